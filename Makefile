@@ -1,0 +1,37 @@
+# make run   - install what is missing, build, start Ostrel
+# make test  - install what is missing, build, run every test
+# make bench - build and run the benchmarks
+JOBS ?= $(shell nproc)
+BUILD := build/release
+ASAN := build/asan
+
+.PHONY: deps web build run test test-asan bench clean
+
+deps:
+	@scripts/install-deps.sh
+
+web: deps
+	@if [ -f web/package.json ]; then npm --prefix web run build; fi
+
+build: web
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	@if [ -x $(BUILD)/src/platform/ostrel ]; then exec $(BUILD)/src/platform/ostrel; \
+	else echo "The application cannot start yet: the window is not built."; exit 1; fi
+
+test-asan: deps
+	cmake -S . -B $(ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTREL_SANITIZE=ON \
+	  -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
+	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
+
+test: test-asan build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+bench: build
+	@scripts/run-benchmarks.sh $(BUILD)
+
+clean:
+	rm -rf build
