@@ -39,10 +39,13 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-if [[ -f web/package-lock.json ]]; then
-  stamp=web/node_modules/.ostrel-lock
-  if [[ ! -f $stamp ]] || ! cmp -s web/package-lock.json "$stamp"; then
-    (cd web && npm ci --no-audit --no-fund)
-    cp web/package-lock.json "$stamp"
+# npm folders: the page, and the end-to-end test driver.
+for dir in web tests/e2e; do
+  if [[ -f $dir/package-lock.json ]]; then
+    stamp=$dir/node_modules/.ostrel-lock
+    if [[ ! -f $stamp ]] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
+      (cd "$dir" && npm ci --no-audit --no-fund)
+      cp "$dir/package-lock.json" "$stamp"
+    fi
   fi
-fi
+done
