@@ -1,0 +1,50 @@
+#pragma once
+// A small HTTP/1.1 server on 127.0.0.1 for tests that need a real peer.
+// One connection at a time; each request is answered and the connection closed.
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace ostrel::testing {
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type = "application/json";
+  std::string body;
+  // When set, the Content-Length header announces this many bytes while only
+  // `body` is sent before the connection closes (a truncated transfer).
+  long long announced_length = -1;
+  bool omit_length = false;  // send no Content-Length (length unknown to the client)
+};
+
+class HttpServer {
+ public:
+  HttpServer();
+  ~HttpServer();
+  HttpServer(const HttpServer&) = delete;
+  HttpServer& operator=(const HttpServer&) = delete;
+
+  void route(const std::string& path, HttpResponse response);
+  int port() const { return port_; }
+  std::string url(const std::string& path) const;  // "http://127.0.0.1:<port><path>"
+  std::vector<std::string> request_paths() const;
+
+ private:
+  void serve();
+  void handle(int fd);
+
+  int listen_fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mu_;
+  std::map<std::string, HttpResponse> routes_;
+  std::vector<std::string> requests_;
+  std::thread thread_;
+};
+
+}  // namespace ostrel::testing
