@@ -1,0 +1,32 @@
+#pragma once
+// Entry point for every command call from the page.
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app_handle.h"
+
+namespace ostrel {
+
+// One outcome of a command call. `json` is compact JSON text: the answer when
+// `resolved`, otherwise the refusal as a JSON string ("\"No profiles to export\"").
+struct CommandOutcome {
+  bool resolved = false;
+  std::string json;
+};
+
+// Called exactly once per handled call (never for restart_app, whose process
+// restarts), from a command thread, never from inside dispatch_command.
+using Responder = std::function<void(CommandOutcome)>;
+
+// Starts the named command on the command run time and returns at once.
+// False when `name` is not one of the fourteen commands; the caller then
+// rejects with "Command " + name + " not found" (see not_found_rejection).
+bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle app, Responder respond);
+
+// The rejection outcome for an unknown command name.
+CommandOutcome not_found_rejection(const std::string& name);
+
+}  // namespace ostrel

@@ -1,0 +1,120 @@
+#pragma once
+// What the commands, the tray and the shortcut need of the native shell.
+// The GTK shell implements it; tests use a recording stand-in.
+//
+// Thread-safety: every member may be called from any thread. Members that
+// touch the window, the tray or dialogs are carried out on the main thread
+// by the implementation, in the order they were requested.
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace ostrel {
+
+// nullopt = success, otherwise the failure text.
+using PlatformError = std::optional<std::string>;
+
+// Dialog answer: the chosen path, or nullopt when the user cancelled.
+using DialogResult = std::future<std::optional<std::filesystem::path>>;
+
+struct FileFilter {
+  std::string name;                     // "JSON"
+  std::vector<std::string> extensions;  // without dot: "json"
+};
+
+struct OpenFileOptions {
+  std::string title;
+  std::vector<FileFilter> filters;                        // empty: no filter
+  std::optional<std::filesystem::path> starting_folder;  // nullopt: the toolkit's choice
+};
+
+struct SaveFileOptions {
+  std::string title;
+  std::vector<FileFilter> filters;
+  std::string default_name;
+};
+
+struct PickFolderOptions {
+  std::string title;
+};
+
+// The running executable's path or the failure text.
+struct ExecutablePath {
+  std::filesystem::path path;
+  std::string error;  // empty on success
+  bool ok() const { return error.empty(); }
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Sends an event to every listener of the page. Best effort: failures are dropped.
+  virtual void emit_event(const std::string& name, const nlohmann::json& payload) = 0;
+
+  // Queues `task` to run once on the main thread. Returns the refusal text when
+  // the shell cannot queue it (the task is then dropped unrun). A queued task
+  // that never runs is destroyed; anything it owns (a promise) is released then.
+  virtual PlatformError post_to_main_thread(std::function<void()> task) = 0;
+
+  // Native dialogs. The future becomes ready when the user has chosen or cancelled.
+  virtual DialogResult open_file_dialog(const OpenFileOptions& options) = 0;
+  virtual DialogResult save_file_dialog(const SaveFileOptions& options) = 0;
+  virtual DialogResult pick_folder_dialog(const PickFolderOptions& options) = 0;
+
+  // Rebuilds the tray icon and menu from the stored files and the live identity.
+  // Runs on the caller's thread; returns the tray service's failure text.
+  virtual PlatformError refresh_tray() = 0;
+
+  // Global-shortcut service.
+  virtual void unregister_all_shortcuts() = 0;
+  // `accelerator` is already trimmed and parsed ("Ctrl+Alt+Shift+G").
+  virtual PlatformError register_shortcut(const std::string& accelerator) = 0;
+
+  // Switches off the start-at-login service's own entry (the system keeps its own).
+  virtual void disable_autostart_service() = 0;
+
+  // The restart_app command: writes the show-on-next-launch marker when the main
+  // window is visible, then restarts with the same arguments (restart_app_body).
+  // Does not return when the restart succeeds.
+  virtual void restart_app() = 0;
+
+  // Plain process restart with the same command-line arguments.
+  virtual void restart_process() = 0;
+
+  // Visibility of the window "main"; nullopt when it does not exist or the query failed.
+  virtual std::optional<bool> main_window_visible() = 0;
+  // Taskbar entry on, unminimise, show, focus, reload a broken page. Best effort.
+  virtual void show_main_window() = 0;
+
+  virtual ExecutablePath executable_path() = 0;
+
+  // Runs `fn` on the main thread and hands its result back through a future.
+  // A refused posting or a task dropped unrun gives a future holding
+  // std::future_error (broken_promise); the refusal text goes to *refusal.
+  template <class Fn>
+  auto run_on_main_thread(Fn fn, std::string* refusal = nullptr) -> std::future<decltype(fn())> {
+    using R = decltype(fn());
+    auto promise = std::make_shared<std::promise<R>>();
+    auto future = promise->get_future();
+    // The shared_ptr lets a std::function carry the move-only promise.
+    PlatformError refused = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
+      if constexpr (std::is_void_v<R>) {
+        fn();
+        promise->set_value();
+      } else {
+        promise->set_value(fn());
+      }
+    });
+    if (refused && refusal) *refusal = *refused;
+    return future;
+  }
+};
+
+}  // namespace ostrel
