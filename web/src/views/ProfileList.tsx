@@ -1,0 +1,105 @@
+import { useMemo, useState } from 'preact/hooks';
+import type { ActiveProfileAnswer, Profile } from '../bridge/types';
+import { isProfileActive } from './isProfileActive';
+import { filterProfiles } from './profileFilter';
+
+/** Rows enter one after another, but never more than 240 ms late. */
+export function rowEntryDelayMs(index: number): number {
+  return Math.min(index, 8) * 30;
+}
+
+export interface ProfileListProps {
+  profiles: Profile[];
+  activeProfile: ActiveProfileAnswer | null;
+  onActivate: (profile: Profile) => void;
+  onEdit: (profile: Profile) => void;
+  onDelete: (id: string) => void;
+  isActivating: boolean;
+}
+
+export function ProfileList({
+  profiles,
+  activeProfile,
+  onActivate,
+  onEdit,
+  onDelete,
+  isActivating,
+}: ProfileListProps) {
+  const [search, setSearch] = useState('');
+  const shown = useMemo(() => filterProfiles(profiles, search), [profiles, search]);
+
+  return (
+    <div class="profile-list">
+      <div class="search-shell">
+        <input
+          type="search"
+          class="search-input"
+          placeholder="Search name, email, description…"
+          value={search}
+          onInput={(event) => setSearch(event.currentTarget.value)}
+        />
+        {search !== '' ? (
+          <button type="button" class="clear-search" aria-label="Clear search" onClick={() => setSearch('')}>
+            Clear
+          </button>
+        ) : null}
+      </div>
+      {shown.length === 0 ? (
+        <p class="no-results">
+          {profiles.length === 0 ? 'No profiles yet. Create one to get started.' : 'No profiles match your search.'}
+        </p>
+      ) : (
+        <ul class="profile-rows">
+          {shown.map((profile, index) => {
+            const active = isProfileActive(profile, activeProfile);
+            const folders = profile.directories ?? [];
+            return (
+              <li
+                key={profile.id}
+                class={active ? 'profile-row is-active' : 'profile-row'}
+                style={{ animationDelay: `${rowEntryDelayMs(index)}ms` }}
+              >
+                <div class="profile-info">
+                  <div class="profile-title-row">
+                    <h3>{profile.name}</h3>
+                    {active ? <span class="pill">Active</span> : null}
+                  </div>
+                  <p class="profile-email">{profile.email}</p>
+                  {profile.description ? <p class="description">{profile.description}</p> : null}
+                  {folders.length > 0 ? (
+                    <p class="profile-folders" title={folders.join('\n')}>
+                      {`Automatic in ${folders.join(', ')}`}
+                    </p>
+                  ) : null}
+                </div>
+                <div class="profile-actions">
+                  {active ? null : (
+                    <button
+                      type="button"
+                      class="action action-primary"
+                      disabled={isActivating}
+                      onClick={() => onActivate(profile)}
+                    >
+                      {isActivating ? 'Wait…' : 'Activate'}
+                    </button>
+                  )}
+                  <button type="button" class="action" onClick={() => onEdit(profile)}>
+                    Edit
+                  </button>
+                  <button
+                    type="button"
+                    class="action action-danger"
+                    disabled={active}
+                    onClick={() => onDelete(profile.id)}
+                  >
+                    Delete
+                  </button>
+                </div>
+              </li>
+            );
+          })}
+        </ul>
+      )}
+    </div>
+  );
+}

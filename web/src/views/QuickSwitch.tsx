@@ -1,0 +1,119 @@
+import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { ActiveProfileAnswer, Profile } from '../bridge/types';
+import { isProfileActive } from './isProfileActive';
+import { filterProfiles } from './profileFilter';
+import { useEscapeToClose } from './useEscapeToClose';
+
+export interface QuickSwitchProps {
+  profiles: Profile[];
+  activeProfile: ActiveProfileAnswer | null;
+  onSelect: (profile: Profile) => void;
+  onClose: () => void;
+}
+
+/** The first profile one could switch to; 0 when there is none. */
+function firstSwitchable(shown: Profile[], active: ActiveProfileAnswer | null): number {
+  const index = shown.findIndex((profile) => !isProfileActive(profile, active));
+  return index < 0 ? 0 : index;
+}
+
+export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: QuickSwitchProps) {
+  const [filter, setFilter] = useState('');
+  const shown = useMemo(() => filterProfiles(profiles, filter), [profiles, filter]);
+  const [highlight, setHighlight] = useState(() => firstSwitchable(shown, activeProfile));
+  const searchRef = useRef<HTMLInputElement>(null);
+  const listRef = useRef<HTMLUListElement>(null);
+
+  useEscapeToClose(onClose);
+
+  useEffect(() => {
+    searchRef.current?.focus();
+  }, []);
+
+  useEffect(() => {
+    setHighlight(firstSwitchable(shown, activeProfile));
+  }, [shown, activeProfile]);
+
+  useEffect(() => {
+    const item = listRef.current?.children[highlight] as HTMLElement | undefined;
+    item?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
+  }, [highlight, shown]);
+
+  const onKeyDown = (event: KeyboardEvent) => {
+    if (shown.length === 0) return;
+    if (event.key === 'ArrowDown') {
+      event.preventDefault();
+      setHighlight((index) => (index + 1) % shown.length);
+    } else if (event.key === 'ArrowUp') {
+      event.preventDefault();
+      setHighlight((index) => (index - 1 + shown.length) % shown.length);
+    } else if (event.key === 'Enter') {
+      event.preventDefault();
+      const chosen = shown[Math.min(highlight, shown.length - 1)];
+      if (chosen && !isProfileActive(chosen, activeProfile)) onSelect(chosen);
+    }
+  };
+
+  return (
+    <div class="overlay" role="presentation" onClick={onClose}>
+      <div
+        class="quick-switch"
+        role="dialog"
+        aria-modal="true"
+        aria-labelledby="quick-switch-title"
+        onClick={(event) => event.stopPropagation()}
+      >
+        <div class="quick-switch-header">
+          <div>
+            <p class="quick-eyebrow">Quick switch</p>
+            <h2 id="quick-switch-title">Choose a profile</h2>
+          </div>
+          <button type="button" class="quick-close" aria-label="Close" onClick={onClose}>
+            ×
+          </button>
+        </div>
+        {profiles.length === 0 ? (
+          <p class="quick-empty">No profiles yet.</p>
+        ) : (
+          <>
+            <input
+              ref={searchRef}
+              type="search"
+              class="quick-search"
+              placeholder="Type to filter, ↑↓ to move, Enter to switch"
+              aria-label="Filter profiles"
+              value={filter}
+              onInput={(event) => setFilter(event.currentTarget.value)}
+              onKeyDown={onKeyDown}
+            />
+            {shown.length === 0 ? <p class="quick-empty">No profiles match.</p> : null}
+          </>
+        )}
+        <ul class="quick-list" ref={listRef}>
+          {shown.map((profile, index) => {
+            const active = isProfileActive(profile, activeProfile);
+            let classes = 'quick-item';
+            if (active) classes += ' is-active';
+            if (index === highlight) classes += ' is-highlighted';
+            return (
+              <li key={profile.id}>
+                <button
+                  type="button"
+                  class={classes}
+                  tabIndex={-1}
+                  disabled={active}
+                  onClick={() => onSelect(profile)}
+                  onMouseEnter={() => setHighlight(index)}
+                >
+                  <span class="quick-name">{profile.name}</span>
+                  <span class="quick-email">{profile.email}</span>
+                  {active ? <span class="quick-pill">Active</span> : null}
+                </button>
+              </li>
+            );
+          })}
+        </ul>
+      </div>
+    </div>
+  );
+}
