@@ -1,0 +1,95 @@
+#include "core/updater/http_get.h"
+
+#include <curl/curl.h>
+
+#include <mutex>
+
+namespace ostrel::updater {
+
+namespace {
+
+struct Transfer {
+  const HttpGetOptions* options;
+  CURL* curl;
+  std::string* body;
+  bool started = false;
+  bool too_large = false;
+};
+
+void start_once(Transfer& t) {
+  if (t.started) return;
+  t.started = true;
+  if (!t.options->on_start) return;
+  curl_off_t length = -1;
+  curl_easy_getinfo(t.curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  t.options->on_start(length >= 0 ? std::optional<std::uint64_t>(static_cast<std::uint64_t>(length))
+                                  : std::nullopt);
+}
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  size_t n = size * count;
+  if (t.options->max_body_bytes && t.body->size() + n > t.options->max_body_bytes) {
+    t.too_large = true;
+    return 0;  // aborts the transfer
+  }
+  start_once(t);
+  t.body->append(data, n);
+  if (t.options->on_chunk) t.options->on_chunk(n);
+  return n;
+}
+
+bool starts_with_host(const std::string& url, const std::string& prefix) {
+  if (url.compare(0, prefix.size(), prefix) != 0) return false;
+  if (url.size() == prefix.size()) return true;
+  char next = url[prefix.size()];
+  return next == ':' || next == '/' || next == '?' || next == '#';
+}
+
+}  // namespace
+
+bool is_allowed_update_url(const std::string& url) {
+  return url.compare(0, 8, "https://") == 0 || starts_with_host(url, "http://127.0.0.1") ||
+         starts_with_host(url, "http://localhost") || starts_with_host(url, "http://[::1]");
+}
+
+HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
+  static std::once_flag init;
+  std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+  HttpGetResult result;
+  CURL* curl = curl_easy_init();
+  if (!curl) {
+    result.error = "could not start an HTTP request";
+    return result;
+  }
+  Transfer t{&options, curl, &result.body};
+  char error_buffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_USERAGENT, "Ostrel-Updater");
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  if (options.timeout_seconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
+
+  CURLcode code = curl_easy_perform(curl);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  if (t.too_large) {
+    result.error = "the response is larger than allowed";
+  } else if (code != CURLE_OK) {
+    result.error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
+  } else {
+    start_once(t);  // an empty body still started
+  }
+  curl_easy_cleanup(curl);
+  return result;
+}
+
+}  // namespace ostrel::updater

@@ -1,0 +1,32 @@
+#pragma once
+// Plain HTTP(S) GET for the updater, with certificate checks on and a bounded body.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ostrel::updater {
+
+struct HttpGetOptions {
+  long timeout_seconds = 0;            // whole request; 0 = no limit
+  std::uint64_t max_body_bytes = 0;    // 0 = no limit
+  // Called once before the first piece of the body (with the announced length,
+  // when the server gives one) and once per piece received.
+  std::function<void(std::optional<std::uint64_t> content_length)> on_start;
+  std::function<void(std::uint64_t chunk_length)> on_chunk;
+};
+
+struct HttpGetResult {
+  std::string error;  // empty on success; otherwise a readable text
+  long status = 0;
+  std::string body;
+};
+
+HttpGetResult http_get(const std::string& url, const HttpGetOptions& options);
+
+// True for "https://" URLs and for plain HTTP to the loopback host, the only
+// places the updater talks to.
+bool is_allowed_update_url(const std::string& url);
+
+}  // namespace ostrel::updater

@@ -1,0 +1,56 @@
+#pragma once
+// The in-place updater: reads the release manifest at the built-in endpoint,
+// offers a package when it is newer than the running version, downloads it
+// with progress, verifies it against the built-in minisign key and only then
+// replaces the running executable.
+//
+// Thread-safety: the functions keep no state; call them from any thread.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace ostrel::updater {
+
+struct UpdaterConfig {
+  std::string endpoint;          // the release manifest's URL
+  std::string public_key;        // minisign public key (file text or its base64)
+  std::string current_version;   // the running version
+  std::string platform = "linux-x86_64";
+  std::filesystem::path target;  // the executable to replace
+};
+
+// What the manifest offers for this platform.
+struct UpdatePackage {
+  std::string version;
+  std::string body;  // release notes
+  std::string date;
+  std::string url;
+  std::string signature;
+};
+
+struct CheckResult {
+  std::string error;                     // non-empty when the check failed
+  std::optional<UpdatePackage> package;  // none when nothing newer is offered
+};
+
+CheckResult check_for_update(const UpdaterConfig& config);
+
+struct ProgressEvent {
+  enum class Kind { Started, Progress, Finished } kind;
+  std::optional<std::uint64_t> content_length;  // Started, when known
+  std::uint64_t chunk_length = 0;                // Progress
+};
+
+// Downloads, verifies and installs; returns an error text, or nullopt once the
+// new executable is in place. Nothing unverified is ever written beside the target.
+std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
+                                                const std::function<void(const ProgressEvent&)>& progress);
+
+// Replaces `target` with `content` atomically, keeping the old file's mode.
+// Fails, changing nothing, when the folder cannot be written.
+std::optional<std::string> replace_executable(const std::filesystem::path& target, const std::string& content);
+
+}  // namespace ostrel::updater
