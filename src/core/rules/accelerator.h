@@ -1,0 +1,35 @@
+#pragma once
+// Accelerator text ("Ctrl+Alt+Shift+G"): modifiers first, then exactly one
+// key, joined with "+". The settings store checks a shortcut with it before
+// saving and the shortcut service registers what it yields.
+
+#include <string>
+#include <string_view>
+
+namespace ostrel {
+
+enum AcceleratorModifier : unsigned {
+  kModAlt = 1u << 0,
+  kModControl = 1u << 1,  // also what the "CmdOrCtrl" family means here
+  kModShift = 1u << 2,
+  kModSuper = 1u << 3,  // the logo key ("Super", "Cmd", "Command")
+};
+
+struct Accelerator {
+  unsigned modifiers = 0;  // AcceleratorModifier bits
+  // The key as a W3C KeyboardEvent.code name: "KeyG", "Digit1", "F9",
+  // "Space", "ArrowUp", "Backquote", "NumpadAdd", "AudioVolumeMute"...
+  std::string code;
+};
+
+struct AcceleratorParse {
+  Accelerator accelerator;  // valid when error is empty
+  std::string error;        // the parser's text, empty on success
+  bool ok() const { return error.empty(); }
+};
+
+// Parses `text` as given; callers trim it first when they want that.
+// Modifier and key names are compared after full Unicode upper-casing.
+AcceleratorParse parse_accelerator(std::string_view text);
+
+}  // namespace ostrel

@@ -1,0 +1,37 @@
+#include "core/rules/ssh_key_rules.h"
+
+#include <sys/stat.h>
+
+#include <string>
+
+#include "core/rules/char_tests.h"
+#include "core/rules/home.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+
+RuleError validate_ssh_key_syntax(std::string_view path) {
+  path = trim(path);
+  if (path.empty()) return std::nullopt;
+  if (path.size() > 1024) return "SSH key path is too long";
+  if (path.front() == '-') return "SSH key path must not start with '-'";
+  if (path.find_first_of(std::string_view("\n\0\r\"`'", 6)) != std::string_view::npos) {
+    return "Invalid SSH key path";
+  }
+  if (path.find('~') != std::string_view::npos && !path.starts_with("~/")) return "Invalid SSH key path";
+  if (has_shell_special_char(path)) return "Invalid SSH key path";
+  return std::nullopt;
+}
+
+RuleError validate_ssh_key_file(std::string_view path) {
+  if (RuleError error = validate_ssh_key_syntax(path)) return error;
+  path = trim(path);
+  if (path.empty()) return std::nullopt;
+  std::string expanded = expand_home(path);
+  if (!expanded.starts_with('/')) return "SSH key path must be absolute";
+  struct stat info {};
+  if (::stat(expanded.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return "SSH key file does not exist";
+  return std::nullopt;
+}
+
+}  // namespace ostrel

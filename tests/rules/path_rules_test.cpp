@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/rules/folder_path.h"
+#include "core/rules/home.h"
+#include "core/rules/ssh_key_rules.h"
+#include "support/temp_home.h"
+
+namespace ostrel {
+namespace {
+
+using testing::ScopedEnv;
+using testing::TempHome;
+
+TEST(SshKeyRules, Syntax) {
+  const std::string invalid = "Invalid SSH key path";
+  struct Case {
+    std::string path;
+    RuleError expected;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"~/.ssh/id_ed25519", std::nullopt},
+      {"~/keys/~old", std::nullopt},
+      {"/home/a/My Keys/id", std::nullopt},
+      {" \t/k ", std::nullopt},  // trimmed before the tab test
+      {"-i", "SSH key path must not start with '-'"},
+      {std::string(1025, 'k'), "SSH key path is too long"},
+      {"~user/key", invalid},
+      {"a~b", invalid},
+      {"key;rm", invalid},
+      {"$HOME/key", invalid},
+      {"C:\\Program Files (x86)\\key", invalid},
+      {"/k\ney", invalid},
+      {"/k\rey", invalid},
+      {std::string("/k\0y", 4), invalid},
+      {"/k'y", invalid},
+      {"/k\"y", invalid},
+      {"/k`y", invalid},
+      {"/k\ty", invalid},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validate_ssh_key_syntax(c.path), c.expected) << c.path;
+  }
+}
+
+TEST(SshKeyRules, FileMustExistAbsoluteAndNotAFolder) {
+  TempHome home;
+  std::filesystem::create_directories(home.home() / ".ssh");
+  testing::write_file(home.home() / ".ssh" / "id_ed25519", "key");
+  std::filesystem::create_symlink(home.home() / ".ssh" / "missing", home.home() / ".ssh" / "broken");
+  struct Case {
+    std::string path;
+    RuleError expected;
+  };
+  const Case cases[] = {
+      {"", std::nullopt},
+      {"~/.ssh/id_ed25519", std::nullopt},
+      {(home.home() / ".ssh" / "id_ed25519").string(), std::nullopt},
+      {"keys/id_rsa", "SSH key path must be absolute"},
+      {"C:keys", "SSH key path must be absolute"},
+      {home.home().string(), "SSH key file does not exist"},
+      {"~/.ssh/absent", "SSH key file does not exist"},
+      {"~/.ssh/broken", "SSH key file does not exist"},
+      {"key;rm", "Invalid SSH key path"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(validate_ssh_key_file(c.path), c.expected) << c.path;
+  }
+}
+
+TEST(ExpandHome, OnlyALeadingTildeSlashIsExpanded) {
+  TempHome home;
+  ScopedEnv env("HOME", "/h/user");
+  EXPECT_EQ(expand_home("~/.ssh/id"), "/h/user/.ssh/id");
+  EXPECT_EQ(expand_home("~/"), "/h/user/");
+  EXPECT_EQ(expand_home("~/a\\b"), "/h/user/a\\b");
+  for (std::string kept : {"~", "", "~user/x", "~\\x", "/abs/~/x", " ~/x"}) {
+    EXPECT_EQ(expand_home(kept), kept);
+  }
+  ScopedEnv slash("HOME", "/");
+  EXPECT_EQ(expand_home("~/a"), "/a");
+  ScopedEnv bad("HOME", "/h/\xFF");
+  EXPECT_EQ(expand_home("~/a"), "/h/\uFFFD/a");
+}
+
+TEST(ExpandHome, FallsBackToThePasswordDatabase) {
+  ScopedEnv env("HOME", "", /*unset=*/true);
+  std::optional<std::string> home = home_folder();
+  // Build machines always have a password entry for the running user.
+  ASSERT_TRUE(home.has_value());
+  EXPECT_EQ(expand_home("~/a"), *home + (home->ends_with('/') ? "" : "/") + "a");
+}
+
+TEST(NormalizeFolderPath, NormalFormsAndMessages) {
+  const std::string whole_home = "Choose a folder, not the whole home directory";
+  struct Case {
+    std::string input;
+    std::string path;   // expected normal form, or
+    std::string error;  // expected message
+  };
+  const Case cases[] = {
+      {"C:\\Work\\Repos\\", "C:/Work/Repos", ""},
+      {"  /srv/git//  ", "/srv/git", ""},
+      {"\\\\server\\share\\x", "//server/share/x", ""},
+      {"~/code/", "~/code", ""},
+      {"d:/x", "d:/x", ""},
+      {"/Srv/Ü", "/Srv/Ü", ""},
+      {"", "", whole_home},
+      {"/", "", whole_home},
+      {"~", "", whole_home},
+      {"~/", "", whole_home},
+      {"repos", "", "Folder path must be absolute: repos"},
+      {"x", "", "Folder path must be absolute: x"},
+      {"C:\\", "", "Folder path must be absolute: C:"},
+      {"~x/y", "", "Folder path must be absolute: ~x/y"},
+      {"C:/a*b", "", "Unsupported characters in folder path: C:/a*b"},
+      {"/a?b", "", "Unsupported characters in folder path: /a?b"},
+      {"/a[1]", "", "Unsupported characters in folder path: /a[1]"},
+      {"/a\"b", "", "Unsupported characters in folder path: /a\"b"},
+      {"/a\tb", "", "Unsupported characters in folder path: /a\tb"},
+      {"/a\u0085b", "", "Unsupported characters in folder path: /a\u0085b"},
+      {"/" + std::string(1024, 'f'), "", "Folder path is too long"},
+      {"/" + std::string(1023, 'f'), "/" + std::string(1023, 'f'), ""},
+  };
+  for (const Case& c : cases) {
+    NormalizedFolder result = normalize_folder_path(c.input);
+    EXPECT_EQ(result.path, c.path) << c.input;
+    EXPECT_EQ(result.error, c.error) << c.input;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
