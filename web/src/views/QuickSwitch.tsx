@@ -89,6 +89,7 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
             {shown.length === 0 ? <p class="quick-empty">No profiles match.</p> : null}
           </>
         )}
+        {shown.length === 0 ? null : (
         <ul class="quick-list" ref={listRef}>
           {shown.map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
@@ -113,6 +114,7 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
             );
           })}
         </ul>
+        )}
       </div>
     </div>
   );

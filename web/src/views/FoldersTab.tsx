@@ -1,0 +1,71 @@
+import { FieldHelp, FormGroup } from './FormField';
+import { trimText } from './text';
+
+export interface FoldersTabProps {
+  directories: string[];
+  draft: string;
+  onDraftChange: (text: string) => void;
+  error: string | null;
+  onAdd: (text: string) => void;
+  onBrowse: () => void;
+  onRemove: (folder: string) => void;
+}
+
+export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, onBrowse, onRemove }: FoldersTabProps) {
+  return (
+    <div class="form-section">
+      <FormGroup id="folderDraft" label="Use This Profile Automatically In">
+        <div class="file-input-container">
+          <input
+            id="folderDraft"
+            type="text"
+            class="file-path-input"
+            placeholder="~/work"
+            value={draft}
+            onInput={(event) => onDraftChange(event.currentTarget.value)}
+            onKeyDown={(event) => {
+              // Enter adds the folder; it must not save the whole form.
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                onAdd(event.currentTarget.value);
+              }
+            }}
+          />
+          <button type="button" class="file-browse-btn" disabled={trimText(draft) === ''} onClick={() => onAdd(draft)}>
+            Add
+          </button>
+          <button type="button" class="file-browse-btn" onClick={onBrowse}>
+            Browse
+          </button>
+        </div>
+        {error ? (
+          <p class="field-result is-error">{error}</p>
+        ) : (
+          <FieldHelp>
+            Repositories inside these folders always use this profile, no matter which profile is active. Uses git
+            includeIf in your global config.
+          </FieldHelp>
+        )}
+      </FormGroup>
+      {directories.length > 0 ? (
+        <ul class="folder-list">
+          {directories.map((folder) => (
+            <li key={folder}>
+              <code>{folder}</code>
+              <button
+                type="button"
+                class="folder-remove"
+                aria-label={`Remove ${folder}`}
+                onClick={() => onRemove(folder)}
+              >
+                Remove
+              </button>
+            </li>
+          ))}
+        </ul>
+      ) : (
+        <p class="folder-empty">No folders yet.</p>
+      )}
+    </div>
+  );
+}
