@@ -1,0 +1,39 @@
+#pragma once
+// Every command line the engine runs through `git`, in one place. Arguments
+// are passed one by one, so keys, values and paths reach git unchanged.
+//
+// Thread-safety: each call starts its own git process; no shared state.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/process/process_runner.h"
+
+namespace ostrel {
+
+// nullopt = success, otherwise the text for the user.
+using GitError = std::optional<std::string>;
+
+// "Failed to run git: " followed by the system's start error.
+std::string git_start_failure(const RunResult& run);
+
+// git config --global --list --null (reading).
+RunResult git_list_global();
+// git config --global KEY VALUE (writing).
+RunResult git_set_global(std::string_view key, std::string_view value);
+// git config --global --unset KEY (writing).
+RunResult git_unset_global(std::string_view key);
+// git config --file PATH KEY VALUE (writing).
+RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value);
+// git config --global --null --get-regexp ^includeif\..*\.path$ (reading).
+RunResult git_list_folder_rules();
+// git config --global --fixed-value --unset-all KEY VALUE (writing).
+RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
+// git config --global --add KEY VALUE (writing).
+RunResult git_add_folder_rule(std::string_view key, std::string_view value);
+
+// Unsets a global key; a key that was not set (exit code 5) counts as done.
+GitError git_config_unset_global(std::string_view key);
+
+}  // namespace ostrel
