@@ -14,6 +14,8 @@ APT_PACKAGES=(
   # end-to-end tests and tools the tests drive
   xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool imagemagick librsvg2-bin
   openssh-client minisign python3 nodejs npm
+  # the page tests drive this browser
+  chromium
 )
 
 missing=()
