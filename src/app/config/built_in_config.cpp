@@ -1,0 +1,79 @@
+#include "app/config/built_in_config.h"
+
+#include <pthread.h>
+
+#include <exception>
+
+#include "app/config/content_security_policy.h"
+#include "app/config/identity.h"
+
+namespace ostrel {
+
+void built_in_context(const EmbeddedAssets& assets, BuiltInConfig& out) {
+  out.product_name = std::string(kProductName);
+  out.version = std::string(kAppVersion);
+  out.identifier = std::string(kAppIdentifier);
+  out.windows = {main_window_settings()};
+  out.content_security_policy = content_security_policy();
+  out.build = BuildSettings{};
+  out.bundle_icons = {"icons/32x32.png", "icons/128x128.png", "icons/128x128@2x.png", "icons/icon.icns",
+                      "icons/icon.ico"};
+  out.updater = updater_settings();
+  out.plugins = plugin_settings(out.updater);
+  out.package = package_info();
+  out.permissions = PermittedCommands::built_in();
+  out.assets = &assets;
+  out.default_window_icon = default_window_icon();
+}
+
+BuiltInConfig& call_built_in_context(BuiltInConfig& out, const EmbeddedAssets& assets) {
+  built_in_context(assets, out);
+  return out;
+}
+
+namespace {
+
+struct ThreadJob {
+  const EmbeddedAssets* assets;
+  ConfigResult* result;
+};
+
+void* run_job(void* arg) {
+  auto* job = static_cast<ThreadJob*>(arg);
+  try {
+    auto config = std::make_unique<BuiltInConfig>();
+    call_built_in_context(*config, *job->assets);
+    job->result->config = std::move(config);
+  } catch (const std::exception& e) {
+    job->result->error = std::string(kConfigBuildError) + ": " + e.what();
+  } catch (...) {
+    job->result->error = std::string(kConfigBuildError);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+ConfigResult produce_built_in_config(const EmbeddedAssets& assets) {
+  ConfigResult result;
+  ThreadJob job{&assets, &result};
+  pthread_attr_t attr;
+  if (pthread_attr_init(&attr) != 0) {
+    result.thread_failed = true;
+    result.error = std::string(kConfigThreadError);
+    return result;
+  }
+  pthread_t thread;
+  const bool started = pthread_attr_setstacksize(&attr, kConfigThreadStackBytes) == 0 &&
+                       pthread_create(&thread, &attr, run_job, &job) == 0;
+  pthread_attr_destroy(&attr);
+  if (!started) {
+    result.thread_failed = true;
+    result.error = std::string(kConfigThreadError);
+    return result;
+  }
+  pthread_join(thread, nullptr);
+  return result;
+}
+
+}  // namespace ostrel

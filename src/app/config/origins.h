@@ -1,0 +1,20 @@
+#pragma once
+// The shell serves the page from kAppOrigin through a custom URI scheme; the
+// page may reach the native side at kIpcOrigin. Shared by the shell (scheme
+// registration, caller checks) and the content security policy.
+
+#include <string_view>
+
+namespace ostrel {
+
+inline constexpr std::string_view kAppScheme = "ostrel";
+inline constexpr std::string_view kAppOrigin = "ostrel://localhost";
+inline constexpr std::string_view kAppEntryUrl = "ostrel://localhost/index.html";
+inline constexpr std::string_view kIpcScheme = "ostrel-ipc";
+inline constexpr std::string_view kIpcOrigin = "ostrel-ipc://localhost";
+
+// True for a URL of the application's own pages: scheme kAppScheme, host
+// "localhost", no user, no port (so "ostrel://localhost.example/" is not ours).
+bool is_app_page_url(std::string_view url);
+
+}  // namespace ostrel

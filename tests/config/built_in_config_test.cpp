@@ -1,0 +1,112 @@
+#include "app/config/built_in_config.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include "app/config/content_security_policy.h"
+
+namespace ostrel {
+namespace {
+
+const EmbeddedAssets kNoAssets{};
+
+TEST(BuiltInConfigTest, ContentSecurityPolicyText) {
+  EXPECT_EQ(content_security_policy(),
+            "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
+            "img-src 'self' data: blob:; connect-src 'self' ipc: ostrel-ipc://localhost https:");
+}
+
+TEST(BuiltInConfigTest, ProducedOnItsOwnThreadWithEveryPiece) {
+  ConfigResult result = produce_built_in_config(kNoAssets);
+  ASSERT_TRUE(result.config) << result.error;
+  const BuiltInConfig& c = *result.config;
+  EXPECT_EQ(c.product_name, "Ostrel");
+  EXPECT_EQ(c.version, "1.1.1");
+  EXPECT_EQ(c.identifier, "com.tandrevik.ostrel");
+  EXPECT_EQ(c.content_security_policy, content_security_policy());
+  EXPECT_EQ(c.assets, &kNoAssets);
+  EXPECT_EQ(c.permissions.rows().size(), 111u);
+  EXPECT_EQ(c.bundle_icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
+                                                      "icons/128x128@2x.png", "icons/icon.icns",
+                                                      "icons/icon.ico"}));
+  EXPECT_EQ(c.build.frontend_dist, "../dist");
+
+  ASSERT_EQ(c.windows.size(), 1u);
+  const MainWindowSettings& w = c.windows.front();
+  EXPECT_EQ(w.label, "main");
+  EXPECT_EQ(w.page, "index.html");
+  EXPECT_EQ(w.title, "Ostrel");
+  EXPECT_FALSE(w.visible);
+  EXPECT_EQ(w.width, 1000);
+  EXPECT_EQ(w.height, 800);
+  EXPECT_EQ(w.min_width, 720);
+  EXPECT_EQ(w.min_height, 520);
+  EXPECT_TRUE(w.resizable && w.maximizable && w.minimizable && w.closable);
+  EXPECT_FALSE(w.skip_taskbar || w.fullscreen || w.maximized || w.transparent || w.always_on_top);
+  EXPECT_EQ(w.background_color, (Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
+  EXPECT_FALSE(w.theme.has_value());
+
+  EXPECT_EQ(c.package.name, "Ostrel");
+  EXPECT_EQ(c.package.version, (SemanticVersion{1, 1, 1}));
+  EXPECT_EQ(c.package.authors, "tandrevik");
+  EXPECT_EQ(c.package.description, "Ostrel");
+  EXPECT_EQ(c.package.package_name, "ostrel-new");
+
+  EXPECT_EQ(c.default_window_icon.width, 32u);
+  EXPECT_EQ(c.default_window_icon.height, 32u);
+  EXPECT_EQ(c.default_window_icon.pixels.size(), 4096u);
+}
+
+TEST(BuiltInConfigTest, CallPassesThroughToThePlaceGiven) {
+  BuiltInConfig place;
+  BuiltInConfig& filled = call_built_in_context(place, kNoAssets);
+  EXPECT_EQ(&filled, &place);
+  EXPECT_EQ(place.version, "1.1.1");
+}
+
+TEST(BuiltInConfigTest, UpdaterSettingsHaveTheirFixedForm) {
+  const UpdaterSettings u = updater_settings();
+  ASSERT_EQ(u.endpoints.size(), 1u);
+  EXPECT_TRUE(u.endpoints[0].starts_with("https://"));
+  EXPECT_TRUE(u.endpoints[0].ends_with("/ostrel/latest.json"));
+  EXPECT_EQ(u.install_mode, "passive");
+
+  // The key decodes to a minisign public-key file: comment line, key line.
+  ASSERT_EQ(u.pubkey.size(), 152u);
+  ASSERT_GE(sodium_init(), 0);
+  std::string decoded(u.pubkey.size(), '\0');
+  std::size_t len = 0;
+  ASSERT_EQ(sodium_base642bin(reinterpret_cast<unsigned char*>(decoded.data()), decoded.size(), u.pubkey.c_str(),
+                              u.pubkey.size(), nullptr, &len, nullptr, sodium_base64_VARIANT_ORIGINAL),
+            0);
+  decoded.resize(len);
+  const auto newline = decoded.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  EXPECT_TRUE(decoded.starts_with("untrusted comment: minisign public key ")) << decoded;
+  const std::string key_line = decoded.substr(newline + 1);
+  EXPECT_EQ(key_line.size(), 57u);  // "RW" + base64 of 42 bytes, then a line feed
+  EXPECT_TRUE(key_line.starts_with("RW"));
+  EXPECT_TRUE(key_line.ends_with("\n"));
+
+  const nlohmann::json plugins = plugin_settings(u);
+  EXPECT_EQ(plugins, nlohmann::json::parse(R"({"updater":{"endpoints":[")" + u.endpoints[0] +
+                                           R"("],"pubkey":")" + u.pubkey +
+                                           R"(","windows":{"installMode":"passive"}}})"));
+}
+
+TEST(BuiltInConfigTest, SemanticVersionParsing) {
+  struct Case {
+    const char* text;
+    std::optional<SemanticVersion> want;
+  };
+  const std::vector<Case> cases = {
+      {"1.1.1", SemanticVersion{1, 1, 1}}, {"0.10.200", SemanticVersion{0, 10, 200}},
+      {"1.1", std::nullopt},               {"1.1.1.1", std::nullopt},
+      {"01.1.1", std::nullopt},            {"1.-1.1", std::nullopt},
+      {"v1.1.1", std::nullopt},            {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_semantic_version(c.text), c.want) << c.text;
+}
+
+}  // namespace
+}  // namespace ostrel
