@@ -42,10 +42,10 @@ TEST(Accelerator, AcceptedTexts) {
       {"\u017Fhift+Esc", kModShift, "Escape"},  // full upper-casing: long s is S
   };
   for (const Case& c : cases) {
-    AcceleratorParse parsed = parse_accelerator(c.text);
-    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error;
-    EXPECT_EQ(parsed.accelerator.modifiers, c.modifiers) << c.text;
-    EXPECT_EQ(parsed.accelerator.code, c.code) << c.text;
+    Result<Accelerator> parsed = parse_accelerator(c.text);
+    ASSERT_TRUE(parsed.ok()) << c.text << ": " << parsed.error();
+    EXPECT_EQ(parsed.value().modifiers, c.modifiers) << c.text;
+    EXPECT_EQ(parsed.value().code, c.code) << c.text;
   }
 }
 
@@ -69,8 +69,9 @@ TEST(Accelerator, RefusedTexts) {
       {"", key_error("")},
   };
   for (const Case& c : cases) {
-    AcceleratorParse parsed = parse_accelerator(c.text);
-    EXPECT_EQ(parsed.error, c.error) << c.text;
+    Result<Accelerator> parsed = parse_accelerator(c.text);
+    ASSERT_FALSE(parsed.ok()) << c.text;
+    EXPECT_EQ(parsed.error(), c.error) << c.text;
   }
 }
 

@@ -8,36 +8,39 @@
 namespace ostrel {
 namespace {
 
+// "" for a passing value, else the rule's message.
+std::string message_of(const Status& status) { return status.ok() ? "" : status.error(); }
+
 const std::string kEditorList = "Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++";
 const std::string kPushList = "push.default must be one of: simple, current, upstream, matching, nothing";
 
 struct OneArgCase {
-  std::function<RuleError(std::string_view)> rule;
+  std::function<Status(std::string_view)> rule;
   std::string input;
-  RuleError expected;
+  std::string expected;
 };
 
 TEST(FieldRules, SingleValueRules) {
   const std::string editor600(600, 'v');
   const OneArgCase cases[] = {
-      {validate_editor, "  vim \t", std::nullopt},
-      {validate_editor, "notepad++", std::nullopt},
-      {validate_editor, "", std::nullopt},
+      {validate_editor, "  vim \t", ""},
+      {validate_editor, "notepad++", ""},
+      {validate_editor, "", ""},
       {validate_editor, "Vim", kEditorList},
       {validate_editor, "emacs", kEditorList},
       {validate_editor, editor600, "Editor is too long"},
-      {validate_autocrlf, " input ", std::nullopt},
+      {validate_autocrlf, " input ", ""},
       {validate_autocrlf, "True", "Invalid autocrlf value"},
-      {validate_color_ui, "always", std::nullopt},
+      {validate_color_ui, "always", ""},
       {validate_color_ui, "on", "Invalid color.ui value"},
-      {validate_push_default, "tracking", std::nullopt},
-      {validate_push_default, "\u3000simple\u3000", std::nullopt},
+      {validate_push_default, "tracking", ""},
+      {validate_push_default, "\u3000simple\u3000", ""},
       {validate_push_default, "Simple", kPushList},
-      {validate_default_branch, "", std::nullopt},
-      {validate_default_branch, "feature/x", std::nullopt},
-      {validate_default_branch, "/main", std::nullopt},
-      {validate_default_branch, "main/", std::nullopt},
-      {validate_default_branch, " main ", std::nullopt},
+      {validate_default_branch, "", ""},
+      {validate_default_branch, "feature/x", ""},
+      {validate_default_branch, "/main", ""},
+      {validate_default_branch, "main/", ""},
+      {validate_default_branch, " main ", ""},
       {validate_default_branch, "main.", "Invalid default branch name"},
       {validate_default_branch, "a..b", "Invalid default branch name"},
       {validate_default_branch, ".hidden", "Invalid default branch name"},
@@ -45,10 +48,10 @@ TEST(FieldRules, SingleValueRules) {
       {validate_default_branch, "m\u00e4in", "Invalid characters in default branch name"},
       {validate_default_branch, "a b", "Invalid characters in default branch name"},
       {validate_default_branch, std::string(513, 'b'), "Default branch is too long"},
-      {validate_default_branch, std::string(512, 'b'), std::nullopt},
+      {validate_default_branch, std::string(512, 'b'), ""},
   };
   for (const OneArgCase& c : cases) {
-    EXPECT_EQ(c.rule(c.input), c.expected) << "input: " << c.input;
+    EXPECT_EQ(message_of(c.rule(c.input)), c.expected) << "input: " << c.input;
   }
   EXPECT_TRUE(is_valid_push_default("tracking"));
   EXPECT_TRUE(is_valid_push_default(""));
@@ -63,39 +66,39 @@ TEST(FieldRules, Identity) {
   for (int i = 0; i < 171; ++i) name513 += three_byte;
   struct Case {
     std::string name, email;
-    RuleError expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"Ada", "ada@example.org", std::nullopt},
+      {"Ada", "ada@example.org", ""},
       {" \u00A0", "ada@example.org", "Name and email are required"},
       {"Ada", "", "Name and email are required"},
-      {name512, "ada@example.org", std::nullopt},
+      {name512, "ada@example.org", ""},
       {name513, "ada@example.org", "Name or email is too long"},
       {"Ada", std::string(510, 'a') + "@b.c", "Name or email is too long"},
       {"A\nda", "ada@example.org", "Invalid characters in name or email"},
-      {"\nAda\n", "ada@example.org", std::nullopt},
+      {"\nAda\n", "ada@example.org", ""},
       {"Ada", std::string("ada@ex\0ample.org", 16), "Invalid characters in name or email"},
-      {"A\rd\ta", "ada@example.org", std::nullopt},
+      {"A\rd\ta", "ada@example.org", ""},
       {"Ada", "ada.example.org", "Invalid email address"},
       {"Ada", "@example.org", "Invalid email address"},
       {"Ada", "ada@", "Invalid email address"},
-      {"Ada", "a@b@c", std::nullopt},
+      {"Ada", "a@b@c", ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validate_identity(c.name, c.email), c.expected) << c.name << " / " << c.email;
+    EXPECT_EQ(message_of(validate_identity(c.name, c.email)), c.expected) << c.name << " / " << c.email;
   }
 }
 
 TEST(FieldRules, Signing) {
   struct Case {
     std::string mode, key;
-    RuleError expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"off", "-x", std::nullopt},
-      {"", "", std::nullopt},
-      {" gpg ", "ABCDEF12", std::nullopt},
-      {"ssh", "~/.ssh/id_ed25519.pub", std::nullopt},
+      {"off", "-x", ""},
+      {"", "", ""},
+      {" gpg ", "ABCDEF12", ""},
+      {"ssh", "~/.ssh/id_ed25519.pub", ""},
       {"GPG", "ABCDEF12", "Invalid commit signing mode"},
       {"x509", "", "Invalid commit signing mode"},
       {"gpg", "  ", "A signing key is required when commit signing is on"},
@@ -103,10 +106,10 @@ TEST(FieldRules, Signing) {
       {"ssh", "key\u0085x", "Invalid signing key"},
       {"gpg", "-x", "Invalid signing key"},
       {"gpg", std::string(1025, 'k'), "Invalid signing key"},
-      {"gpg", std::string(1024, 'k'), std::nullopt},
+      {"gpg", std::string(1024, 'k'), ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validate_signing(c.mode, c.key), c.expected) << c.mode << " / " << c.key;
+    EXPECT_EQ(message_of(validate_signing(c.mode, c.key)), c.expected) << c.mode << " / " << c.key;
   }
 }
 
@@ -124,7 +127,7 @@ TEST(FieldRules, SshHost) {
       {"h\u00f6st", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validate_ssh_host(c.host), c.passes ? RuleError() : RuleError(refused)) << c.host;
+    EXPECT_EQ(message_of(validate_ssh_host(c.host)), c.passes ? "" : refused) << c.host;
   }
 }
 

@@ -13,18 +13,20 @@ namespace {
 using testing::ScopedEnv;
 using testing::TempHome;
 
+std::string message_of(const Status& status) { return status.ok() ? "" : status.error(); }
+
 TEST(SshKeyRules, Syntax) {
   const std::string invalid = "Invalid SSH key path";
   struct Case {
     std::string path;
-    RuleError expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"", std::nullopt},
-      {"~/.ssh/id_ed25519", std::nullopt},
-      {"~/keys/~old", std::nullopt},
-      {"/home/a/My Keys/id", std::nullopt},
-      {" \t/k ", std::nullopt},  // trimmed before the tab test
+      {"", ""},
+      {"~/.ssh/id_ed25519", ""},
+      {"~/keys/~old", ""},
+      {"/home/a/My Keys/id", ""},
+      {" \t/k ", ""},  // trimmed before the tab test
       {"-i", "SSH key path must not start with '-'"},
       {std::string(1025, 'k'), "SSH key path is too long"},
       {"~user/key", invalid},
@@ -41,7 +43,7 @@ TEST(SshKeyRules, Syntax) {
       {"/k\ty", invalid},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validate_ssh_key_syntax(c.path), c.expected) << c.path;
+    EXPECT_EQ(message_of(validate_ssh_key_syntax(c.path)), c.expected) << c.path;
   }
 }
 
@@ -52,12 +54,12 @@ TEST(SshKeyRules, FileMustExistAbsoluteAndNotAFolder) {
   std::filesystem::create_symlink(home.home() / ".ssh" / "missing", home.home() / ".ssh" / "broken");
   struct Case {
     std::string path;
-    RuleError expected;
+    std::string expected;
   };
   const Case cases[] = {
-      {"", std::nullopt},
-      {"~/.ssh/id_ed25519", std::nullopt},
-      {(home.home() / ".ssh" / "id_ed25519").string(), std::nullopt},
+      {"", ""},
+      {"~/.ssh/id_ed25519", ""},
+      {(home.home() / ".ssh" / "id_ed25519").string(), ""},
       {"keys/id_rsa", "SSH key path must be absolute"},
       {"C:keys", "SSH key path must be absolute"},
       {home.home().string(), "SSH key file does not exist"},
@@ -66,7 +68,7 @@ TEST(SshKeyRules, FileMustExistAbsoluteAndNotAFolder) {
       {"key;rm", "Invalid SSH key path"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(validate_ssh_key_file(c.path), c.expected) << c.path;
+    EXPECT_EQ(message_of(validate_ssh_key_file(c.path)), c.expected) << c.path;
   }
 }
 
@@ -125,9 +127,9 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
       {"/" + std::string(1023, 'f'), "/" + std::string(1023, 'f'), ""},
   };
   for (const Case& c : cases) {
-    NormalizedFolder result = normalize_folder_path(c.input);
-    EXPECT_EQ(result.path, c.path) << c.input;
-    EXPECT_EQ(result.error, c.error) << c.input;
+    Result<std::string> result = normalize_folder_path(c.input);
+    EXPECT_EQ(result.ok() ? result.value() : "", c.path) << c.input;
+    EXPECT_EQ(result.ok() ? "" : result.error(), c.error) << c.input;
   }
 }
 

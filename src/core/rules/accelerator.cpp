@@ -94,7 +94,7 @@ std::optional<unsigned> modifier_of(const std::string& upper) {
       {"CMDORCONTROL", kModControl}, {"COMMANDORCTRL", kModControl}, {"COMMANDORCONTROL", kModControl},
   };
   auto it = table.find(upper);
-  if (it == table.end()) return std::nullopt;
+  if (it == table.end()) return {};
   return it->second;
 }
 
@@ -113,11 +113,9 @@ std::string format_error(std::string_view text) {
          "\", an hotkey should have the modifiers first and only one main key, for example: \"Shift + Alt + K\"";
 }
 
-AcceleratorParse fail(std::string message) { return AcceleratorParse{{}, std::move(message)}; }
-
 }  // namespace
 
-AcceleratorParse parse_accelerator(std::string_view text) {
+Result<Accelerator> parse_accelerator(std::string_view text) {
   std::vector<std::string_view> parts;
   size_t start = 0;
   while (true) {
@@ -134,21 +132,21 @@ AcceleratorParse parse_accelerator(std::string_view text) {
   } else {
     for (std::string_view raw : parts) {
       std::string_view part = trim(raw);
-      if (part.empty()) return fail(empty_part_error(text));
-      if (key) return fail(format_error(text));
+      if (part.empty()) return failure(empty_part_error(text));
+      if (key) return failure(format_error(text));
       if (auto modifier = modifier_of(to_upper(part))) {
         result.modifiers |= *modifier;
       } else {
         key = part;
       }
     }
-    if (!key) return fail(format_error(text));
+    if (!key) return failure(format_error(text));
   }
 
   auto it = key_table().find(to_upper(*key));
-  if (it == key_table().end()) return fail(key_error(*key));
+  if (it == key_table().end()) return failure(key_error(*key));
   result.code = it->second;
-  return AcceleratorParse{std::move(result), {}};
+  return result;
 }
 
 }  // namespace ostrel

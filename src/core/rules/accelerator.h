@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/base/result.h"
+
 namespace ostrel {
 
 enum AcceleratorModifier : unsigned {
@@ -22,14 +24,8 @@ struct Accelerator {
   std::string code;
 };
 
-struct AcceleratorParse {
-  Accelerator accelerator;  // valid when error is empty
-  std::string error;        // the parser's text, empty on success
-  bool ok() const { return error.empty(); }
-};
-
-// Parses `text` as given; callers trim it first when they want that.
+// The parsed text or the parser's message. Parses `text` as given; callers trim it first when they want that.
 // Modifier and key names are compared after full Unicode upper-casing.
-AcceleratorParse parse_accelerator(std::string_view text);
+Result<Accelerator> parse_accelerator(std::string_view text);
 
 }  // namespace ostrel

@@ -23,80 +23,80 @@ bool has_line_feed_or_nul(std::string_view text) {
 
 }  // namespace
 
-RuleError validate_identity(std::string_view name, std::string_view email) {
+Status validate_identity(std::string_view name, std::string_view email) {
   name = trim(name);
   email = trim(email);
-  if (name.empty() || email.empty()) return "Name and email are required";
-  if (name.size() > kTextLimit || email.size() > kTextLimit) return "Name or email is too long";
-  if (has_line_feed_or_nul(name) || has_line_feed_or_nul(email)) return "Invalid characters in name or email";
+  if (name.empty() || email.empty()) return failure("Name and email are required");
+  if (name.size() > kTextLimit || email.size() > kTextLimit) return failure("Name or email is too long");
+  if (has_line_feed_or_nul(name) || has_line_feed_or_nul(email)) return failure("Invalid characters in name or email");
   if (email.find('@') == std::string_view::npos || email.front() == '@' || email.back() == '@') {
-    return "Invalid email address";
+    return failure("Invalid email address");
   }
-  return std::nullopt;
+  return {};
 }
 
-RuleError validate_editor(std::string_view editor) {
+Status validate_editor(std::string_view editor) {
   editor = trim(editor);
-  if (editor.size() > kTextLimit) return "Editor is too long";
+  if (editor.size() > kTextLimit) return failure("Editor is too long");
   if (!one_of(editor, {"", "vim", "nano", "code", "atom", "subl", "sublime", "notepad", "notepad++"})) {
-    return "Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++";
+    return failure("Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++");
   }
-  return std::nullopt;
+  return {};
 }
 
-RuleError validate_autocrlf(std::string_view value) {
-  if (!one_of(trim(value), {"", "true", "false", "input"})) return "Invalid autocrlf value";
-  return std::nullopt;
+Status validate_autocrlf(std::string_view value) {
+  if (!one_of(trim(value), {"", "true", "false", "input"})) return failure("Invalid autocrlf value");
+  return {};
 }
 
-RuleError validate_color_ui(std::string_view value) {
-  if (!one_of(trim(value), {"", "auto", "never", "always"})) return "Invalid color.ui value";
-  return std::nullopt;
+Status validate_color_ui(std::string_view value) {
+  if (!one_of(trim(value), {"", "auto", "never", "always"})) return failure("Invalid color.ui value");
+  return {};
 }
 
-RuleError validate_default_branch(std::string_view branch) {
+Status validate_default_branch(std::string_view branch) {
   branch = trim(branch);
-  if (branch.empty()) return std::nullopt;
-  if (branch.size() > kTextLimit) return "Default branch is too long";
+  if (branch.empty()) return {};
+  if (branch.size() > kTextLimit) return failure("Default branch is too long");
   if (branch.front() == '-' || branch.front() == '.' || branch.back() == '.' ||
       branch.find("..") != std::string_view::npos) {
-    return "Invalid default branch name";
+    return failure("Invalid default branch name");
   }
-  if (has_invalid_branch_char(branch)) return "Invalid characters in default branch name";
-  return std::nullopt;
+  if (has_invalid_branch_char(branch)) return failure("Invalid characters in default branch name");
+  return {};
 }
 
 bool is_valid_push_default(std::string_view value) {
   return one_of(trim(value), {"", "simple", "current", "upstream", "matching", "nothing", "tracking"});
 }
 
-RuleError validate_push_default(std::string_view value) {
+Status validate_push_default(std::string_view value) {
   // "tracking" (the deprecated synonym of upstream) is accepted but not advertised.
   if (!is_valid_push_default(value)) {
-    return "push.default must be one of: simple, current, upstream, matching, nothing";
+    return failure("push.default must be one of: simple, current, upstream, matching, nothing");
   }
-  return std::nullopt;
+  return {};
 }
 
-RuleError validate_signing(std::string_view mode, std::string_view key) {
+Status validate_signing(std::string_view mode, std::string_view key) {
   mode = trim(mode);
   key = trim(key);
-  if (mode.empty() || mode == "off") return std::nullopt;
-  if (mode != "gpg" && mode != "ssh") return "Invalid commit signing mode";
-  if (key.empty()) return "A signing key is required when commit signing is on";
-  if (key.size() > kKeyLimit || key.front() == '-' || has_control_char(key)) return "Invalid signing key";
-  return std::nullopt;
+  if (mode.empty() || mode == "off") return {};
+  if (mode != "gpg" && mode != "ssh") return failure("Invalid commit signing mode");
+  if (key.empty()) return failure("A signing key is required when commit signing is on");
+  if (key.size() > kKeyLimit || key.front() == '-' || has_control_char(key)) return failure("Invalid signing key");
+  return {};
 }
 
-RuleError validate_ssh_host(std::string_view host) {
+Status validate_ssh_host(std::string_view host) {
   host = trim(host);
   bool ok = !host.empty() && host.size() <= 253 && host.front() != '-' && host.front() != '.';
   for (size_t i = 0; ok && i < host.size(); ++i) {
     char c = host[i];
     ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.';
   }
-  if (!ok) return "Enter a host name like " + std::string(kDefaultSshTestHost);
-  return std::nullopt;
+  if (!ok) return failure("Enter a host name like " + std::string(kDefaultSshTestHost));
+  return {};
 }
 
 }  // namespace ostrel

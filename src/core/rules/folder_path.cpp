@@ -7,28 +7,22 @@
 
 namespace ostrel {
 
-namespace {
-
-NormalizedFolder fail(std::string message) { return NormalizedFolder{{}, std::move(message)}; }
-
-}  // namespace
-
-NormalizedFolder normalize_folder_path(std::string_view folder) {
+Result<std::string> normalize_folder_path(std::string_view folder) {
   std::string normal(trim(folder));
   std::replace(normal.begin(), normal.end(), '\\', '/');
   while (!normal.empty() && normal.back() == '/') normal.pop_back();
 
-  if (normal.empty() || normal == "~") return fail("Choose a folder, not the whole home directory");
-  if (normal.size() > 1024) return fail("Folder path is too long");
+  if (normal.empty() || normal == "~") return failure("Choose a folder, not the whole home directory");
+  if (normal.size() > 1024) return failure("Folder path is too long");
   for (char32_t c : decode_utf8(normal)) {
     if (c < 32 || (c >= 127 && c <= 159) || c == '"' || c == '*' || c == '?' || c == '[' || c == ']') {
-      return fail("Unsupported characters in folder path: " + normal);
+      return failure("Unsupported characters in folder path: " + normal);
     }
   }
   bool absolute = normal.starts_with("~/") || normal.starts_with('/') ||
                   (normal.size() > 2 && normal.compare(1, 2, ":/") == 0);
-  if (!absolute) return fail("Folder path must be absolute: " + normal);
-  return NormalizedFolder{std::move(normal), {}};
+  if (!absolute) return failure("Folder path must be absolute: " + normal);
+  return normal;
 }
 
 }  // namespace ostrel

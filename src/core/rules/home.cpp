@@ -17,9 +17,9 @@ std::optional<std::string> home_folder() {
   struct passwd entry {};
   struct passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
-    return std::nullopt;
+    return {};
   }
-  if (found->pw_dir == nullptr || *found->pw_dir == '\0') return std::nullopt;
+  if (found->pw_dir == nullptr || *found->pw_dir == '\0') return {};
   return std::string(found->pw_dir);
 }
 

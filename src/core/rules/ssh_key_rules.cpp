@@ -10,28 +10,28 @@
 
 namespace ostrel {
 
-RuleError validate_ssh_key_syntax(std::string_view path) {
+Status validate_ssh_key_syntax(std::string_view path) {
   path = trim(path);
-  if (path.empty()) return std::nullopt;
-  if (path.size() > 1024) return "SSH key path is too long";
-  if (path.front() == '-') return "SSH key path must not start with '-'";
+  if (path.empty()) return {};
+  if (path.size() > 1024) return failure("SSH key path is too long");
+  if (path.front() == '-') return failure("SSH key path must not start with '-'");
   if (path.find_first_of(std::string_view("\n\0\r\"`'", 6)) != std::string_view::npos) {
-    return "Invalid SSH key path";
+    return failure("Invalid SSH key path");
   }
-  if (path.find('~') != std::string_view::npos && !path.starts_with("~/")) return "Invalid SSH key path";
-  if (has_shell_special_char(path)) return "Invalid SSH key path";
-  return std::nullopt;
+  if (path.find('~') != std::string_view::npos && !path.starts_with("~/")) return failure("Invalid SSH key path");
+  if (has_shell_special_char(path)) return failure("Invalid SSH key path");
+  return {};
 }
 
-RuleError validate_ssh_key_file(std::string_view path) {
-  if (RuleError error = validate_ssh_key_syntax(path)) return error;
+Status validate_ssh_key_file(std::string_view path) {
+  if (Status syntax = validate_ssh_key_syntax(path); !syntax.ok()) return syntax;
   path = trim(path);
-  if (path.empty()) return std::nullopt;
+  if (path.empty()) return {};
   std::string expanded = expand_home(path);
-  if (!expanded.starts_with('/')) return "SSH key path must be absolute";
+  if (!expanded.starts_with('/')) return failure("SSH key path must be absolute");
   struct stat info {};
-  if (::stat(expanded.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return "SSH key file does not exist";
-  return std::nullopt;
+  if (::stat(expanded.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return failure("SSH key file does not exist");
+  return {};
 }
 
 }  // namespace ostrel

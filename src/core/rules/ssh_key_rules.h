@@ -3,16 +3,16 @@
 
 #include <string_view>
 
-#include "core/rules/rule_error.h"
+#include "core/base/result.h"
 
 namespace ostrel {
 
 // Syntax only: the file need not exist. Refuses anything a shell or ssh's
 // option parser could read as more than one path.
-RuleError validate_ssh_key_syntax(std::string_view path);
+Status validate_ssh_key_syntax(std::string_view path);
 
 // The syntax rule, then: after "~/" expansion the path must be absolute and
 // name an existing file that is not a folder (links followed).
-RuleError validate_ssh_key_file(std::string_view path);
+Status validate_ssh_key_file(std::string_view path);
 
 }  // namespace ostrel
