@@ -1,0 +1,17 @@
+#include "app/commands/dialogs.h"
+
+#include "core/text/utf8.h"
+
+namespace ostrel {
+
+std::optional<std::filesystem::path> wait_for_dialog(DialogResult result) {
+  try {
+    return result.get();
+  } catch (...) {
+    return std::nullopt;
+  }
+}
+
+std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(path.native()); }
+
+}  // namespace ostrel

@@ -1,0 +1,76 @@
+#include "app/dispatcher.h"
+
+#include <array>
+#include <exception>
+#include <string_view>
+
+#include "app/commands/command_args.h"
+#include "app/commands/commands.h"
+#include "app/commands/task_pool.h"
+
+namespace ostrel {
+namespace {
+
+using Body = CommandOutcome (*)(const nlohmann::json&, AppHandle);
+
+struct CommandRow {
+  std::string_view name;
+  Body body;  // nullptr: restart_app, which never answers
+};
+
+template <CommandOutcome (*F)(const nlohmann::json&)>
+CommandOutcome without_app(const nlohmann::json& args, AppHandle) {
+  return F(args);
+}
+
+constexpr std::array<CommandRow, 14> kCommands = {{
+    {"get_profiles", get_profiles},
+    {"save_profiles", save_profiles},
+    {"update_profile", update_profile},
+    {"get_active_profile", get_active_profile},
+    {"get_settings", get_settings},
+    {"save_settings", save_settings},
+    {"import_profiles_file", import_profiles_file},
+    {"export_profiles", export_profiles},
+    {"select_directory", select_directory},
+    {"select_ssh_key_file", select_ssh_key_file},
+    {"test_ssh_connection", without_app<test_ssh_connection>},
+    {"fetch_update_channel", without_app<fetch_update_channel>},
+    {"open_external_url", without_app<open_external_url>},
+    {"restart_app", nullptr},
+}};
+
+}  // namespace
+
+CommandOutcome not_found_rejection(const std::string& name) {
+  return reject_text("Command " + name + " not found");
+}
+
+bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle app, Responder respond) {
+  const CommandRow* row = nullptr;
+  for (const auto& candidate : kCommands) {
+    if (candidate.name == name) row = &candidate;
+  }
+  if (!row) return false;
+
+  Body body = row->body;
+  command_runtime().submit([body, args = std::move(args), app, respond = std::move(respond)] {
+    if (!body) {
+      app.platform.restart_app();
+      return;
+    }
+    CommandOutcome outcome;
+    try {
+      outcome = body(args, app);
+    } catch (const std::exception& e) {
+      // Commands report failures as values; this only guards against a page call left hanging.
+      outcome = reject_text(std::string("Command failed: ") + e.what());
+    } catch (...) {
+      outcome = reject_text("Command failed");
+    }
+    respond(std::move(outcome));
+  });
+  return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,121 @@
+// import_profiles_file and export_profiles.
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "app/commands/command_args.h"
+#include "app/commands/commands.h"
+#include "app/commands/dialogs.h"
+#include "app/commands/record_args.h"
+#include "app/commands/utc_clock.h"
+#include "core/json/value.h"
+#include "core/model/answers.h"
+#include "core/store/atomic_file.h"
+#include "core/store/profile_store.h"
+#include "core/store/stored_file.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+namespace {
+
+constexpr std::size_t kMaxImportBytes = 5242880;
+constexpr std::size_t kMaxImportProfiles = 500;
+
+std::vector<FileFilter> json_filter() { return {{"JSON", {"json"}}}; }
+
+// The file's text, or the refusal text.
+Result<std::string> read_import_file(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return failure(std::string("Failed to read file: ") + std::strerror(errno));
+  // A FIFO or a device would block or never end; only plain files are profiles files.
+  if (!S_ISREG(info.st_mode)) return failure("Failed to read file: not a regular file");
+  if (static_cast<std::uint64_t>(info.st_size) > kMaxImportBytes) return failure("Import file is too large (max 5 MB)");
+
+  StoredFileRead read = read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
+  switch (read.status) {
+    case StoredFileRead::Status::kOk:
+      return std::move(read.content);
+    case StoredFileRead::Status::kTooLarge:
+      return failure("Import file is too large (max 5 MB)");
+    case StoredFileRead::Status::kMissing:
+      return failure(std::string("Failed to read file: ") + std::strerror(ENOENT));
+    case StoredFileRead::Status::kError:
+    default:
+      return failure("Failed to read file: " + read.error);
+  }
+}
+
+std::string join_messages(const std::vector<std::string>& messages) {
+  std::string joined;
+  for (const auto& m : messages) {
+    if (!joined.empty()) joined += " \xC2\xB7 ";
+    joined += m;
+  }
+  return joined;
+}
+
+}  // namespace
+
+CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
+  OpenFileOptions options{"Import profiles", json_filter(), std::nullopt};
+  auto chosen = wait_for_dialog(app.platform.open_file_dialog(options));
+  if (!chosen) return resolve_null();
+
+  auto text = read_import_file(*chosen);
+  if (!text) return reject_text(text.error());
+  auto document = parse_json_value(text.value());
+  if (!document) return reject_text("Invalid JSON: " + document.error());
+  JsonValue& root = document.value();
+  if (!root.is_object() || !root.contains("profiles")) {
+    return reject_text("Invalid profile file format: missing profiles array");
+  }
+  auto read = profiles_from_value(std::move(root["profiles"]));
+  if (!read) return reject_text("Invalid profiles data: " + read.error());
+  std::vector<Profile> profiles = std::move(read).value();
+
+  drop_invalid_push_defaults(profiles);
+  if (profiles.size() > kMaxImportProfiles) {
+    return reject_text("Too many profiles in file (max " + std::to_string(kMaxImportProfiles) + ")");
+  }
+
+  std::vector<Profile> kept;
+  std::vector<std::string> messages;
+  for (std::size_t i = 0; i < profiles.size(); ++i) {
+    Profile& p = profiles[i];
+    if (trim(p.name).empty() || trim(p.email).empty() || trim(p.id).empty()) {
+      messages.push_back("Profile #" + std::to_string(i + 1) + " is missing id, name, or email");
+    } else if (Status valid = validate_profile(p); !valid) {
+      messages.push_back(std::string(trim(p.name)) + " \xC2\xB7 " + std::string(trim(p.email)) + ": " + valid.error());
+    } else {
+      kept.push_back(std::move(p));
+    }
+  }
+  if (!kept.empty()) return resolve_json(import_answer_to_json(ImportAnswer{std::move(kept), path_text(*chosen)}));
+  if (!messages.empty()) return reject_text("No valid profiles found. " + join_messages(messages));
+  return reject_text("No valid profiles found in file");
+}
+
+CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
+  CommandOutcome refusal;
+  auto profiles = read_profiles_arg(args, "export_profiles", &refusal);
+  if (!profiles) return refusal;
+  if (profiles->empty()) return reject_text("No profiles to export");
+
+  SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json"};
+  auto chosen = wait_for_dialog(app.platform.save_file_dialog(options));
+  if (!chosen) return resolve_null();
+
+  JsonValue document = JsonValue::object();
+  document["exportDate"] = utc_timestamp();
+  document["profiles"] = profiles_to_value(*profiles);
+  document["version"] = "1.0";
+  // Objects hold their members in key byte order, so every level comes out sorted.
+  std::string bytes = json_value_to_pretty(document);
+
+  if (Status written = write_atomic(*chosen, std::move(bytes)); !written) return reject_text(written.error());
+  return resolve_json(export_answer_to_json(ExportAnswer{path_text(*chosen)}));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,64 @@
+// test_ssh_connection, fetch_update_channel, open_external_url.
+
+#include "app/commands/command_args.h"
+#include "app/commands/commands.h"
+#include "core/json/value.h"
+#include "core/model/answers.h"
+#include "app/commands/link_opener.h"
+#include "app/commands/ssh_test.h"
+#include "app/commands/task_pool.h"
+#include "app/commands/update_channel.h"
+#include "app/commands/url_prefix.h"
+#include "core/rules/field_rules.h"
+#include "core/rules/home.h"
+#include "core/rules/ssh_key_rules.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+
+CommandOutcome test_ssh_connection(const nlohmann::json& args) {
+  constexpr std::string_view kName = "test_ssh_connection";
+  CommandOutcome refusal;
+  auto ssh_key = read_text_arg(args, kName, "sshKey", &refusal);
+  if (!ssh_key) return refusal;
+  auto host = read_text_arg(args, kName, "host", &refusal);
+  if (!host) return refusal;
+
+  if (auto st = validate_ssh_host(*host); !st) return reject_text(st.error());
+  if (auto st = validate_ssh_key_file(*ssh_key); !st) return reject_text(st.error());
+  std::string key_path = expand_home(trim(*ssh_key));
+  if (key_path.empty()) return reject_text("Choose an SSH key first");
+  std::string host_name(trim(*host));
+
+  auto worker = spawn_blocking([key_path, host_name] { return run_ssh_test(key_path, host_name); });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) return reject_text(joined.failure);
+  if (!joined.value->error.empty()) return reject_text(joined.value->error);
+  SshTestAnswer answer{joined.value->result.success, joined.value->result.message};
+  return resolve_json(ssh_test_answer_to_json(answer));
+}
+
+CommandOutcome fetch_update_channel(const nlohmann::json& args) {
+  CommandOutcome refusal;
+  auto url = read_text_arg(args, "fetch_update_channel", "url", &refusal);
+  if (!url) return refusal;
+  auto worker = spawn_blocking([u = *url] { return fetch_channel_json(u); });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) return reject_text(joined.failure);
+  if (!joined.value->error.empty()) return reject_text(joined.value->error);
+  return resolve_json(json_value_to_compact(joined.value->document));
+}
+
+CommandOutcome open_external_url(const nlohmann::json& args) {
+  CommandOutcome refusal;
+  auto url = read_text_arg(args, "open_external_url", "url", &refusal);
+  if (!url) return refusal;
+  if (!has_accepted_url_prefix(*url)) return reject_text("Only https URLs can be opened");
+  auto worker = spawn_blocking([u = *url] { return open_url(u); });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) return reject_text(joined.failure);
+  if (*joined.value) return reject_text(**joined.value);
+  return resolve_null();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,114 @@
+// get_profiles, save_profiles, update_profile, get_active_profile.
+
+#include "app/commands/command_args.h"
+#include "app/commands/commands.h"
+#include "app/commands/record_args.h"
+#include "app/commands/task_pool.h"
+#include "core/git/apply_profile.h"
+#include "core/git/folder_rules.h"
+#include "core/git/live_identity.h"
+#include "core/model/answers.h"
+#include "core/store/profile_store.h"
+
+namespace ostrel {
+namespace {
+
+// The list was stored when `failure` is empty; `notice` is the folder-rule text.
+struct SaveOutcome {
+  std::string failure;
+  std::optional<std::string> notice;
+};
+
+ActiveProfileAnswer empty_active_answer() {
+  ActiveProfileAnswer answer;
+  answer.matched_profile_id.reset();
+  return answer;
+}
+
+}  // namespace
+
+CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
+  auto worker = spawn_blocking([] { return load_profiles(); });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) return reject_text(joined.failure);
+  if (!*joined.value) return reject_text(joined.value->error());
+  return resolve_json(profiles_to_json(std::move(*joined.value).value()));
+}
+
+CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
+  CommandOutcome refusal;
+  auto profiles = read_profiles_arg(args, "save_profiles", &refusal);
+  if (!profiles) return refusal;
+
+  auto worker = spawn_blocking([list = std::move(*profiles)] {
+    SaveOutcome out;
+    if (Status written = write_profiles_file(list); !written) {
+      out.failure = written.error();
+      return out;
+    }
+    out.notice = sync_folder_rules(list);
+    return out;
+  });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) return reject_text(joined.failure);
+  if (!joined.value->failure.empty()) return reject_text(joined.value->failure);
+  if (joined.value->notice) {
+    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + *joined.value->notice));
+  }
+  (void)app.platform.refresh_tray();
+  return resolve_null();
+}
+
+CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
+  CommandOutcome refusal;
+  auto input = read_update_input_arg(args, "update_profile", &refusal);
+  if (!input) return refusal;
+
+  if (!app.state.try_take()) {
+    UpdateProfileAnswer busy;
+    busy.error = "Another operation is in progress";
+    return resolve_json(update_profile_answer_to_json(busy));
+  }
+  auto worker = spawn_blocking([in = std::move(*input)] {
+    UpdateProfileAnswer answer = apply_profile_to_git(in);
+    if (answer.success) sync_folder_rules_from_store();
+    return answer;
+  });
+  auto joined = join_worker(worker);
+  UpdateProfileAnswer answer;
+  if (joined.ok()) {
+    answer = std::move(*joined.value);
+  } else {
+    answer.error = joined.failure;
+  }
+  app.state.release();
+  if (answer.success) (void)app.platform.refresh_tray();
+  return resolve_json(update_profile_answer_to_json(answer));
+}
+
+CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
+  if (app.state.is_busy()) {
+    ActiveProfileAnswer answer = empty_active_answer();
+    answer.processing_in_progress = true;
+    return resolve_json(active_profile_answer_to_json(answer));
+  }
+  auto worker = spawn_blocking([] {
+    ActiveProfileAnswer answer = read_live_git_config();
+    auto stored = load_profiles();
+    std::vector<Profile> profiles;
+    if (stored) profiles = std::move(stored).value();
+    answer.matched_profile_id.reset();
+    if (auto match = find_matching_profile(profiles, answer)) answer.matched_profile_id = match->id;
+    return answer;
+  });
+  auto joined = join_worker(worker);
+  if (!joined.ok()) {
+    ActiveProfileAnswer answer = empty_active_answer();
+    answer.error = true;
+    answer.message = "Could not retrieve profile information";
+    return resolve_json(active_profile_answer_to_json(answer));
+  }
+  return resolve_json(active_profile_answer_to_json(*joined.value));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,40 @@
+#include "app/commands/runtime_settings.h"
+
+#include <string>
+#include <vector>
+
+#include "app/commands/autostart.h"
+#include "core/rules/accelerator.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+
+Status apply_system_settings(AppHandle app, const AppSettings& settings) {
+  std::vector<std::string> failures;
+
+  if (auto failed = apply_launch_at_login(app, settings.launch_at_login)) failures.push_back(*failed);
+
+  // The tray reads "settings.json" itself, so it follows what is stored.
+  if (auto failed = app.platform.refresh_tray()) failures.push_back("Menu bar: " + *failed);
+
+  app.platform.unregister_all_shortcuts();
+  std::string shortcut(trim(settings.global_shortcut));
+  if (!shortcut.empty()) {
+    auto parsed = parse_accelerator(shortcut);
+    if (!parsed.ok()) {
+      failures.push_back("Shortcut: Invalid shortcut '" + shortcut + "': " + parsed.error());
+    } else if (auto failed = app.platform.register_shortcut(shortcut)) {
+      failures.push_back("Shortcut: Failed to register shortcut: " + *failed);
+    }
+  }
+
+  if (failures.empty()) return {};
+  std::string joined;
+  for (const auto& f : failures) {
+    if (!joined.empty()) joined += " \xC2\xB7 ";
+    joined += f;
+  }
+  return failure(joined);
+}
+
+}  // namespace ostrel

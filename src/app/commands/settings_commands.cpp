@@ -1,0 +1,38 @@
+// get_settings and save_settings.
+
+#include "app/commands/command_args.h"
+#include "app/commands/commands.h"
+#include "app/commands/record_args.h"
+#include "app/commands/runtime_settings.h"
+#include "core/model/answers.h"
+#include "core/store/settings_store.h"
+
+namespace ostrel {
+
+CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
+  return resolve_json(app_settings_to_json(load_settings()));
+}
+
+CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
+  CommandOutcome refusal;
+  auto settings = read_settings_arg(args, "save_settings", &refusal);
+  if (!settings) return refusal;
+
+  if (Status written = write_settings_file(*settings); !written) return reject_text(written.error());
+
+  std::string refused;
+  auto applied = app.platform.run_on_main_thread(
+      [app, copy = *settings] { return apply_system_settings(app, copy); }, &refused);
+  if (!refused.empty()) return reject_text("Could not apply settings: " + refused);
+
+  SaveSettingsAnswer answer{*settings, std::nullopt};
+  try {
+    Status result = applied.get();
+    if (!result) answer.warning = result.error();
+  } catch (const std::future_error&) {
+    // The main thread dropped the closure without running it: no warning to give.
+  }
+  return resolve_json(save_settings_answer_to_json(answer));
+}
+
+}  // namespace ostrel

@@ -1,0 +1,32 @@
+#pragma once
+// Tries an SSH key against a Git host with the OpenSSH client.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ostrel {
+
+struct SshTestResult {
+  bool success = false;
+  std::string message;
+};
+
+// The arguments given to `ssh`, in order.
+std::vector<std::string> ssh_test_arguments(const std::string& key_path, const std::string& host);
+
+// Judges the combined output (standard output, "\n", standard error).
+SshTestResult judge_ssh_output(std::string_view combined);
+
+// Lines of `text`, trimmed, without empty lines and host-key notices.
+std::vector<std::string> ssh_output_lines(std::string_view text);
+
+// Runs `ssh` and judges its reply. On a start failure, `error` holds
+// "Could not run ssh: " and the system's text. Blocks until ssh ends.
+struct SshRun {
+  SshTestResult result;
+  std::string error;
+};
+SshRun run_ssh_test(const std::string& key_path, const std::string& host);
+
+}  // namespace ostrel

@@ -1,0 +1,183 @@
+// test_ssh_connection, fetch_update_channel and open_external_url against a
+// stand-in ssh, a loopback HTTP server and a stand-in xdg-open.
+
+#include <gtest/gtest.h>
+
+#include "app/commands/url_prefix.h"
+#include "app/recording_platform.h"
+#include "core/rules/field_rules.h"
+#include "support/http_server.h"
+#include "support/temp_home.h"
+
+namespace ostrel::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+struct NetTest : ::testing::Test {
+  TempHome home;
+  RecordingPlatform platform;
+  AppState state;
+  AppHandle app{platform, state};
+  fs::path bin = home.home() / "bin";
+  ScopedEnv path{"PATH", (home.home() / "bin").string() + ":/usr/bin:/bin"};
+
+  void SetUp() override {
+    fs::create_directories(bin);
+    write_file(home.home() / ".ssh" / "id_test", "key");
+    // Records its arguments one per line, then replays prepared output.
+    write_script(bin, "ssh",
+                 "#!/bin/sh\n"
+                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ssh-args\"\n"
+                 "cat \"$HOME/ssh-out\"; cat \"$HOME/ssh-err\" >&2\n"
+                 "exit 1\n");
+    write_script(bin, "xdg-open",
+                 "#!/bin/sh\n"
+                 "printf '%s\\n' \"$#\" \"$@\" > \"$HOME/open-args\"\n"
+                 "exit \"$(cat \"$HOME/open-exit\" 2>/dev/null || echo 0)\"\n");
+  }
+
+  CommandOutcome ssh(const std::string& out, const std::string& err) {
+    write_file(home.home() / "ssh-out", out);
+    write_file(home.home() / "ssh-err", err);
+    return call(app, "test_ssh_connection", {{"sshKey", "  ~/.ssh/id_test "}, {"host", " github.com "}});
+  }
+};
+
+TEST_F(NetTest, SshRunsWithExactlyTheseArguments) {
+  CommandOutcome outcome = ssh("", "Hi octo! You've successfully authenticated, but GitHub does not provide shell access.\n");
+  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  std::string key = (home.home() / ".ssh" / "id_test").string();
+  EXPECT_EQ(read_file(home.home() / "ssh-args"),
+            "-i\n" + key +
+                "\n-o\nIdentitiesOnly=yes\n-o\nBatchMode=yes\n-o\nStrictHostKeyChecking=accept-new\n"
+                "-o\nConnectTimeout=10\n-T\ngit@github.com\n");
+  EXPECT_EQ(outcome.json,
+            R"({"success":true,"message":"Hi octo! You've successfully authenticated, but GitHub does not provide shell access."})");
+}
+
+TEST_F(NetTest, SshReplyIsJudgedAndFiltered) {
+  std::string e400;
+  for (int i = 0; i < 400; ++i) e400 += "\xC3\xA9";
+  struct Case {
+    std::string out, err;
+    bool success;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"", "Warning: Permanently added 'github.com' (ED25519) to the list of known hosts.\r\n", false,
+       "No response from the host"},
+      {"first\r\n", "  second  \n\n\tgit@github.com: Permission denied (publickey).\n", false,
+       "first second git@github.com: Permission denied (publickey)."},
+      {"", "WELCOME TO GITLAB, @octo!\n", true, "WELCOME TO GITLAB, @octo!"},
+      {"Authenticated via deploy key.", "", true, "Authenticated via deploy key."},
+      {"", "bad \xFF byte", false, "bad \xEF\xBF\xBD byte"},
+      {e400, "", false, e400.substr(0, 600)},
+  };
+  for (const auto& c : cases) {
+    json answer = answer_of(ssh(c.out, c.err));
+    EXPECT_EQ(answer["success"], c.success) << c.out << c.err;
+    EXPECT_EQ(answer["message"], c.message);
+  }
+}
+
+TEST_F(NetTest, SshRefusals) {
+  // With both invalid the host's message wins.
+  std::string host_message = validate_ssh_host("bad host!").error();
+  EXPECT_EQ(refusal_of(call(app, "test_ssh_connection", {{"sshKey", "/nope/none"}, {"host", "bad host!"}})),
+            host_message);
+  EXPECT_EQ(refusal_of(call(app, "test_ssh_connection", {{"sshKey", "   "}, {"host", "github.com"}})),
+            "Choose an SSH key first");
+  EXPECT_FALSE(fs::exists(home.home() / "ssh-args"));
+
+  ScopedEnv no_ssh("PATH", (home.home() / "empty").string());
+  std::string refusal =
+      refusal_of(call(app, "test_ssh_connection", {{"sshKey", "~/.ssh/id_test"}, {"host", "github.com"}}));
+  EXPECT_TRUE(refusal.starts_with("Could not run ssh: ")) << refusal;
+  EXPECT_GT(refusal.size(), std::string("Could not run ssh: ").size());
+}
+
+TEST_F(NetTest, UpdateChannelFetch) {
+  HttpServer server;
+  server.route("/channel.json", {200, "application/json", R"({ "version": "1.2.0", "notes": "a\u00e9", "assets": [1, 2.5] })"});
+  server.route("/list.json", {200, "application/json", R"([{"z": 1, "a": null}])"});
+  server.route("/page.html", {200, "text/html", "<!doctype html><html></html>"});
+  std::string local = "http://localhost:" + std::to_string(server.port());
+
+  struct Case {
+    std::string url;
+    bool resolved;
+    std::string json_or_refusal;  // refusal: compared as a prefix
+  };
+  const std::vector<Case> cases = {
+      {local + "/channel.json", true, R"({"assets":[1,2.5],"notes":"aé","version":"1.2.0"})"},
+      {local + "/list.json", true, R"([{"a":null,"z":1}])"},
+      {local + "/missing.json", false, "Update check failed (404)"},
+      {local + "/page.html", false, "Invalid update channel JSON: "},
+      {"http://localhost.example.org/channel.json", false, "Update URL must be https"},
+      {"HTTPS://example.org/channel.json", false, "Update URL must be https"},
+      {"http://127.0.0.1:" + std::to_string(server.port()) + "/channel.json", false, "Update URL must be https"},
+  };
+  for (const auto& c : cases) {
+    CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", c.url}});
+    ASSERT_EQ(outcome.resolved, c.resolved) << c.url << " " << outcome.json;
+    if (c.resolved) {
+      EXPECT_EQ(outcome.json, c.json_or_refusal);
+    } else {
+      EXPECT_TRUE(refusal_of(outcome).starts_with(c.json_or_refusal)) << refusal_of(outcome);
+    }
+  }
+  EXPECT_EQ(server.request_paths().size(), 4u);  // refused URLs never reach the network
+}
+
+TEST_F(NetTest, UpdateChannelWithoutServer) {
+  int port;
+  {
+    HttpServer closed;
+    port = closed.port();
+  }
+  std::string refusal =
+      refusal_of(call(app, "fetch_update_channel", {{"url", "http://localhost:" + std::to_string(port) + "/c"}}));
+  EXPECT_TRUE(refusal.starts_with("Update check failed: ")) << refusal;
+}
+
+TEST_F(NetTest, LinkReachesTheOpenerUnchanged) {
+  const std::string url = "https://example.org/a?b=1&c=2;touch $HOME/pwned;$(touch $HOME/pwned)`id`'\"#x";
+  CommandOutcome outcome = call(app, "open_external_url", {{"url", url}});
+  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  EXPECT_EQ(outcome.json, "null");
+  EXPECT_EQ(read_file(home.home() / "open-args"), "1\n" + url + "\n");
+  EXPECT_FALSE(fs::exists(home.home() / "pwned"));
+}
+
+TEST_F(NetTest, LinkOpenerFailures) {
+  write_file(home.home() / "open-exit", "3");
+  EXPECT_EQ(refusal_of(call(app, "open_external_url", {{"url", "http://localhost:8080/x"}})),
+            "Failed to open URL (exit 3)");
+
+  for (std::string url : {"http://localhost.evil.org/", "HTTPS://example.org", "http://example.org", "javascript:x",
+                          "file:///etc/passwd"}) {
+    fs::remove(home.home() / "open-args");
+    EXPECT_EQ(refusal_of(call(app, "open_external_url", {{"url", url}})), "Only https URLs can be opened") << url;
+    EXPECT_FALSE(fs::exists(home.home() / "open-args")) << url;
+  }
+
+  ScopedEnv no_opener("PATH", (home.home() / "empty").string());
+  std::string refusal = refusal_of(call(app, "open_external_url", {{"url", "https://example.org"}}));
+  EXPECT_TRUE(refusal.starts_with("Failed to open URL: ")) << refusal;
+}
+
+TEST(UrlPrefix, LoopbackHostMustEnd) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"https://", true},           {"https://x", true},           {"http://localhost", true},
+      {"http://localhost:1420/", true}, {"http://localhost/x", true}, {"http://localhost?x", true},
+      {"http://localhost#x", true}, {"http://localhost.example.org/", false}, {"http://localhostx", false},
+      {"http://localhost@evil.org/", false}, {"Https://x", false},  {"http://LOCALHOST/", false},
+      {"", false},
+  };
+  for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
+}
+
+}  // namespace
+}  // namespace ostrel::testing
