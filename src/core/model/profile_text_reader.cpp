@@ -1,0 +1,119 @@
+// Reading profiles straight from JSON text in one pass.
+
+#include "core/model/profile.h"
+#include "core/model/text_fields.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::string_view kProfileExpecting = "struct Profile";
+constexpr std::string_view kProfileLength = "struct Profile with 14 elements";
+
+bool read_field(JsonReader& r, Profile& p, ProfileField field) {
+  switch (field) {
+    case ProfileField::id: return text_fields::read_string(r, p.id);
+    case ProfileField::name: return text_fields::read_string(r, p.name);
+    case ProfileField::email: return text_fields::read_string(r, p.email);
+    case ProfileField::description: return text_fields::read_optional_string(r, p.description);
+    case ProfileField::editor: return text_fields::read_optional_string(r, p.editor);
+    case ProfileField::pull_rebase: return text_fields::read_optional_bool(r, p.pull_rebase);
+    case ProfileField::autocrlf: return text_fields::read_optional_string(r, p.autocrlf);
+    case ProfileField::default_branch: return text_fields::read_optional_string(r, p.default_branch);
+    case ProfileField::push_default: return text_fields::read_optional_string(r, p.push_default);
+    case ProfileField::color_ui: return text_fields::read_optional_string(r, p.color_ui);
+    case ProfileField::ssh_key: return text_fields::read_optional_string(r, p.ssh_key);
+    case ProfileField::signing_mode: return text_fields::read_optional_string(r, p.signing_mode);
+    case ProfileField::signing_key: return text_fields::read_optional_string(r, p.signing_key);
+    case ProfileField::directories: return text_fields::read_optional_string_list(r, p.directories);
+  }
+  return false;
+}
+
+bool read_profile_object(JsonReader& r, Profile& p) {
+  if (!r.enter()) return false;
+  bool seen[kProfileFieldCount] = {};
+  bool first = true, more = false;
+  std::string key;
+  for (;;) {
+    if (!r.next_key(first, more, key)) return false;
+    if (!more) break;
+    std::optional<ProfileField> field = profile_field_from_key(key);
+    if (!field) {
+      if (!r.colon() || !r.skip_value()) return false;
+      continue;
+    }
+    std::size_t n = static_cast<std::size_t>(*field);
+    if (seen[n]) return r.fail_container(duplicate_field_message(profile_field_key(*field)), '}');
+    seen[n] = true;
+    if (!r.colon() || !read_field(r, p, *field)) return false;
+  }
+  r.leave();
+  for (ProfileField required : {ProfileField::id, ProfileField::name, ProfileField::email}) {
+    if (!seen[static_cast<std::size_t>(required)]) {
+      return r.fail_container(missing_field_message(profile_field_key(required)), '}');
+    }
+  }
+  return r.end_object();
+}
+
+bool read_profile_array(JsonReader& r, Profile& p) {
+  if (!r.enter()) return false;
+  bool first = true, more = false;
+  for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
+    if (!r.next_element(first, more)) return false;
+    if (!more) {
+      if (i < 3) return r.fail_container(invalid_length_message(i, kProfileLength), ']');
+      break;
+    }
+    if (!read_field(r, p, static_cast<ProfileField>(i))) return false;
+  }
+  r.leave();
+  return r.end_array();
+}
+
+bool read_profile(JsonReader& r, Profile& p) {
+  int c = r.peek_nonspace();
+  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c == '{') return read_profile_object(r, p);
+  if (c == '[') return read_profile_array(r, p);
+  return r.fail_invalid_type(kProfileExpecting);
+}
+
+bool read_profiles(JsonReader& r, std::vector<Profile>& list) {
+  int c = r.peek_nonspace();
+  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c != '[') return r.fail_invalid_type("a sequence");
+  if (!r.enter()) return false;
+  bool first = true, more = false;
+  for (;;) {
+    if (!r.next_element(first, more)) return false;
+    if (!more) break;
+    if (!read_profile(r, list.emplace_back())) return false;
+  }
+  r.leave();
+  return r.end_array();
+}
+
+}  // namespace
+
+Result<std::vector<Profile>> parse_profiles_json(std::string_view text) {
+  JsonReader reader(text);
+  std::vector<Profile> list;
+  if (!read_profiles(reader, list) || !reader.finish()) return failure(reader.take_error());
+  return list;
+}
+
+Result<std::vector<Profile>> profiles_from_json(JsonReader& reader) {
+  std::vector<Profile> list;
+  if (!read_profiles(reader, list)) return failure(reader.take_error());
+  return list;
+}
+
+Result<Profile> profile_from_json(JsonReader& reader) {
+  Profile profile;
+  if (!read_profile(reader, profile)) return failure(reader.take_error());
+  return profile;
+}
+
+}  // namespace ostrel

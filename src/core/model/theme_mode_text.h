@@ -1,0 +1,14 @@
+#pragma once
+// ThemeMode read from JSON text, for the settings reader; false leaves the
+// message in the reader.
+
+#include "core/json/reader.h"
+#include "core/model/app_settings.h"
+
+namespace ostrel::theme_text {
+
+bool read_theme(JsonReader& r, ThemeMode& out);
+bool read_variant_string(JsonReader& r, ThemeMode& out);
+bool read_variant_key(JsonReader& r, ThemeMode& out);
+
+}  // namespace ostrel::theme_text
