@@ -82,7 +82,7 @@ TEST(GitConfigGetGlobal, ExactKeyAndUntrimmedValue) {
 TEST(GitConfigSetGlobal, WritesTheValueUnchanged) {
   TempHome home;
   const std::string tricky = "-n $(id) 'q' \"d\" ; x";
-  EXPECT_EQ(git_config_set_global("user.name", tricky), std::nullopt);
+  EXPECT_TRUE(git_config_set_global("user.name", tricky).ok());
   EXPECT_EQ(git({"config", "--global", "user.name"}), tricky + "\n");
 }
 
@@ -90,25 +90,25 @@ TEST(GitConfigSetGlobal, ReportsFailures) {
   TempHome home;
   {
     NoGitOnPath no_git;
-    EXPECT_EQ(git_config_set_global("user.name", "x"), "Failed to run git: No such file or directory");
+    EXPECT_EQ(git_config_set_global("user.name", "x").error(), "Failed to run git: No such file or directory");
   }
   GitStandIn failing("user.name");
-  EXPECT_EQ(git_config_set_global("user.name", "x"), "git config --global user.name failed");
-  EXPECT_EQ(git_config_set_global("user.email", "a@b"), std::nullopt);
+  EXPECT_EQ(git_config_set_global("user.name", "x").error(), "git config --global user.name failed");
+  EXPECT_TRUE(git_config_set_global("user.email", "a@b").ok());
   EXPECT_EQ(git({"config", "--global", "user.email"}), "a@b\n");
 }
 
 TEST(GitConfigUnsetGlobal, MissingKeyCountsAsDone) {
   TempHome home;
   git({"config", "--global", "core.editor", "vim"});
-  EXPECT_EQ(git_config_unset_global("core.editor"), std::nullopt);
-  EXPECT_EQ(git_config_unset_global("core.editor"), std::nullopt);  // exit code 5
+  EXPECT_TRUE(git_config_unset_global("core.editor").ok());
+  EXPECT_TRUE(git_config_unset_global("core.editor").ok());  // exit code 5
   EXPECT_EQ(git_config_get_global("core.editor"), std::nullopt);
 
   GitStandIn failing("push.default", 3);
-  EXPECT_EQ(git_config_unset_global("push.default"), "git config --unset push.default failed");
+  EXPECT_EQ(git_config_unset_global("push.default").error(), "git config --unset push.default failed");
   NoGitOnPath no_git;
-  EXPECT_EQ(git_config_unset_global("push.default"), "Failed to run git: No such file or directory");
+  EXPECT_EQ(git_config_unset_global("push.default").error(), "Failed to run git: No such file or directory");
 }
 
 }  // namespace

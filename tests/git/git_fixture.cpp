@@ -27,6 +27,11 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 }  // namespace
 
+void make_file(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  write_file(path, content);
+}
+
 std::string git(const std::vector<std::string>& args, int* exit_code) {
   RunResult run = run_process(real_git_path(), args, RunMode::kRead);
   if (exit_code) *exit_code = run.exit_code;

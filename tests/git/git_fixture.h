@@ -10,6 +10,9 @@
 
 namespace ostrel::testing {
 
+// Writes a file, creating its missing parent folders.
+void make_file(const std::filesystem::path& path, const std::string& content = "key");
+
 // Runs the real git with the given arguments (no shell) and returns its
 // standard output; *exit_code receives its exit status.
 std::string git(const std::vector<std::string>& args, int* exit_code = nullptr);

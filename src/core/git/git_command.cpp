@@ -40,11 +40,11 @@ RunResult git_add_folder_rule(std::string_view key, std::string_view value) {
   return run_git({"config", "--global", "--add", key, value}, RunMode::kWrite);
 }
 
-GitError git_config_unset_global(std::string_view key) {
+Status git_config_unset_global(std::string_view key) {
   RunResult run = git_unset_global(key);
-  if (!run.started()) return git_start_failure(run);
-  if (run.exit_code == 0 || run.exit_code == 5) return std::nullopt;
-  return "git config --unset " + std::string(key) + " failed";
+  if (!run.started()) return failure(git_start_failure(run));
+  if (run.exit_code == 0 || run.exit_code == 5) return {};
+  return failure("git config --unset " + std::string(key) + " failed");
 }
 
 }  // namespace ostrel

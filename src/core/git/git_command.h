@@ -4,16 +4,13 @@
 //
 // Thread-safety: each call starts its own git process; no shared state.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/base/result.h"
 #include "core/process/process_runner.h"
 
 namespace ostrel {
-
-// nullopt = success, otherwise the text for the user.
-using GitError = std::optional<std::string>;
 
 // "Failed to run git: " followed by the system's start error.
 std::string git_start_failure(const RunResult& run);
@@ -34,6 +31,6 @@ RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
 RunResult git_add_folder_rule(std::string_view key, std::string_view value);
 
 // Unsets a global key; a key that was not set (exit code 5) counts as done.
-GitError git_config_unset_global(std::string_view key);
+Status git_config_unset_global(std::string_view key);
 
 }  // namespace ostrel

@@ -48,11 +48,11 @@ std::optional<std::string> git_config_get_global(std::string_view key) {
   return it->second;
 }
 
-GitError git_config_set_global(std::string_view key, std::string_view value) {
+Status git_config_set_global(std::string_view key, std::string_view value) {
   RunResult run = git_set_global(key, value);
-  if (!run.started()) return git_start_failure(run);
-  if (run.exit_code != 0) return "git config --global " + std::string(key) + " failed";
-  return std::nullopt;
+  if (!run.started()) return failure(git_start_failure(run));
+  if (run.exit_code != 0) return failure("git config --global " + std::string(key) + " failed");
+  return {};
 }
 
 }  // namespace ostrel

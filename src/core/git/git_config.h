@@ -43,6 +43,6 @@ std::string config_map_get(const GitConfigMap& map, std::string_view key);
 std::optional<std::string> git_config_get_global(std::string_view key);
 
 // Sets one global key. git's own error output is not captured.
-GitError git_config_set_global(std::string_view key, std::string_view value);
+Status git_config_set_global(std::string_view key, std::string_view value);
 
 }  // namespace ostrel

@@ -1,0 +1,55 @@
+#include "core/git/apply_profile.h"
+
+#include "core/git/config_entries.h"
+#include "core/git/git_config.h"
+#include "core/rules/field_rules.h"
+#include "core/rules/ssh_key_rules.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+namespace {
+
+Status first_rule_failure(const UpdateProfileInput& in) {
+  Status checks[] = {
+      validate_identity(in.name, in.email), validate_editor(in.editor),
+      validate_default_branch(in.default_branch), validate_push_default(in.push_default),
+      validate_autocrlf(in.autocrlf), validate_color_ui(in.color_ui),
+      validate_ssh_key_file(in.ssh_key), validate_signing(in.signing_mode, in.signing_key),
+  };
+  for (Status& check : checks) {
+    if (!check.ok()) return check;
+  }
+  return {};
+}
+
+UpdateProfileAnswer failed(std::string error) {
+  UpdateProfileAnswer answer;
+  answer.success = false;
+  answer.error = std::move(error);
+  return answer;
+}
+
+constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings failed: ";
+
+}  // namespace
+
+UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input) {
+  if (Status checked = first_rule_failure(input); !checked.ok()) return failed(std::move(checked).error());
+  if (Status set = git_config_set_global("user.name", trim(input.name)); !set.ok()) {
+    return failed(std::move(set).error());
+  }
+  if (Status set = git_config_set_global("user.email", trim(input.email)); !set.ok()) {
+    return failed("Updated user.name but failed to set user.email: " + set.error());
+  }
+  Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
+  if (!entries.ok()) return failed(kAdvancedFailed + entries.error());
+  for (const ConfigEntry& entry : entries.value()) {
+    Status written = entry.value ? git_config_set_global(entry.key, *entry.value) : git_config_unset_global(entry.key);
+    if (!written.ok()) return failed(kAdvancedFailed + written.error());
+  }
+  UpdateProfileAnswer answer;
+  answer.success = true;
+  return answer;
+}
+
+}  // namespace ostrel

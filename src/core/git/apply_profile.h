@@ -1,0 +1,16 @@
+#pragma once
+// Activation: the field rules, then user.name, user.email and the entries,
+// each set or unset through git in a fixed order, stopping at the first
+// failure. Nothing already written is undone.
+//
+// Blocks while git runs; callers hold the busy flag around it.
+
+#include "core/model/answers.h"
+#include "core/model/update_profile_input.h"
+
+namespace ostrel {
+
+// Never fails otherwise: every failure is success false with its text.
+UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input);
+
+}  // namespace ostrel

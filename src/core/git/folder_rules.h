@@ -1,0 +1,27 @@
+#pragma once
+// Folder rules: one include file per profile with folders, in the data
+// folder's "includes" folder, and one global "includeIf.gitdir/i:<folder>/.path"
+// entry per folder naming it. Every sync rebuilds both from the list it is
+// given; conditional includes that point elsewhere are never touched.
+//
+// Thread-safety: syncs are serialised by one process-wide lock. Two syncs
+// at once (a save while a tray activation runs) would otherwise delete each
+// other's include files and rules. Blocks while git runs.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/model/profile.h"
+
+namespace ostrel {
+
+// nullopt when all went well; otherwise the failure that stopped the sync,
+// or the warnings joined with " · ".
+std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles);
+
+// Syncs from the stored profiles when some profile has folders; a returned
+// text goes to standard error. An unreadable store does nothing.
+void sync_folder_rules_from_store();
+
+}  // namespace ostrel

@@ -1,0 +1,83 @@
+#include "core/git/live_identity.h"
+
+#include "core/git/editor_command.h"
+#include "core/git/ssh_command.h"
+#include "core/rules/home.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+namespace {
+
+std::string expanded_key(std::string_view key_path) { return expand_home(trim(key_path)); }
+
+std::string_view trimmed(const std::optional<std::string>& field) {
+  return field ? trim(*field) : std::string_view();
+}
+
+// Values that activation leaves alone when they are empty count only when set.
+bool agrees_when_set(const std::optional<std::string>& field, const std::string& live) {
+  std::string_view value = trimmed(field);
+  return value.empty() || value == live;
+}
+
+bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
+  return trimmed(p.editor) == live.editor && trimmed(p.push_default) == live.push_default &&
+         (!p.pull_rebase || *p.pull_rebase == live.pull_rebase) && agrees_when_set(p.autocrlf, live.autocrlf) &&
+         agrees_when_set(p.default_branch, live.default_branch) && agrees_when_set(p.color_ui, live.color_ui);
+}
+
+}  // namespace
+
+ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
+  auto get = [&config](std::string_view key) { return config_map_get(config, key); };
+  ActiveProfileAnswer live;
+  live.name = get("user.name");
+  live.email = get("user.email");
+  live.editor = editor_from_config_value(get("core.editor"));
+  live.pull_rebase = get("pull.rebase") == "true";
+  live.autocrlf = get("core.autocrlf");
+  live.default_branch = get("init.defaultBranch");
+  live.push_default = get("push.default");
+  live.color_ui = get("color.ui");
+  live.ssh_key = ssh_key_from_command(get("core.sshCommand"));
+  if (get("commit.gpgsign") != "true") {
+    live.signing_mode = "off";
+  } else {
+    live.signing_mode = get("gpg.format") == "ssh" ? "ssh" : "gpg";
+  }
+  live.signing_key = get("user.signingkey");
+  return live;
+}
+
+ActiveProfileAnswer read_live_git_config() { return live_answer_from_config(read_global_git_config()); }
+
+std::optional<size_t> next_identity_match(std::span<const Profile> remaining, const ActiveProfileAnswer& live,
+                                          std::string_view live_key) {
+  for (size_t i = 0; i < remaining.size(); ++i) {
+    const Profile& p = remaining[i];
+    if (trim(p.name) == live.name && trim(p.email) == live.email &&
+        expanded_key(p.ssh_key.value_or(std::string())) == live_key) {
+      return i;
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Profile> find_matching_profile(const std::vector<Profile>& profiles, const ActiveProfileAnswer& live) {
+  if (live.name.empty()) return std::nullopt;
+  std::string live_key = expanded_key(live.ssh_key);
+  std::optional<size_t> first;
+  std::span<const Profile> rest(profiles);
+  size_t offset = 0;
+  while (auto found = next_identity_match(rest, live, live_key)) {
+    size_t index = offset + *found;
+    if (!first) first = index;
+    if (refinement_holds(profiles[index], live)) return profiles[index];
+    offset = index + 1;
+    rest = std::span<const Profile>(profiles).subspan(offset);
+  }
+  if (first) return profiles[*first];
+  return std::nullopt;
+}
+
+}  // namespace ostrel
