@@ -1,0 +1,129 @@
+import { fireEvent, waitFor } from '@testing-library/preact';
+import { describe, expect, it, vi } from 'vitest';
+import type { Profile } from '../../src/bridge/types';
+import { ada, bob, cyd, liveAs, storedSettings } from './fixtures';
+import { buttonIn, renderApp, rowOf, toastTexts } from './renderApp';
+import { deferred, installShell, type Handler } from './shellStandIn';
+
+function shellWith(save: Handler, extra: Record<string, Handler> = {}) {
+  return installShell({
+    get_settings: () => storedSettings,
+    get_profiles: () => [ada, bob, cyd],
+    get_active_profile: () => liveAs(ada),
+    save_profiles: save,
+    update_profile: () => ({ success: true }),
+    ...extra,
+  });
+}
+
+const names = (call: { args: Record<string, unknown> }) => (call.args.profiles as Profile[]).map((p) => p.name);
+
+async function deleteRow(name: string, answer: 'Delete' | 'Cancel') {
+  fireEvent.click(buttonIn(rowOf(name), 'Delete'));
+  await waitFor(() => expect(document.querySelector('.confirm-modal')).not.toBeNull());
+  fireEvent.click(buttonIn(document.querySelector('.confirm-modal')!, answer));
+  await waitFor(() => expect(document.querySelector('.confirm-modal')).toBeNull());
+}
+
+describe('storing profiles', () => {
+  it('sends stores one at a time in call order; a refused store does not block the next', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const first = deferred();
+    let stores = 0;
+    const shell = shellWith(() => (stores++ === 0 ? first.promise : null));
+    const view = await renderApp();
+
+    await deleteRow('Bob Work', 'Delete');
+    await deleteRow('Cyd', 'Delete');
+    expect(shell.commands('save_profiles').map(names)).toEqual([['Ada Lovelace', 'Cyd']]);
+
+    first.reject('Profiles file is too large');
+    await waitFor(() => expect(shell.commands('save_profiles')).toHaveLength(2));
+    // The second store was built before the first answered, from the list then stored.
+    expect(names(shell.commands('save_profiles')[1])).toEqual(['Ada Lovelace', 'Bob Work']);
+    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles', 'Profile "Cyd" deleted']));
+    expect(view.container.querySelector('.panel-meta')?.textContent).toBe('2');
+  });
+
+  it('asks before deleting, refuses the active profile, and keeps the list on a refused store', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const shell = shellWith(() => Promise.reject('Failed to write profiles: disk full'));
+    const view = await renderApp();
+
+    await deleteRow('Bob Work', 'Cancel');
+    expect(shell.commands('save_profiles')).toHaveLength(0);
+
+    fireEvent.click(buttonIn(rowOf('Bob Work'), 'Delete'));
+    await waitFor(() => expect(document.querySelector('.confirm-modal')).not.toBeNull());
+    expect(document.querySelector('.confirm-modal p')?.textContent).toBe(
+      '"Bob Work" (bob@corp.example) will be removed. This cannot be undone.',
+    );
+    fireEvent.click(buttonIn(document.querySelector('.confirm-modal')!, 'Delete'));
+    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles']));
+    expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3');
+  });
+
+  it('sends a profile without the keys it leaves unset', async () => {
+    const shell = shellWith(() => null);
+    await renderApp();
+    await deleteRow('Cyd', 'Delete');
+    await waitFor(() => expect(shell.commands('save_profiles')).toHaveLength(1));
+    const sent = JSON.parse(shell.commands('save_profiles')[0].json).profiles;
+    expect(sent).toEqual([ada, bob]);
+    expect(Object.keys(sent[0])).toEqual(['id', 'name', 'email']);
+  });
+});
+
+describe('the profile form', () => {
+  async function editName(rowName: string, newName: string) {
+    fireEvent.click(buttonIn(rowOf(rowName), 'Edit'));
+    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+    const field = document.querySelector<HTMLInputElement>('.form-popup input#name')!;
+    fireEvent.input(field, { target: { value: newName } });
+    fireEvent.click(document.querySelector('.save-btn')!);
+  }
+
+  it('stores an edited active profile, then activates it again despite being active', async () => {
+    const shell = shellWith(() => null);
+    const view = await renderApp();
+    await editName('Ada Lovelace', 'Ada King');
+    await waitFor(() => expect(toastTexts()).toEqual(['Profile "Ada King" updated', 'Profile "Ada King" activated']));
+    expect(view.container.querySelector('.form-popup')).toBeNull();
+    expect(shell.commands('save_profiles').map(names)).toEqual([['Ada King', 'Bob Work', 'Cyd']]);
+    expect((shell.commands('update_profile')[0].args.profile as Profile).name).toBe('Ada King');
+    const stored = (shell.commands('save_profiles')[0].args.profiles as Profile[])[0];
+    expect(stored.id).toBe('a1');
+    expect('description' in stored).toBe(false);
+  });
+
+  it('stores an edited inactive profile without activating anything', async () => {
+    const shell = shellWith(() => null);
+    await renderApp();
+    await editName('Bob Work', 'Bob Home');
+    await waitFor(() => expect(toastTexts()).toEqual(['Profile "Bob Home" updated']));
+    expect(shell.commands('update_profile')).toHaveLength(0);
+  });
+
+  it('keeps the form open with its values when the store is refused', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    shellWith(() => Promise.reject('Profiles file is too large'));
+    await renderApp();
+    await editName('Bob Work', 'Bob Home');
+    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles']));
+    expect(document.querySelector<HTMLInputElement>('.form-popup input#name')?.value).toBe('Bob Home');
+  });
+
+  it('adds a new profile with a fresh id', async () => {
+    const shell = shellWith(() => null);
+    const view = await renderApp();
+    fireEvent.click(buttonIn(view.container, 'New profile'));
+    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+    fireEvent.input(document.querySelector('.form-popup input#name')!, { target: { value: 'Dee' } });
+    fireEvent.input(document.querySelector('.form-popup input#email')!, { target: { value: 'dee@example.net' } });
+    fireEvent.click(document.querySelector('.save-btn')!);
+    await waitFor(() => expect(toastTexts()).toEqual(['Profile "Dee" added']));
+    const added = (shell.commands('save_profiles')[0].args.profiles as Profile[])[3];
+    expect(added.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
+    expect(rowOf('Dee')).toBeTruthy();
+  });
+});
