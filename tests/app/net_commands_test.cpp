@@ -25,6 +25,7 @@ struct NetTest : ::testing::Test {
 
   void SetUp() override {
     fs::create_directories(bin);
+    fs::create_directories(home.home() / ".ssh");
     write_file(home.home() / ".ssh" / "id_test", "key");
     // Records its arguments one per line, then replays prepared output.
     write_script(bin, "ssh",

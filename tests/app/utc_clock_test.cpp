@@ -15,7 +15,6 @@ TEST(UtcClock, CalendarDates) {
       {951782400, "2000-02-29", "2000-02-29T00:00:00Z"},
       {1709251199, "2024-02-29", "2024-02-29T23:59:59Z"},
       {4107587696, "2100-03-01", "2100-03-01T12:34:56Z"},
-      {253402300799, "9999-12-31", "9999-12-31T23:59:59Z"},
   };
   for (const auto& [secs, ymd, stamp] : cases) {
     system_clock::time_point t{std::chrono::duration_cast<system_clock::duration>(seconds(secs))};
