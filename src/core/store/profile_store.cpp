@@ -1,0 +1,128 @@
+#include "core/store/profile_store.h"
+
+#include <unordered_map>
+
+#include "core/json/writer.h"
+#include "core/rules/field_rules.h"
+#include "core/rules/folder_path.h"
+#include "core/rules/ssh_key_rules.h"
+#include "core/store/atomic_file.h"
+#include "core/store/data_folder.h"
+#include "core/store/stored_file.h"
+#include "core/text/case_mapping.h"
+#include "core/text/trim.h"
+
+namespace ostrel {
+
+namespace {
+
+constexpr std::size_t kFieldLimit = 512;
+
+}  // namespace
+
+std::string profiles_parse_error(std::string_view reader_message) {
+  return "Failed to parse profiles: " + std::string(reader_message);
+}
+
+void drop_invalid_push_defaults(std::vector<Profile>& profiles) {
+  for (Profile& profile : profiles) {
+    if (profile.push_default && !is_valid_push_default(*profile.push_default)) profile.push_default.reset();
+  }
+}
+
+Result<std::vector<Profile>> load_profiles() {
+  Result<std::filesystem::path> path = profiles_file_path();
+  if (!path.ok()) return failure(std::move(path).error());
+
+  StoredFileRead read = read_stored_file(path.value(), kMaxProfilesFileBytes, /*require_utf8=*/true);
+  switch (read.status) {
+    case StoredFileRead::Status::kMissing:
+      return std::vector<Profile>{};
+    case StoredFileRead::Status::kTooLarge:
+      return failure("Profiles file is too large");
+    case StoredFileRead::Status::kError:
+      return failure("Failed to read profiles: " + read.error);
+    case StoredFileRead::Status::kOk:
+      break;
+  }
+
+  Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
+  if (!profiles.ok()) return failure(profiles_parse_error(profiles.error()));
+  drop_invalid_push_defaults(profiles.value());
+  return profiles;
+}
+
+Status validate_profile(const Profile& p) {
+  if (trim(p.id).empty()) return failure("Profile id is required");
+  if (p.id.size() > kFieldLimit) return failure("Profile id is too long");
+  if (Status s = validate_identity(p.name, p.email); !s.ok()) return s;
+  if (p.description) {
+    if (p.description->size() > kFieldLimit) return failure("Description is too long");
+    if (p.description->find('\0') != std::string::npos) return failure("Invalid description");
+  }
+  if (p.editor) {
+    if (Status s = validate_editor(*p.editor); !s.ok()) return s;
+  }
+  if (p.ssh_key) {
+    if (Status s = validate_ssh_key_syntax(*p.ssh_key); !s.ok()) return s;
+  }
+  if (p.autocrlf) {
+    if (Status s = validate_autocrlf(*p.autocrlf); !s.ok()) return s;
+  }
+  if (p.color_ui) {
+    if (Status s = validate_color_ui(*p.color_ui); !s.ok()) return s;
+  }
+  if (p.default_branch) {
+    if (Status s = validate_default_branch(*p.default_branch); !s.ok()) return s;
+  }
+  if (p.push_default) {
+    if (Status s = validate_push_default(*p.push_default); !s.ok()) return s;
+  }
+  if (Status s = validate_signing(p.signing_mode.value_or(""), p.signing_key.value_or("")); !s.ok()) return s;
+  if (p.directories) {
+    for (const std::string& folder : *p.directories) {
+      Result<std::string> normal = normalize_folder_path(folder);
+      if (!normal.ok()) return failure(std::move(normal).error());
+    }
+  }
+  return {};
+}
+
+Status validate_folder_rules(const std::vector<Profile>& profiles) {
+  std::unordered_map<std::string, std::string> owners;  // folder key -> trimmed profile name
+  for (const Profile& profile : profiles) {
+    if (!profile.directories) continue;
+    for (const std::string& folder : *profile.directories) {
+      Result<std::string> normal = normalize_folder_path(folder);
+      if (!normal.ok()) return failure(std::move(normal).error());
+      std::string name(trim(profile.name));
+      auto [it, added] = owners.emplace(to_lower(normal.value()), name);
+      if (!added) {
+        return failure("Folder " + normal.value() + " is assigned to both \"" + it->second + "\" and \"" + name +
+                       "\"");
+      }
+    }
+  }
+  return {};
+}
+
+Status write_profiles_file(std::vector<Profile> profiles) {
+  if (profiles.size() > kMaxStoredProfiles) {
+    return failure("Too many profiles (max " + std::to_string(kMaxStoredProfiles) + ")");
+  }
+  for (const Profile& profile : profiles) {
+    if (Status s = validate_profile(profile); !s.ok()) return s;
+  }
+  if (Status s = validate_folder_rules(profiles); !s.ok()) return s;
+
+  Result<std::filesystem::path> path = profiles_file_path();
+  if (!path.ok()) return failure(std::move(path).error());
+
+  std::string body;
+  JsonWriter writer(body, "  ");
+  serialize_profiles_pretty(writer, profiles);
+  profiles.clear();
+  return write_atomic(path.value(), std::move(body));
+}
+
+}  // namespace ostrel

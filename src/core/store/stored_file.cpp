@@ -1,0 +1,67 @@
+#include "core/store/stored_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "core/text/utf8.h"
+
+namespace ostrel {
+
+namespace {
+
+StoredFileRead fail(std::string error) {
+  StoredFileRead result;
+  result.status = StoredFileRead::Status::kError;
+  result.error = std::move(error);
+  return result;
+}
+
+std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
+
+}  // namespace
+
+StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
+  using Status = StoredFileRead::Status;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return {Status::kMissing, {}, {}};
+
+  // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return fail(errno_text(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+
+  if (::fstat(fd, &info) != 0) return fail(errno_text(errno));
+  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
+  if (static_cast<unsigned long long>(info.st_size) > limit) return {Status::kTooLarge, {}, {}};
+
+  // The size may change under us; read up to one byte past the limit to tell.
+  std::string content;
+  content.resize(static_cast<size_t>(info.st_size) + 1);
+  size_t used = 0;
+  while (true) {
+    if (used == content.size()) {
+      if (content.size() > limit) break;
+      content.resize(std::min(limit + 1, content.size() * 2 + 4096));
+    }
+    ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno_text(errno));
+    }
+    if (n == 0) break;
+    used += static_cast<size_t>(n);
+  }
+  content.resize(used);
+  if (content.size() > limit) return {Status::kTooLarge, {}, {}};
+  if (require_utf8 && !is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
+  return {Status::kOk, std::move(content), {}};
+}
+
+}  // namespace ostrel

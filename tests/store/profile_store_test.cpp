@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "core/store/profile_store.h"
+#include "support/temp_home.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_file;
+using testing::TempHome;
+using testing::write_file;
+
+Profile make_profile(std::string id, std::string name = "Ada") {
+  Profile p;
+  p.id = std::move(id);
+  p.name = std::move(name);
+  p.email = "ada@example.org";
+  return p;
+}
+
+std::string message_of(const Status& status) { return status.ok() ? "" : status.error(); }
+
+TEST(ProfileStore, MissingFileIsAnEmptyListAndCreatesOnlyTheFolder) {
+  TempHome home;
+  Result<std::vector<Profile>> loaded = load_profiles();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_TRUE(loaded.value().empty());
+  EXPECT_TRUE(fs::is_directory(home.data_dir()));
+  EXPECT_FALSE(fs::exists(home.data_dir() / "profiles.json"));
+}
+
+TEST(ProfileStore, WriteThenLoadGivesTheSameListInPrettyForm) {
+  TempHome home;
+  Profile second = make_profile("p2", "Bob");
+  second.directories = std::vector<std::string>{"~/work", "/srv/git"};
+  second.pull_rebase = false;
+  second.push_default = "tracking";
+  std::vector<Profile> profiles{make_profile("p1"), second};
+  ASSERT_TRUE(write_profiles_file(profiles).ok());
+  std::string text = read_file(home.data_dir() / "profiles.json");
+  EXPECT_TRUE(text.starts_with("[\n  {\n    \"id\": \"p1\",\n")) << text;
+  EXPECT_TRUE(text.ends_with("\n  }\n]")) << text;
+  Result<std::vector<Profile>> loaded = load_profiles();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_EQ(loaded.value(), profiles);
+
+  ASSERT_TRUE(write_profiles_file({}).ok());
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), "[]");
+}
+
+TEST(ProfileStore, LoadingFaults) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  const fs::path file = home.data_dir() / "profiles.json";
+  const std::string one = "[{\"id\":\"a\",\"name\":\"A\",\"email\":\"a@b\"}]";
+  const std::string pad_to_limit(kMaxProfilesFileBytes - one.size(), ' ');
+  struct Case {
+    std::string body;
+    std::string error;  // "" = loads; the reader decides the line and column after "at line "
+  };
+  const Case cases[] = {
+      {"[]", ""},
+      {" [ ] \n", ""},
+      {one + pad_to_limit, ""},
+      {one + pad_to_limit + " ", "Profiles file is too large"},
+      {"", "Failed to parse profiles: EOF while parsing a value at line "},
+      {"{}", "Failed to parse profiles: invalid type: map, expected a sequence at line "},
+      {"[\"x\xFF\"]", "Failed to read profiles: stream did not contain valid UTF-8"},
+  };
+  for (const Case& c : cases) {
+    write_file(file, c.body);
+    Result<std::vector<Profile>> loaded = load_profiles();
+    std::string got = loaded.ok() ? "" : loaded.error();
+    EXPECT_EQ(got.substr(0, c.error.size()), c.error) << c.body.substr(0, 40);
+    EXPECT_EQ(got.empty(), c.error.empty()) << c.body.substr(0, 40);
+  }
+}
+
+TEST(ProfileStore, ANonRegularFileIsRefusedWithoutWaiting) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  ASSERT_EQ(mkfifo((home.data_dir() / "profiles.json").c_str(), 0600), 0);
+  Result<std::vector<Profile>> loaded = load_profiles();
+  ASSERT_FALSE(loaded.ok());
+  EXPECT_EQ(loaded.error(), "Failed to read profiles: not a regular file");
+}
+
+TEST(ProfileStore, InvalidPushDefaultIsDroppedOnLoadButTheFileIsKept) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  const std::string body =
+      "[{\"id\":\"a\",\"name\":\"A\",\"email\":\"a@b\",\"pushDefault\":\"Simple\",\"editor\":\"emacs\"},"
+      "{\"id\":\"b\",\"name\":\"B\",\"email\":\"b@c\",\"pushDefault\":\"tracking\"}]";
+  write_file(home.data_dir() / "profiles.json", body);
+  Result<std::vector<Profile>> loaded = load_profiles();
+  ASSERT_TRUE(loaded.ok()) << loaded.error();
+  EXPECT_FALSE(loaded.value()[0].push_default.has_value());
+  EXPECT_EQ(loaded.value()[0].editor, "emacs");  // other rules are not applied on load
+  EXPECT_EQ(loaded.value()[1].push_default, "tracking");
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), body);
+
+  EXPECT_EQ(message_of(write_profiles_file(loaded.value())),
+            "Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++");
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), body);
+}
+
+TEST(ProfileStore, ProfileCountLimit) {
+  TempHome home;
+  std::vector<Profile> profiles;
+  for (int i = 0; i < 500; ++i) profiles.push_back(make_profile("p" + std::to_string(i)));
+  EXPECT_TRUE(write_profiles_file(profiles).ok());
+  profiles.push_back(make_profile(""));  // would fail its own check; the count comes first
+  EXPECT_EQ(message_of(write_profiles_file(profiles)), "Too many profiles (max 500)");
+}
+
+TEST(ProfileStore, ValidateProfileStepsInOrder) {
+  auto with = [](auto change) {
+    Profile p = make_profile("id");
+    change(p);
+    return p;
+  };
+  struct Case {
+    Profile profile;
+    std::string error;
+  };
+  const Case cases[] = {
+      {make_profile("id"), ""},
+      {with([](Profile& p) { p.id = "   "; }), "Profile id is required"},
+      {with([](Profile& p) { p.id = "x" + std::string(512, ' '); }), "Profile id is too long"},
+      {with([](Profile& p) { p.email = "nope"; }), "Invalid email address"},
+      {with([](Profile& p) { p.description = std::string(513, 'd'); }), "Description is too long"},
+      {with([](Profile& p) { p.description = std::string("a\0b", 3); }), "Invalid description"},
+      {with([](Profile& p) { p.description = "line\nbreak"; }), ""},
+      {with([](Profile& p) { p.ssh_key = "/no/such/key"; }), ""},  // only the syntax counts here
+      // The SSH key is checked before autocrlf, colorUi before defaultBranch.
+      {with([](Profile& p) {
+         p.ssh_key = "a;b";
+         p.autocrlf = "bad";
+       }),
+       "Invalid SSH key path"},
+      {with([](Profile& p) {
+         p.color_ui = "bad";
+         p.default_branch = "..";
+       }),
+       "Invalid color.ui value"},
+      {with([](Profile& p) { p.push_default = "Simple"; }),
+       "push.default must be one of: simple, current, upstream, matching, nothing"},
+      {with([](Profile& p) { p.signing_mode = "ssh"; }), "A signing key is required when commit signing is on"},
+      {with([](Profile& p) { p.signing_key = "-x"; }), ""},
+      {with([](Profile& p) { p.directories = std::vector<std::string>{"/ok", "relative"}; }),
+       "Folder path must be absolute: relative"},
+      {with([](Profile& p) { p.directories = std::vector<std::string>{}; }), ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(message_of(validate_profile(c.profile)), c.error) << c.error;
+  }
+}
+
+TEST(ProfileStore, FolderCollisions) {
+  auto owner = [](std::string name, std::vector<std::string> folders) {
+    Profile p = make_profile(name, name);
+    p.directories = std::move(folders);
+    return p;
+  };
+  struct Case {
+    std::vector<Profile> profiles;
+    std::string error;
+  };
+  const Case cases[] = {
+      {{owner("Alice", {"C:\\Work\\"}), owner("Bob", {"c:/work"})},
+       "Folder c:/work is assigned to both \"Alice\" and \"Bob\""},
+      {{owner(" Alice ", {"/srv/\u00C4"}), owner("Bob", {"/SRV/\u00E4/"})},
+       "Folder /SRV/\u00E4 is assigned to both \"Alice\" and \"Bob\""},
+      {{owner("Alice", {"/a", "/a/"})}, "Folder /a is assigned to both \"Alice\" and \"Alice\""},
+      {{owner("Alice", {"C:/Work"}), owner("Bob", {"C:/Work/App"})}, ""},
+      {{owner("Alice", {"~/w"}), owner("Bob", {"/home/alice/w"})}, ""},
+      {{owner("Alice", {"/x"}), make_profile("nofolders")}, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(message_of(validate_folder_rules(c.profiles)), c.error) << c.error;
+  }
+}
+
+TEST(ProfileStore, AFailedSaveLeavesTheFileByteForByte) {
+  TempHome home;
+  ASSERT_TRUE(write_profiles_file({make_profile("keep")}).ok());
+  const std::string before = read_file(home.data_dir() / "profiles.json");
+  Profile bad = make_profile("x");
+  bad.autocrlf = "maybe";
+  EXPECT_EQ(message_of(write_profiles_file({make_profile("a"), bad})), "Invalid autocrlf value");
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), before);
+}
+
+}  // namespace
+}  // namespace ostrel
