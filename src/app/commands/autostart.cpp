@@ -1,8 +1,9 @@
 #include "app/commands/autostart.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <system_error>
+
+#include "core/store/atomic_file.h"
 
 namespace ostrel {
 namespace {
@@ -41,14 +42,6 @@ std::string escape_exec_value(const std::string& value) {
   return out;
 }
 
-std::optional<std::string> write_entry(const std::filesystem::path& path, const std::string& text) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << text;
-  out.flush();
-  if (!out) return "could not write " + path.string();
-  return std::nullopt;
-}
-
 }  // namespace
 
 std::filesystem::path autostart_dir() {
@@ -85,8 +78,8 @@ PlatformError apply_launch_at_login(AppHandle app, bool on) {
       "Exec=" + autostart_exec_line(exe.path) + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
-  if (auto failed = write_entry(dir / (std::string(kCurrentName) + ".desktop"), entry)) {
-    return "Failed to write Run registry value: " + *failed;
+  if (Status written = write_atomic(dir / (std::string(kCurrentName) + ".desktop"), std::move(entry)); !written) {
+    return "Failed to write Run registry value: " + written.error();
   }
   return std::nullopt;
 }
