@@ -19,6 +19,13 @@ TEST(AssetLookupTest, EveryFileIsFoundAndDecompressesToItsBytes) {
   }
 }
 
+TEST(AssetLookupTest, TablesUseAboutFiveKeysPerDisplacementPair) {
+  const EmbeddedAssets& assets = fixture_assets();
+  EXPECT_EQ(assets.params.displacements.size(), (assets.table.size() + 4) / 5);
+  EXPECT_EQ(assets.pages.size(), 1u);
+  EXPECT_EQ(assets.page_params.displacements.size(), 1u);
+}
+
 TEST(AssetLookupTest, KeysWithoutARecordFindNothing) {
   for (const char* key : {"", "/", "index.html", "/index.htm", "/INDEX.HTML", "/index.html/", "/assets",
                           "/assets/missing.js", "/index.html\n"}) {

@@ -1,5 +1,8 @@
 #include "platform/assets/perfect_hash.h"
 
+#include <bit>
+#include <cstring>
+
 namespace ostrel {
 namespace {
 
@@ -15,26 +18,43 @@ std::uint64_t mix(std::uint64_t x) {
 }  // namespace
 
 PhfHashes phf_hash(std::string_view key, std::uint64_t seed) {
-  std::uint64_t h = 0xcbf29ce484222325ULL ^ mix(seed);
-  for (unsigned char c : key) {
-    h ^= c;
-    h *= 0x100000001b3ULL;
+  // Eight bytes per step keeps the hash cheap for path-length keys.
+  std::uint64_t h = seed ^ (key.size() * 0x9e3779b97f4a7c15ULL);
+  std::size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    h = std::rotl((h ^ word) * 0x9e3779b97f4a7c15ULL, 29);
   }
-  const std::uint64_t a = mix(h);
-  const std::uint64_t b = mix(a ^ 0x9e3779b97f4a7c15ULL);
+  std::uint64_t tail = 0;
+  if (key.size() >= 8) {
+    std::memcpy(&tail, key.data() + key.size() - 8, 8);  // the last eight bytes, overlapping
+  } else {
+    for (std::size_t j = 0; j < key.size(); ++j) tail |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[j])) << (8 * j);
+  }
+  const std::uint64_t a = mix(h ^ tail);
+  const std::uint64_t b = a * 0xff51afd7ed558ccdULL;
   return {static_cast<std::uint32_t>(a >> 32), static_cast<std::uint32_t>(a),
-          static_cast<std::uint32_t>(b)};
+          static_cast<std::uint32_t>(b >> 32)};
+}
+
+// Multiply-shift maps a 32-bit value onto [0, n) without a division.
+std::size_t phf_bucket(const PhfHashes& h, std::size_t buckets) {
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(h.g) * buckets) >> 32);
 }
 
 std::size_t phf_slot(const PhfHashes& h, const PhfDisplacement& d, std::size_t len) {
-  const std::uint32_t v = d.d2 + h.f1 * d.d1 + h.f2;
-  return v % len;
+  const std::uint32_t v = h.f1 * d.d1 + h.f2;
+  // d2 < len rotates the slot; a subtraction stands in for the modulo (a
+  // corrupt d2 gives a slot past the end, which lookups treat as absent).
+  std::size_t slot = static_cast<std::size_t>((static_cast<std::uint64_t>(v) * len) >> 32) + d.d2;
+  return slot >= len ? slot - len : slot;
 }
 
 std::size_t phf_lookup(const PhfParams& params, std::string_view key, std::size_t len) {
   if (len == 0 || params.displacements.empty()) return len;
   const PhfHashes h = phf_hash(key, params.seed);
-  const PhfDisplacement& d = params.displacements[h.g % params.displacements.size()];
+  const PhfDisplacement& d = params.displacements[phf_bucket(h, params.displacements.size())];
   return phf_slot(h, d, len);
 }
 

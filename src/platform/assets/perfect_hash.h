@@ -20,6 +20,9 @@ struct PhfHashes {
 
 PhfHashes phf_hash(std::string_view key, std::uint64_t seed);
 
+// Bucket (displacement pair) of a hashed key among `buckets` (non-zero).
+std::size_t phf_bucket(const PhfHashes& h, std::size_t buckets);
+
 // Slot of `key` in a table of `len` slots; `len` and the displacement list must be non-empty.
 std::size_t phf_slot(const PhfHashes& h, const PhfDisplacement& d, std::size_t len);
 

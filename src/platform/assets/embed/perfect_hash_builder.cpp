@@ -18,7 +18,7 @@ std::optional<PerfectHashLayout> try_seed(const std::vector<std::string>& keys, 
   std::vector<std::vector<std::size_t>> buckets(bucket_count);
   for (std::size_t i = 0; i < n; ++i) {
     hashes.push_back(phf_hash(keys[i], seed));
-    buckets[hashes.back().g % bucket_count].push_back(i);
+    buckets[phf_bucket(hashes.back(), bucket_count)].push_back(i);
   }
   std::vector<std::size_t> bucket_order(bucket_count);
   for (std::size_t b = 0; b < bucket_count; ++b) bucket_order[b] = b;
