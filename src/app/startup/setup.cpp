@@ -1,0 +1,97 @@
+#include "app/startup/setup.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <system_error>
+
+#include "app/commands/runtime_settings.h"
+#include "app/startup/initial_profile_id.h"
+#include "app/startup/launch_decision.h"
+#include "app/startup/restart.h"
+#include "app/window/main_window.h"
+#include "core/git/git_config.h"
+#include "core/model/app_settings.h"
+#include "core/model/profile.h"
+#include "core/store/data_folder.h"
+#include "core/store/migration.h"
+#include "core/store/profile_store.h"
+#include "core/store/settings_store.h"
+
+namespace ostrel {
+namespace {
+
+void warn(const char* prefix, const std::string& text) {
+  std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
+}
+
+void migrate() {
+  auto migrated = migrate_from_previous_version();
+  if (!migrated.ok()) warn("Migration warning: ", migrated.error());
+}
+
+void prepare_window(WindowHost& window, const AppSettings& settings, bool hidden, StartupShell& shell) {
+  const std::string stored_theme(theme_mode_name(settings.theme));
+  window.set_theme(fixed_theme(stored_theme));
+  const Rgba color = background_for(stored_theme, window.current_theme());
+  if (window.set_background_color(color)) window.set_page_background_color(color);
+  if (hidden) {
+    window.set_skip_taskbar(true);
+    window.show();
+    window.hide();
+  } else {
+    window.set_skip_taskbar(false);
+    window.show();
+    window.focus();
+  }
+  shell.install_close_handler();
+}
+
+}  // namespace
+
+void create_initial_profile() {
+  auto path = profiles_file_path();
+  if (!path.ok()) {
+    warn("Initial profile warning: ", path.error());
+    return;
+  }
+  std::error_code error;
+  (void)std::filesystem::status(path.value(), error);
+  if (!error) return;  // the file exists (whatever it holds)
+
+  auto name = git_config_get_global("user.name");
+  auto email = git_config_get_global("user.email");
+  if (!name || name->empty() || !email || email->empty()) return;
+
+  Profile profile;
+  profile.id = initial_profile_id(std::chrono::system_clock::now(), static_cast<std::uint32_t>(getpid()));
+  profile.name = *name;
+  profile.email = *email;
+  profile.description = "Automatically created profile";
+  auto written = write_profiles_file({profile});
+  if (!written.ok()) warn("Initial profile warning: ", written.error());
+}
+
+void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
+  migrate();
+  create_initial_profile();
+  const AppSettings settings = load_settings();
+  const bool marker_found = take_show_marker();
+  const bool hidden = starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
+
+  shell.set_app_theme(fixed_theme(std::string(theme_mode_name(settings.theme))));
+  if (window.exists()) prepare_window(window, settings, hidden, shell);
+
+  auto applied = apply_system_settings(app, settings);
+  if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
+}
+
+bool on_main_window_close_requested(WindowHost& window) {
+  const AppSettings settings = load_settings();
+  if (!(settings.tray_enabled && settings.run_in_background)) return false;
+  hide_main_window(window);
+  return true;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,166 @@
+#include "platform/application.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "app/app_state.h"
+#include "app/config/built_in_config.h"
+#include "app/startup/setup.h"
+#include "app/window/main_window.h"
+#include "platform/assets/web_assets.h"
+#include "platform/bridge.h"
+#include "platform/bridge_names.h"
+#include "platform/gtk_main_window.h"
+#include "platform/gtk_platform.h"
+#include "platform/shortcut_service.h"
+#include "platform/web_view.h"
+
+namespace ostrel::shell {
+namespace {
+
+// Turns on control by WebKitWebDriver; nothing else changes in that mode.
+constexpr const char* kAutomationArgument = "--automation";
+// The browserName a WebDriver session asks for.
+constexpr const char* kAutomationName = "ostrel";
+
+bool has_argument(const std::vector<std::string>& args, const char* wanted) {
+  for (const std::string& arg : args) {
+    if (arg == wanted) return true;
+  }
+  return false;
+}
+
+GdkPixbuf* icon_pixbuf(const RgbaImage& icon) {
+  if (icon.width == 0 || icon.pixels.size() != std::size_t{icon.width} * icon.height * 4) return nullptr;
+  GBytes* bytes = g_bytes_new(icon.pixels.data(), icon.pixels.size());
+  GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+                                                static_cast<int>(icon.height), static_cast<int>(icon.width * 4));
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+class ShellApplication final : public StartupShell {
+ public:
+  ShellApplication(std::vector<std::string> args, const BuiltInConfig& config)
+      : args_(std::move(args)),
+        automation_(has_argument(args_, kAutomationArgument)),
+        config_(config),
+        platform_(state_, args_) {
+    // Single-instance handling comes first: a second launch only activates us.
+    app_ = gtk_application_new(config_.identifier.c_str(),
+                               automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
+    g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+    shortcut_ = std::make_unique<ShortcutService>([this] { platform_.show_main_window(); });
+  }
+
+  ~ShellApplication() override {
+    platform_.attach(nullptr, nullptr, nullptr);
+    window_.reset();
+    bridge_.reset();
+    g_clear_object(&context_);
+    g_object_unref(app_);
+  }
+
+  int run() {
+    // GApplication would take our own arguments for its options: hand it the program name only.
+    char* argv[] = {args_.empty() ? const_cast<char*>("ostrel") : args_[0].data(), nullptr};
+    return g_application_run(G_APPLICATION(app_), 1, argv);
+  }
+
+  // StartupShell
+  void set_app_theme(std::optional<WindowTheme> theme) override { set_application_theme(theme); }
+  void install_close_handler() override {
+    if (!window_) return;
+    window_->on_close_request([this] { return on_main_window_close_requested(*window_); });
+  }
+
+ private:
+  static void on_activate(GApplication*, gpointer self) {
+    auto* shell = static_cast<ShellApplication*>(self);
+    if (shell->started_) {
+      // A second launch: it ends after handing over; we only show the window.
+      shell->platform_.show_main_window();
+      return;
+    }
+    shell->started_ = true;
+    shell->start();
+  }
+
+  void start() {
+    context_ = create_web_context(automation_);
+    if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
+    WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
+    const MainWindowSettings& main = config_.windows.front();
+    WindowSettings settings;
+    settings.label = main.label;
+    settings.title = main.title;
+    settings.width = static_cast<int>(main.width);
+    settings.height = static_cast<int>(main.height);
+    settings.min_width = static_cast<int>(main.min_width);
+    settings.min_height = static_cast<int>(main.min_height);
+    settings.background = main.background_color;
+    window_ = std::make_unique<GtkMainWindow>(app_, view, settings);
+    if (GdkPixbuf* icon = icon_pixbuf(config_.default_window_icon)) {
+      gtk_window_set_icon(window_->window(), icon);
+      g_object_unref(icon);
+    }
+    g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
+    bridge_->attach(window_.get());
+    platform_.attach(window_.get(), bridge_.get(), shortcut_.get());
+    webkit_web_view_load_uri(view, kStartUrl);
+    setup_app(platform_.handle(), *window_, *this, args_);
+  }
+
+  static void on_view_close(WebKitWebView*, gpointer self) {
+    auto* shell = static_cast<ShellApplication*>(self);
+    if (shell->window_) shell->window_->destroy();
+  }
+
+  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, kAutomationName);
+    webkit_application_info_set_version(info, 1, 1, 1);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), self);
+  }
+
+  static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self) {
+    auto* shell = static_cast<ShellApplication*>(self);
+    return shell->window_ ? shell->window_->view() : nullptr;
+  }
+
+  std::vector<std::string> args_;
+  bool automation_;
+  const BuiltInConfig& config_;
+  AppState state_;
+  GtkPlatform platform_;
+  GtkApplication* app_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  std::unique_ptr<ShortcutService> shortcut_;
+  std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<GtkMainWindow> window_;
+  bool started_ = false;
+};
+
+}  // namespace
+
+int run_application(int argc, char** argv) {
+  std::vector<std::string> args(argv, argv + argc);
+  ConfigResult produced = produce_built_in_config(embedded_web_assets());
+  if (!produced.config) {
+    std::fprintf(stderr, "%s\n", produced.error.c_str());
+    if (produced.thread_failed) std::abort();
+    return 101;
+  }
+  ShellApplication shell(std::move(args), *produced.config);
+  return shell.run();
+}
+
+}  // namespace ostrel::shell

@@ -1,0 +1,161 @@
+#include "platform/bridge.h"
+
+#include <utility>
+
+#include "app/dispatcher.h"
+#include "platform/bridge_names.h"
+#include "platform/main_thread.h"
+#include "platform/navigation_policy.h"
+
+namespace ostrel::shell {
+namespace {
+
+// A reply the page is waiting for. WebKit objects are touched on the main
+// thread only, so the last owner hands the release over to it.
+class PendingReply {
+ public:
+  PendingReply(JSCContext* context, WebKitScriptMessageReply* reply)
+      : context_(JSC_CONTEXT(g_object_ref(context))), reply_(webkit_script_message_reply_ref(reply)) {}
+  ~PendingReply() {
+    webkit_script_message_reply_unref(reply_);
+    g_object_unref(context_);
+  }
+  PendingReply(const PendingReply&) = delete;
+  PendingReply& operator=(const PendingReply&) = delete;
+
+  void send(const std::string& text) {
+    if (sent_) return;
+    sent_ = true;
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  JSCContext* context_;
+  WebKitScriptMessageReply* reply_;
+  bool sent_ = false;
+};
+
+std::shared_ptr<PendingReply> make_pending(JSCContext* context, WebKitScriptMessageReply* reply) {
+  return std::shared_ptr<PendingReply>(new PendingReply(context, reply), [](PendingReply* pending) {
+    if (on_main_thread()) {
+      delete pending;
+    } else {
+      post_to_main([pending] { delete pending; });
+    }
+  });
+}
+
+// `value_json` is already compact JSON text.
+std::string reply_text(const nlohmann::json& id, bool ok, const std::string& value_json) {
+  return "{\"id\":" + id.dump() + ",\"ok\":" + (ok ? "true" : "false") + ",\"value\":" + value_json + "}";
+}
+
+std::string compact(const nlohmann::json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+Bridge::Bridge(AppHandle app, std::string version) : app_(app), version_(std::move(version)) {
+  manager_ = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(manager_, script);
+  webkit_user_script_unref(script);
+  g_signal_connect(manager_, (std::string("script-message-with-reply-received::") + kMessageHandler).c_str(),
+                   G_CALLBACK(on_message), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(manager_, kMessageHandler, nullptr);
+}
+
+Bridge::~Bridge() {
+  g_signal_handlers_disconnect_by_data(manager_, this);
+  if (window_ && window_->view()) g_signal_handlers_disconnect_by_data(window_->view(), this);
+  g_object_unref(manager_);
+}
+
+void Bridge::attach(GtkMainWindow* window) {
+  window_ = window;
+  if (window_ && window_->view()) {
+    g_signal_connect(window_->view(), "load-changed", G_CALLBACK(on_load_changed), this);
+  }
+}
+
+void Bridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+  // A new document starts without listeners.
+  if (event == WEBKIT_LOAD_COMMITTED) static_cast<Bridge*>(self)->listeners_.clear();
+}
+
+gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                            gpointer self) {
+  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
+  static_cast<Bridge*>(self)->handle(text ? text : "", jsc_value_get_context(value), reply);
+  g_free(text);
+  return TRUE;
+}
+
+void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMessageReply* reply) {
+  auto pending = make_pending(context, reply);
+  nlohmann::json call = nlohmann::json::parse(text, nullptr, false);
+  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+    pending->send(reply_text(nullptr, false, "\"Malformed bridge call\""));
+    return;
+  }
+  const nlohmann::json id = call.value("id", nlohmann::json());
+  const std::string name = call["cmd"].get<std::string>();
+  nlohmann::json args = call.contains("args") && call["args"].is_object() ? call["args"] : nlohmann::json::object();
+
+  // Only the top frame of our own pages may call; the bridge script is only
+  // injected there, and the view never loads anything else.
+  const char* uri = window_ && window_->view() ? webkit_web_view_get_uri(window_->view()) : nullptr;
+  const bool own_page = uri && is_own_page(uri);
+
+  if (name.rfind(kShellOperationPrefix, 0) == 0) {
+    CallOrigin origin{window_ ? window_->label() : std::string(), uri ? uri : ""};
+    OperationOutcome outcome = run_shell_operation(name, args, origin, *this);
+    pending->send(reply_text(id, outcome.ok, compact(outcome.value)));
+    return;
+  }
+  if (!own_page) {
+    pending->send(reply_text(id, false, compact("Command " + name + " not allowed from this page")));
+    return;
+  }
+  auto respond = [pending, id](CommandOutcome outcome) {
+    post_to_main([pending, id, outcome = std::move(outcome)] {
+      pending->send(reply_text(id, outcome.resolved, outcome.json));
+    });
+  };
+  if (!dispatch_command(name, std::move(args), app_, respond)) {
+    CommandOutcome missing = not_found_rejection(name);
+    pending->send(reply_text(id, missing.resolved, missing.json));
+  }
+}
+
+std::uint64_t Bridge::add_listener(const std::string& event) {
+  const std::uint64_t id = next_listener_++;
+  listeners_.emplace(id, event);
+  return id;
+}
+
+void Bridge::remove_listener(const std::string&, std::uint64_t id) { listeners_.erase(id); }
+
+bool Bridge::set_window_theme(std::optional<WindowTheme> theme) {
+  return window_ && window_->set_theme(theme);
+}
+
+bool Bridge::set_window_background(Rgba color) {
+  if (!window_ || !window_->set_background_color(color)) return false;
+  return window_->set_page_background_color(color);
+}
+
+void Bridge::emit(const std::string& event, const nlohmann::json& payload) {
+  bool heard = false;
+  for (const auto& [id, name] : listeners_) heard = heard || name == event;
+  if (!heard || !window_) return;
+  window_->run_script(std::string("window.") + kIpcGlobal + ".dispatch(" + compact(event) + "," + compact(payload) +
+                      ");");
+}
+
+}  // namespace ostrel::shell

@@ -1,0 +1,58 @@
+#pragma once
+// The page bridge: command calls and shell operations from the page, events to
+// it. Main thread only, except where noted. The wire format and the globals
+// the page sees are described in bridge_names.h.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+#include <webkit2/webkit2.h>
+
+#include "app/app_handle.h"
+#include "platform/gtk_main_window.h"
+#include "platform/shell_operations.h"
+
+namespace ostrel::shell {
+
+class Bridge final : public ShellOperationTarget {
+ public:
+  Bridge(AppHandle app, std::string version);
+  ~Bridge() override;
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
+
+  // The content manager to build the web view with: the bridge script and the
+  // message handler are installed in it.
+  WebKitUserContentManager* content_manager() const { return manager_; }
+
+  // The window whose page talks through this bridge; set once it exists.
+  void attach(GtkMainWindow* window);
+
+  // Sends `event` with `payload` to every listener of the page.
+  void emit(const std::string& event, const nlohmann::json& payload);
+
+  // ShellOperationTarget
+  std::string app_version() override { return version_; }
+  std::uint64_t add_listener(const std::string& event) override;
+  void remove_listener(const std::string& event, std::uint64_t id) override;
+  bool set_window_theme(std::optional<WindowTheme> theme) override;
+  bool set_window_background(Rgba color) override;
+
+ private:
+  static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                             gpointer self);
+  static void on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self);
+  void handle(const std::string& text, JSCContext* context, WebKitScriptMessageReply* reply);
+
+  AppHandle app_;
+  std::string version_;
+  WebKitUserContentManager* manager_ = nullptr;
+  GtkMainWindow* window_ = nullptr;
+  std::uint64_t next_listener_ = 1;
+  std::map<std::uint64_t, std::string> listeners_;  // id -> event
+};
+
+}  // namespace ostrel::shell

@@ -1,0 +1,71 @@
+#include "platform/bridge_names.h"
+
+namespace ostrel::shell {
+
+const char* bridge_script() {
+  return R"JS((() => {
+  'use strict';
+  if (window.__OSTREL_IPC__) return;
+  const handlers = window.webkit && window.webkit.messageHandlers;
+  const channel = handlers && handlers.ostrel;
+  if (!channel) return;
+
+  let nextCallId = 1;
+  const listeners = new Map();
+
+  function postMessage(cmd, args) {
+    const id = nextCallId++;
+    const text = JSON.stringify({ id, cmd: String(cmd), args: args === undefined ? {} : args });
+    return channel.postMessage(text).then((reply) => {
+      const outcome = JSON.parse(reply);
+      if (outcome.ok) return outcome.value;
+      throw outcome.value;
+    });
+  }
+
+  function dispatch(event, payload) {
+    for (const [id, listener] of Array.from(listeners)) {
+      if (listener.event !== event) continue;
+      try {
+        listener.handler({ event, id, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+
+  function unlisten(event, id) {
+    listeners.delete(id);
+    return postMessage('plugin:event|unlisten', { event, eventId: id });
+  }
+
+  function listen(event, handler) {
+    return postMessage('plugin:event|listen', { event }).then((id) => {
+      listeners.set(id, { event, handler });
+      return () => { unlisten(event, id); };
+    });
+  }
+
+  const define = (name, value) =>
+    Object.defineProperty(window, name, { value: Object.freeze(value), writable: false, configurable: false });
+
+  define('__OSTREL_IPC__', { postMessage, dispatch });
+  define('__OSTREL__', {
+    invoke: postMessage,
+    listen,
+    unlisten,
+    app: Object.freeze({ getVersion: () => postMessage('plugin:app|version', {}) }),
+    window: Object.freeze({
+      setTheme: (theme) => postMessage('plugin:window|set_theme', { theme: theme === undefined ? null : theme }),
+      setBackgroundColor: (color) => postMessage('plugin:window|set_background_color', { color }),
+    }),
+    updater: Object.freeze({
+      check: () => postMessage('plugin:updater|check', {}),
+      downloadAndInstall: () => postMessage('plugin:updater|download_and_install', {}),
+    }),
+  });
+})();
+)JS";
+}
+
+}  // namespace ostrel::shell

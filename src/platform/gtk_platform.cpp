@@ -1,0 +1,134 @@
+#include "platform/gtk_platform.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include "app/startup/restart.h"
+#include "app/window/main_window.h"
+#include "platform/dialog_service.h"
+#include "platform/main_thread.h"
+
+namespace ostrel::shell {
+namespace {
+
+ExecutablePath read_executable_path() {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) return {{}, "Could not resolve the executable path: " + error.message()};
+  return {path, ""};
+}
+
+// Runs a dialog on the main thread; the future answers when it closes.
+template <class Options, class Show>
+DialogResult run_dialog(GtkMainWindow*& window, const Options& options, Show show) {
+  auto promise = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
+  DialogResult future = promise->get_future();
+  post_to_main([&window, options, show, promise] {
+    GtkWindow* parent = window ? window->window() : nullptr;
+    show(parent, options, [promise](std::optional<std::filesystem::path> chosen) {
+      promise->set_value(std::move(chosen));
+    });
+  });
+  return future;
+}
+
+}  // namespace
+
+GtkPlatform::GtkPlatform(AppState& state, std::vector<std::string> args)
+    : state_(state), args_(std::move(args)), executable_(read_executable_path()) {}
+
+void GtkPlatform::attach(GtkMainWindow* window, Bridge* bridge, ShortcutService* shortcut) {
+  window_ = window;
+  bridge_ = bridge;
+  shortcut_ = shortcut;
+}
+
+void GtkPlatform::emit_event(const std::string& name, const nlohmann::json& payload) {
+  post_to_main([this, name, payload] {
+    if (bridge_) bridge_->emit(name, payload);
+  });
+}
+
+PlatformError GtkPlatform::post_to_main_thread(std::function<void()> task) {
+  post_to_main(std::move(task));
+  return std::nullopt;
+}
+
+DialogResult GtkPlatform::open_file_dialog(const OpenFileOptions& options) {
+  return run_dialog(window_, options, show_open_file_dialog);
+}
+
+DialogResult GtkPlatform::save_file_dialog(const SaveFileOptions& options) {
+  return run_dialog(window_, options, show_save_file_dialog);
+}
+
+DialogResult GtkPlatform::pick_folder_dialog(const PickFolderOptions& options) {
+  return run_dialog(window_, options, show_pick_folder_dialog);
+}
+
+PlatformError GtkPlatform::refresh_tray() { return tray_.refresh(); }
+
+void GtkPlatform::unregister_all_shortcuts() {
+  try {
+    call_on_main([this] {
+      if (shortcut_) shortcut_->unregister_all();
+    });
+  } catch (const std::future_error&) {
+  }
+}
+
+PlatformError GtkPlatform::register_shortcut(const std::string& accelerator) {
+  try {
+    return call_on_main([this, &accelerator]() -> PlatformError {
+      if (!shortcut_) return "The global shortcut service is not running";
+      return shortcut_->register_accelerator(accelerator);
+    });
+  } catch (const std::future_error&) {
+    return "The application is closing";
+  }
+}
+
+// The XDG autostart entry is the only start-at-login mechanism here; the
+// command layer keeps it, so there is no separate service entry to switch off.
+void GtkPlatform::disable_autostart_service() {}
+
+void GtkPlatform::restart_app() { restart_app_body(handle()); }
+
+void GtkPlatform::restart_process() {
+  if (!executable_.ok()) {
+    std::fprintf(stderr, "Restart failed: %s\n", executable_.error.c_str());
+    return;
+  }
+  std::vector<char*> argv;
+  for (std::string& arg : args_) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  std::fflush(nullptr);
+  // Replacing the process image closes the session-bus connection (close on
+  // exec), so the new image takes the single-instance name over cleanly.
+  execv(executable_.path.c_str(), argv.data());
+  std::fprintf(stderr, "Restart failed: %s\n", std::strerror(errno));
+}
+
+std::optional<bool> GtkPlatform::main_window_visible() {
+  try {
+    return call_on_main([this]() -> std::optional<bool> {
+      return window_ ? window_->is_visible() : std::nullopt;
+    });
+  } catch (const std::future_error&) {
+    return std::nullopt;
+  }
+}
+
+void GtkPlatform::show_main_window() {
+  post_to_main([this] {
+    if (window_) ostrel::show_main_window(*window_);
+  });
+}
+
+ExecutablePath GtkPlatform::executable_path() { return executable_; }
+
+}  // namespace ostrel::shell

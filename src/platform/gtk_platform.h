@@ -1,0 +1,53 @@
+#pragma once
+// The GTK implementation of the platform interface the commands, the tray and
+// the shortcut use. Any thread may call it; window, dialog and page work is
+// carried out on the main thread in the order it was requested.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_handle.h"
+#include "app/platform.h"
+#include "platform/bridge.h"
+#include "platform/gtk_main_window.h"
+#include "platform/shortcut_service.h"
+#include "platform/tray_service.h"
+
+namespace ostrel::shell {
+
+class GtkPlatform final : public Platform {
+ public:
+  // `args`: the process's command line, program first, used for a restart.
+  GtkPlatform(AppState& state, std::vector<std::string> args);
+
+  // Wiring once the pieces exist (main thread, before the loop serves calls).
+  void attach(GtkMainWindow* window, Bridge* bridge, ShortcutService* shortcut);
+  AppHandle handle() { return AppHandle{*this, state_}; }
+
+  void emit_event(const std::string& name, const nlohmann::json& payload) override;
+  PlatformError post_to_main_thread(std::function<void()> task) override;
+  DialogResult open_file_dialog(const OpenFileOptions& options) override;
+  DialogResult save_file_dialog(const SaveFileOptions& options) override;
+  DialogResult pick_folder_dialog(const PickFolderOptions& options) override;
+  PlatformError refresh_tray() override;
+  void unregister_all_shortcuts() override;
+  PlatformError register_shortcut(const std::string& accelerator) override;
+  void disable_autostart_service() override;
+  void restart_app() override;
+  void restart_process() override;
+  std::optional<bool> main_window_visible() override;
+  void show_main_window() override;
+  ExecutablePath executable_path() override;
+
+ private:
+  AppState& state_;
+  std::vector<std::string> args_;
+  ExecutablePath executable_;
+  GtkMainWindow* window_ = nullptr;
+  Bridge* bridge_ = nullptr;
+  ShortcutService* shortcut_ = nullptr;
+  TrayService tray_;
+};
+
+}  // namespace ostrel::shell

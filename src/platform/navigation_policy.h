@@ -1,0 +1,17 @@
+#pragma once
+// Where the web view may go: only our own pages load in it; web links the
+// user follows open in the browser; everything else is refused.
+
+#include <string_view>
+
+namespace ostrel::shell {
+
+enum class NavigationVerdict { kLoad, kOpenInBrowser, kRefuse };
+
+// True for "ostrel://localhost" itself and anything under it.
+bool is_own_page(std::string_view uri);
+
+// `user_initiated`: a link click or a request for a new window.
+NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated);
+
+}  // namespace ostrel::shell

@@ -1,0 +1,12 @@
+#include "platform/permission_check.h"
+
+#include "app/config/permitted_commands.h"
+
+namespace ostrel::shell {
+
+bool operation_permitted(const std::string& key, const std::string& window_label, const std::string& page_url) {
+  static const PermittedCommands table = PermittedCommands::built_in();
+  return is_permitted(table, key, window_label, page_url);
+}
+
+}  // namespace ostrel::shell

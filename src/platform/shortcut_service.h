@@ -1,0 +1,24 @@
+#pragma once
+// The global keyboard shortcut. Main thread only.
+
+#include <functional>
+#include <string>
+
+#include "app/platform.h"
+
+namespace ostrel::shell {
+
+class ShortcutService {
+ public:
+  // `on_pressed` runs on the main thread when the registered shortcut fires.
+  explicit ShortcutService(std::function<void()> on_pressed) : on_pressed_(std::move(on_pressed)) {}
+
+  void unregister_all();
+  // `accelerator` as the settings hold it ("Ctrl+Alt+Shift+G").
+  PlatformError register_accelerator(const std::string& accelerator);
+
+ private:
+  std::function<void()> on_pressed_;
+};
+
+}  // namespace ostrel::shell

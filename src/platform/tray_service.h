@@ -1,0 +1,16 @@
+#pragma once
+// The tray icon and its profile menu. Thread-safety: refresh() may be called
+// from any thread; it reads the stored files on the caller's thread.
+
+#include "app/platform.h"
+
+namespace ostrel::shell {
+
+class TrayService {
+ public:
+  // Rebuilds the menu and tooltip from the stored files and the live identity,
+  // or hides the icon when the tray is off.
+  PlatformError refresh();
+};
+
+}  // namespace ostrel::shell

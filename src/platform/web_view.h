@@ -1,0 +1,17 @@
+#pragma once
+// The web context that serves our pages and the web view of window "main".
+// Main thread only.
+
+#include <webkit2/webkit2.h>
+
+namespace ostrel::shell {
+
+// A context with our URI scheme registered (secure, CORS-enabled). With
+// `automation` WebKitWebDriver may drive it.
+WebKitWebContext* create_web_context(bool automation);
+
+// A view on `context` with the bridge's content manager, refusing every
+// navigation but our own pages (web links the user follows open in the browser).
+WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation);
+
+}  // namespace ostrel::shell

@@ -1,0 +1,183 @@
+// Shared pieces of the end-to-end tests: a private X display, a throw-away
+// HOME with the real git, the application started directly or through
+// WebKitWebDriver, and window queries through the X server.
+import { spawn, execFile } from 'node:child_process';
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
+import { createServer } from 'node:net';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { Builder } from 'selenium-webdriver';
+
+const run = promisify(execFile);
+
+export const APP = process.env.OSTREL_BIN;
+export const CLOSE_REQUEST = process.env.OSTREL_CLOSE_REQUEST;
+if (!APP || !existsSync(APP)) throw new Error('OSTREL_BIN must name the built ostrel executable');
+if (!process.env.DBUS_SESSION_BUS_ADDRESS) throw new Error('run the tests inside dbus-run-session');
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+export async function waitFor(probe, what, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  while (Date.now() < deadline) {
+    last = await probe();
+    if (last) return last;
+    await sleep(100);
+  }
+  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
+}
+
+// An Xvfb of our own on the first free display number.
+export async function startDisplay() {
+  const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1280x1024x24', '-nolisten', 'tcp'], {
+    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+  });
+  const number = await new Promise((resolve, reject) => {
+    let text = '';
+    xvfb.stdio[3].on('data', (chunk) => {
+      text += chunk;
+      if (text.includes('\n')) resolve(text.trim());
+    });
+    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+  });
+  return {
+    display: `:${number}`,
+    stop: () => xvfb.kill('SIGTERM'),
+  };
+}
+
+// A fresh HOME with its own config, data and Git global file.
+export function makeHome(display) {
+  const home = mkdtempSync(join(tmpdir(), 'ostrel-e2e-'));
+  const runtime = join(home, 'runtime');
+  mkdirSync(runtime, { mode: 0o700 });
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: join(home, '.config'),
+    XDG_DATA_HOME: join(home, '.local', 'share'),
+    XDG_CACHE_HOME: join(home, '.cache'),
+    XDG_RUNTIME_DIR: runtime,
+    GIT_CONFIG_GLOBAL: join(home, '.gitconfig'),
+    GIT_CONFIG_NOSYSTEM: '1',
+    DISPLAY: display,
+    GDK_BACKEND: 'x11',
+    NO_AT_BRIDGE: '1',
+  };
+  const dataDir = join(env.XDG_CONFIG_HOME, 'com.tandrevik.ostrel');
+  mkdirSync(dataDir, { recursive: true });
+  return {
+    home,
+    env,
+    dataDir,
+    write: (name, text) => writeFileSync(join(dataDir, name), text),
+    exists: (name) => existsSync(join(dataDir, name)),
+    read: (name) => readFileSync(join(dataDir, name), 'utf8'),
+    git: (...args) => run('git', args, { env }),
+    cleanup: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+  };
+}
+
+async function freePort() {
+  return new Promise((resolve, reject) => {
+    const server = createServer();
+    server.listen(0, '127.0.0.1', () => {
+      const { port } = server.address();
+      server.close(() => resolve(port));
+    });
+    server.on('error', reject);
+  });
+}
+
+// The application driven by WebKitWebDriver; `args` go after "--automation".
+export async function startDriven(env, args = []) {
+  const port = await freePort();
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+  await waitFor(async () => {
+    try {
+      const response = await fetch(`http://127.0.0.1:${port}/status`);
+      return response.ok;
+    } catch {
+      return false;
+    }
+  }, 'WebKitWebDriver');
+  const driver = await new Builder()
+    .usingServer(`http://127.0.0.1:${port}`)
+    .withCapabilities({
+      browserName: 'ostrel',
+      'webkitgtk:browserOptions': { binary: APP, args: ['--automation', ...args] },
+    })
+    .build();
+  return {
+    driver,
+    async stop() {
+      try {
+        await driver.quit();
+      } catch {
+        // the application may already be gone (restart, close)
+      }
+      // Closing the session closes the window, which ends the application.
+      await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
+      driverProcess.kill('SIGTERM');
+    },
+  };
+}
+
+// The application started directly, as a user or a login session would.
+export function startApp(env, args = []) {
+  const child = spawn(APP, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  let stderr = '';
+  child.stderr.on('data', (chunk) => (stderr += chunk));
+  const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
+  return {
+    child,
+    exited,
+    stderr: () => stderr,
+    stop: async () => {
+      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      await exited;
+    },
+  };
+}
+
+async function xdotool(env, ...args) {
+  try {
+    const { stdout } = await run('xdotool', args, { env });
+    return stdout.split('\n').filter(Boolean);
+  } catch {
+    return []; // xdotool search exits 1 when nothing matches
+  }
+}
+
+// Ids of the application's top-level windows (title "Ostrel"), mapped or not.
+export const appWindows = (env) => xdotool(env, 'search', '--name', '^Ostrel$');
+// Only those shown on the screen.
+export const visibleAppWindows = (env) => xdotool(env, 'search', '--onlyvisible', '--name', '^Ostrel$');
+
+export async function windowState(env, id) {
+  const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env });
+  return stdout;
+}
+
+export async function sendCloseRequest(env, id) {
+  await run(CLOSE_REQUEST, [id], { env });
+}
+
+// Runs a bridge call in the page and reports {ok, value}.
+export async function bridgeCall(driver, cmd, args) {
+  return driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__OSTREL__.invoke(arguments[0], arguments[1]).then(
+       (value) => done({ ok: true, value }),
+       (value) => done({ ok: false, value }));`,
+    cmd,
+    args,
+  );
+}
+
+// Waits until the page has our bridge.
+export async function waitForBridge(driver) {
+  await waitFor(() => driver.executeScript('return !!(window.__OSTREL__ && window.__OSTREL_IPC__)'), 'the bridge');
+}
