@@ -1,11 +1,10 @@
 #include "app/config/built_in_config.h"
 
-#include <pthread.h>
-
 #include <exception>
 
 #include "app/config/content_security_policy.h"
 #include "app/config/identity.h"
+#include "app/config/sized_thread.h"
 
 namespace ostrel {
 
@@ -31,48 +30,23 @@ BuiltInConfig& call_built_in_context(BuiltInConfig& out, const EmbeddedAssets& a
   return out;
 }
 
-namespace {
-
-struct ThreadJob {
-  const EmbeddedAssets* assets;
-  ConfigResult* result;
-};
-
-void* run_job(void* arg) {
-  auto* job = static_cast<ThreadJob*>(arg);
-  try {
-    auto config = std::make_unique<BuiltInConfig>();
-    call_built_in_context(*config, *job->assets);
-    job->result->config = std::move(config);
-  } catch (const std::exception& e) {
-    job->result->error = std::string(kConfigBuildError) + ": " + e.what();
-  } catch (...) {
-    job->result->error = std::string(kConfigBuildError);
-  }
-  return nullptr;
-}
-
-}  // namespace
-
 ConfigResult produce_built_in_config(const EmbeddedAssets& assets) {
   ConfigResult result;
-  ThreadJob job{&assets, &result};
-  pthread_attr_t attr;
-  if (pthread_attr_init(&attr) != 0) {
+  const bool ran = run_on_sized_thread(kConfigThreadStackBytes, [&] {
+    try {
+      auto config = std::make_unique<BuiltInConfig>();
+      call_built_in_context(*config, assets);
+      result.config = std::move(config);
+    } catch (const std::exception& e) {
+      result.error = std::string(kConfigBuildError) + ": " + e.what();
+    } catch (...) {
+      result.error = std::string(kConfigBuildError);
+    }
+  });
+  if (!ran) {
     result.thread_failed = true;
     result.error = std::string(kConfigThreadError);
-    return result;
   }
-  pthread_t thread;
-  const bool started = pthread_attr_setstacksize(&attr, kConfigThreadStackBytes) == 0 &&
-                       pthread_create(&thread, &attr, run_job, &job) == 0;
-  pthread_attr_destroy(&attr);
-  if (!started) {
-    result.thread_failed = true;
-    result.error = std::string(kConfigThreadError);
-    return result;
-  }
-  pthread_join(thread, nullptr);
   return result;
 }
 
