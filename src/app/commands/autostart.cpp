@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <system_error>
 
+#include "core/rules/home.h"
 #include "core/store/atomic_file.h"
 
 namespace ostrel {
@@ -47,7 +48,11 @@ std::string escape_exec_value(const std::string& value) {
 std::filesystem::path autostart_dir() {
   std::string config = env_or_empty("XDG_CONFIG_HOME");
   // Relative values are invalid by the base-directory rules and are ignored.
-  if (config.empty() || config.front() != '/') config = env_or_empty("HOME") + "/.config";
+  if (config.empty() || config.front() != '/') {
+    auto home = home_folder();
+    if (!home) return {};
+    config = *home + "/.config";
+  }
   return std::filesystem::path(config) / "autostart";
 }
 
@@ -59,6 +64,7 @@ PlatformError apply_launch_at_login(AppHandle app, bool on) {
   app.platform.disable_autostart_service();
 
   std::filesystem::path dir = autostart_dir();
+  if (dir.empty()) return std::string("Could not open Run registry key: no home folder");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec) return "Could not open Run registry key: " + ec.message();

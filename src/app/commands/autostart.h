@@ -8,7 +8,7 @@
 
 namespace ostrel {
 
-// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart.
+// $XDG_CONFIG_HOME/autostart, or ~/.config/autostart; empty without a home folder.
 std::filesystem::path autostart_dir();
 
 // The Exec= value that starts `executable` with "--background", quoted by

@@ -65,10 +65,10 @@ ChannelFetch fetch_channel_json(const std::string& url) {
   set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L));
   set(curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L));
   set(curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https"));
-  // Redirects are followed, but never away from TLS.
+  // Redirects are followed as a default client does (up to ten, web schemes only).
   set(curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L));
   set(curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L));
-  set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https"));
+  set(curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"));
   set(curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail));
   set(curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, append_body));
   set(curl_easy_setopt(c, CURLOPT_WRITEDATA, &body));
