@@ -1,6 +1,7 @@
 #include "app/commands/task_pool.h"
 
 #include <optional>
+#include <system_error>
 
 namespace ostrel {
 
@@ -21,10 +22,19 @@ void TaskPool::submit(std::function<void()> job) {
   jobs_.push_back(std::move(job));
   // Jobs already queued will take the idle threads first.
   if (idle_ < jobs_.size() && threads_.size() < max_threads_) {
-    threads_.emplace_back([this] { work(); });
-  } else {
-    ready_.notify_one();
+    try {
+      threads_.emplace_back([this] { work(); });
+      return;
+    } catch (const std::system_error&) {
+      // No thread to be had: with none at all the job is dropped, which breaks
+      // its promise, so a waiting caller sees a worker that did not complete.
+      if (threads_.empty()) {
+        jobs_.pop_back();
+        return;
+      }
+    }
   }
+  ready_.notify_one();
 }
 
 void TaskPool::work() {

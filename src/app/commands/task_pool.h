@@ -27,6 +27,8 @@ class TaskPool {
   TaskPool(const TaskPool&) = delete;
   TaskPool& operator=(const TaskPool&) = delete;
 
+  // Never throws for want of threads: when none can be started the job is
+  // queued for a busy one, or dropped (destroyed unrun) when there is none.
   void submit(std::function<void()> job);
 
  private:
