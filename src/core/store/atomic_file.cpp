@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 #include <functional>
 #include <mutex>
 #include <system_error>
@@ -104,9 +103,9 @@ Status write_atomic(const fs::path& target, std::string bytes) {
     if (ec) return failure("Could not create directory: " + ec.message());
   }
 
-  std::lock_guard<std::mutex> guard(lock_for(target));
   fs::path temp = folder / ("." + split.name + "." + std::to_string(::getpid()) + ".tmp");
   fs::path final_path = folder / split.name;
+  std::lock_guard<std::mutex> guard(lock_for(final_path));
 
   // A leftover from an earlier failure is removed and the file created anew,
   // exclusively and without following links, so nothing planted under the
@@ -116,8 +115,6 @@ Status write_atomic(const fs::path& target, std::string bytes) {
   if (file.get() < 0) return failure("Failed to create temp file: " + errno_text(errno));
 
   if (int error = write_all(file.get(), bytes)) return failure("Failed to write temp file: " + errno_text(error));
-  bytes.clear();
-  bytes.shrink_to_fit();
   if (int error = fsync_retrying(file.get())) return failure("Failed to sync temp file: " + errno_text(error));
   file.close();
 
