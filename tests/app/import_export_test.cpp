@@ -139,7 +139,9 @@ TEST_F(FileTest, ImportRefusals) {
   for (const auto& [content, refusal] : cases) {
     std::string text = refusal_of(import_text(content));
     EXPECT_TRUE(text.starts_with(refusal)) << refusal << " | " << text;
-    if (refusal.ends_with(": ")) EXPECT_GT(text.size(), refusal.size());
+    if (refusal.ends_with(": ")) {
+      EXPECT_GT(text.size(), refusal.size());
+    }
   }
   // Two invalid profiles: both messages, joined.
   std::string text = refusal_of(import_text(

@@ -83,7 +83,9 @@ TEST_F(ProfileTest, SaveRefusalsLeaveTheFileAlone) {
   for (const auto& [args, refusal] : cases) {
     CommandOutcome outcome = call(app, "save_profiles", args);
     ASSERT_FALSE(outcome.resolved) << args.dump();
-    if (!refusal.empty()) EXPECT_EQ(refusal_of(outcome), refusal);
+    if (!refusal.empty()) {
+      EXPECT_EQ(refusal_of(outcome), refusal);
+    }
     EXPECT_FALSE(refusal_of(outcome).empty());
     EXPECT_EQ(read_file(profiles_file()), before);
   }
