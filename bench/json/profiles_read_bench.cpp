@@ -1,0 +1,128 @@
+// Reading "profiles.json": our one-pass record reader against nlohmann's
+// parser followed by conversion of the generic value. Prints the speed ratio.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/model/profile.h"
+
+namespace {
+
+using ostrel::Profile;
+
+Profile full_profile(std::size_t i) {
+  std::string n = std::to_string(i);
+  Profile p;
+  p.id = "profile-" + n + "-5f0c2a7e-9b1d-4c3a-8e2f";
+  p.name = "Developer Number " + n;
+  p.email = "developer" + n + "@example.com";
+  p.description = "Work identity for the \"platform\" team \xE2\x80\x94 repos under ~/work/" + n;
+  p.editor = "code";
+  p.pull_rebase = i % 2 == 0;
+  p.autocrlf = "input";
+  p.default_branch = "main";
+  p.push_default = "simple";
+  p.color_ui = "auto";
+  p.ssh_key = "~/.ssh/id_ed25519_" + n;
+  p.signing_mode = "ssh";
+  p.signing_key = "~/.ssh/id_ed25519_" + n + ".pub";
+  p.directories = std::vector<std::string>{"~/work/" + n, "/srv/repos/team-" + n, "~/src/github.com/org" + n};
+  return p;
+}
+
+std::string pretty_file(std::size_t count) {
+  std::vector<Profile> list;
+  for (std::size_t i = 0; i < count; ++i) list.push_back(full_profile(i));
+  std::string out;
+  ostrel::JsonWriter writer(out, "  ");
+  ostrel::serialize_profiles_pretty(writer, list);
+  return out;
+}
+
+// The largest file the store accepts: 5 MiB.
+std::string five_mib_file() {
+  std::size_t count = 500;
+  std::string text = pretty_file(count);
+  count = count * (5u * 1024 * 1024) / text.size();
+  while ((text = pretty_file(count)).size() > 5u * 1024 * 1024) --count;
+  return text;
+}
+
+const std::string& file_500() {
+  static const std::string text = pretty_file(500);
+  return text;
+}
+
+const std::string& file_5mib() {
+  static const std::string text = five_mib_file();
+  return text;
+}
+
+void read_ours(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    ostrel::Result<std::vector<Profile>> r = ostrel::parse_profiles_json(text);
+    if (!r.ok()) state.SkipWithError(r.error().c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void read_nlohmann(benchmark::State& state, const std::string& text) {
+  for (auto _ : state) {
+    ostrel::JsonValue value = ostrel::JsonValue::parse(text, nullptr, false);
+    ostrel::Result<std::vector<Profile>> r = ostrel::profiles_from_value(std::move(value));
+    if (!r.ok()) state.SkipWithError(r.error().c_str());
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_Profiles500_Ours(benchmark::State& s) { read_ours(s, file_500()); }
+void BM_Profiles500_Nlohmann(benchmark::State& s) { read_nlohmann(s, file_500()); }
+void BM_Profiles5MiB_Ours(benchmark::State& s) { read_ours(s, file_5mib()); }
+void BM_Profiles5MiB_Nlohmann(benchmark::State& s) { read_nlohmann(s, file_5mib()); }
+
+BENCHMARK(BM_Profiles500_Ours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Profiles500_Nlohmann)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Profiles5MiB_Ours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Profiles5MiB_Nlohmann)->Unit(benchmark::kMillisecond);
+
+// Remembers each benchmark's time per iteration for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void print_ratio(const char* label, const std::string& ours, const std::string& theirs) const {
+    auto a = times_.find(ours), b = times_.find(theirs);
+    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
+    std::printf("ratio %s: nlohmann+conversion / ours = %.2fx\n", label, b->second / a->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("files: 500 profiles = %zu bytes; 5 MiB file = %zu bytes\n", file_500().size(), file_5mib().size());
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("500 profiles", "BM_Profiles500_Ours", "BM_Profiles500_Nlohmann");
+  reporter.print_ratio("5 MiB", "BM_Profiles5MiB_Ours", "BM_Profiles5MiB_Nlohmann");
+  benchmark::Shutdown();
+  return 0;
+}
