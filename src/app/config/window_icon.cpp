@@ -101,8 +101,24 @@ RgbaImage draw() {
 
 }  // namespace
 
+#ifdef OSTREL_WINDOW_ICON_FROM_PNG
+extern const unsigned char kWindowIconPixels[kSize * kSize * 4];
+
+RgbaImage load() {
+  RgbaImage image;
+  image.width = kSize;
+  image.height = kSize;
+  image.pixels.assign(kWindowIconPixels, kWindowIconPixels + kSize * kSize * 4);
+  return image;
+}
+#else
+RgbaImage load() { return draw_window_icon(); }
+#endif
+
+RgbaImage draw_window_icon() { return draw(); }
+
 const RgbaImage& default_window_icon() {
-  static const RgbaImage icon = draw();
+  static const RgbaImage icon = load();
   return icon;
 }
 

@@ -13,7 +13,11 @@ struct RgbaImage {
 
 // The application's artwork at 32 x 32: a light rounded tile with a dark
 // branch glyph (two hollow nodes on a stem, a branch curving up to a filled
-// green node). The window and the tray show it.
+// green node). The window and the tray show it. It is the page's own
+// rendering when the build has one, else draw_window_icon().
 const RgbaImage& default_window_icon();
+
+// The same artwork drawn in code.
+RgbaImage draw_window_icon();
 
 }  // namespace ostrel
