@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "fixture_files.h"
 #include "platform/assets/asset_lookup.h"
 #include "platform/assets/serve_asset.h"
@@ -36,6 +38,44 @@ TEST(WebAssetsTest, EntryPageBootsWithTheSplash) {
   EXPECT_NE(r.response.body.find("Loading Ostrel\xE2\x80\xA6"), std::string::npos);
   EXPECT_NE(r.response.body.find("id=\"root\""), std::string::npos);
   EXPECT_EQ(r.response.body.find(kStyleNoncePlaceholder), std::string::npos);
+}
+
+std::vector<std::string> sources_in(const std::string& policy, const std::string& directive) {
+  const auto start = policy.find(directive + " ");
+  if (start == std::string::npos) return {};
+  const auto end = policy.find(';', start);
+  std::istringstream in(policy.substr(start + directive.size(), end - start - directive.size()));
+  std::vector<std::string> out;
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+TEST(WebAssetsTest, EntryPagePolicyAddsScriptFilesThemeScriptAndOneStyleNonce) {
+  const std::filesystem::path root = embedded_source();
+  const ServeResult r = serve_asset(embedded_web_assets(), "/index.html",
+                                    "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'");
+  ASSERT_TRUE(r.ok) << r.error;
+
+  std::vector<std::string> want_scripts = {"'self'"};
+  for (const auto& [key, bytes] : files_under(root)) {
+    if (key.ends_with(".js")) want_scripts.push_back(openssl_hash_source(root / key.substr(1)));
+  }
+  // The theme script is the page's one inline script, written without attributes.
+  const std::string page = testing::read_file(root / "index.html");
+  if (const auto open = page.find("<script>"); open != std::string::npos) {
+    testing::TempDir tmp;
+    const auto begin = open + 8;
+    testing::write_file(tmp.path() / "theme.js", page.substr(begin, page.find("</script>", begin) - begin));
+    want_scripts.push_back(openssl_hash_source(tmp.path() / "theme.js"));
+  }
+  EXPECT_EQ(sources_in(r.response.content_security_policy, "script-src"), want_scripts);
+
+  const auto styles = sources_in(r.response.content_security_policy, "style-src");
+  ASSERT_EQ(styles.size(), 3u) << r.response.content_security_policy;
+  EXPECT_EQ(styles[0], "'self'");
+  EXPECT_EQ(styles[1], "'unsafe-inline'");
+  EXPECT_TRUE(styles[2].starts_with("'nonce-")) << styles[2];
+  EXPECT_NE(r.response.body.find("nonce=\"" + styles[2].substr(7, styles[2].size() - 8) + "\""), std::string::npos);
 }
 
 TEST(WebAssetsTest, BuiltInPageHasTheAppRootAndNoScript) {
