@@ -208,6 +208,9 @@ TEST(ThemeMode, ReaderEntryPoints) {
   strings.eat();
   EXPECT_EQ(theme_mode_key_from_json(strings).value(), ThemeMode::dark);
 
+  JsonReader not_a_string(" null");
+  EXPECT_EQ(theme_mode_from_json_string(not_a_string).error(), "expected `\"` at line 1 column 2");
+
   JsonReader nothing("  ");
   EXPECT_EQ(theme_mode_from_json(nothing).error(), "EOF while parsing a value at line 1 column 2");
 
