@@ -80,8 +80,7 @@ std::string request_path_key(std::string_view request_path) {
     }
     start = end + 1;
   }
-  if (key.empty()) key = "/";
-  return key;
+  return key.empty() ? std::string(1, '/') : key;
 }
 
 std::string resolve_asset_key(const EmbeddedAssets& assets, std::string_view request_path) {
