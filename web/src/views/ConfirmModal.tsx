@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { useEscapeToClose } from './useEscapeToClose';
 
 export interface ConfirmModalProps {
@@ -13,8 +13,9 @@ export interface ConfirmModalProps {
 export function ConfirmModal({ title, message, confirmLabel, danger = false, onConfirm, onCancel }: ConfirmModalProps) {
   const cancelRef = useRef<HTMLButtonElement>(null);
   useEscapeToClose(onCancel);
-  // Enter right after opening must not destroy anything: Cancel holds the focus.
-  useEffect(() => {
+  // Enter right after opening must not destroy anything: Cancel holds the focus
+  // from the very commit that shows the dialog.
+  useLayoutEffect(() => {
     cancelRef.current?.focus();
   }, []);
 

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
 import { useEscapeToClose } from './useEscapeToClose';
@@ -13,7 +13,8 @@ export interface DiffModalProps {
 export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps) {
   const confirmRef = useRef<HTMLButtonElement>(null);
   useEscapeToClose(onCancel);
-  useEffect(() => {
+  // Focused in the same commit as the dialog appears, so a key pressed at once lands here.
+  useLayoutEffect(() => {
     confirmRef.current?.focus();
   }, []);
 

@@ -1,4 +1,4 @@
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
@@ -26,7 +26,8 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
 
   useEscapeToClose(onClose);
 
-  useEffect(() => {
+  // Focused in the same commit as the dialog appears, so typing at once filters.
+  useLayoutEffect(() => {
     searchRef.current?.focus();
   }, []);
 

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { isMacPlatform } from '../bridge';
 import type { AppSettings, ThemeMode } from '../bridge/types';
 import { shortcutFromKeyEvent } from './shortcut';
@@ -32,7 +32,7 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
 
   // While recording, every key press is caught ahead of the page's other key
   // handling (dialog Escape, Tab, Enter) and goes no further.
-  useEffect(() => {
+  useLayoutEffect(() => {
     if (!recording) return undefined;
     const onKeyDown = (event: KeyboardEvent) => {
       event.preventDefault();

@@ -1,4 +1,4 @@
-import { useEffect, useRef } from 'preact/hooks';
+import { useLayoutEffect, useRef } from 'preact/hooks';
 
 /**
  * Page-wide order of dialogs whose Escape handling is on, newest last.
@@ -11,7 +11,9 @@ export function useEscapeToClose(onClose: () => void, enabled = true): void {
   const closeRef = useRef(onClose);
   closeRef.current = onClose;
 
-  useEffect(() => {
+  // Registered in the commit that shows the dialog: an Escape pressed at once
+  // must reach this dialog, not the one beneath.
+  useLayoutEffect(() => {
     if (!enabled) return undefined;
     const token = Symbol('dialog');
     escapeStack.push(token);
