@@ -194,6 +194,12 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
   sync_folder_rules_from_store();
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Folder rules warning: Folder path must be absolute: relative\n");
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
+
+  // A store without folders leaves the rules for the next save of the profiles.
+  testing::write_file(home.data_dir() / "profiles.json", "[{\"id\": \"w\", \"name\": \"W\", \"email\": \"w@x.org\"}]");
+  sync_folder_rules_from_store();
+  EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
+  EXPECT_EQ(files_in(home.data_dir() / "includes"), (Lines{"w.gitconfig"}));
 }
 
 }  // namespace
