@@ -64,6 +64,7 @@ export function makeHome(display) {
     GIT_CONFIG_NOSYSTEM: '1',
     DISPLAY: display,
     GDK_BACKEND: 'x11',
+    MESA_SHADER_CACHE_DISABLE: 'true',
     NO_AT_BRIDGE: '1',
   };
   const dataDir = join(env.XDG_CONFIG_HOME, 'com.tandrevik.ostrel');
@@ -76,7 +77,8 @@ export function makeHome(display) {
     exists: (name) => existsSync(join(dataDir, name)),
     read: (name) => readFileSync(join(dataDir, name), 'utf8'),
     git: (...args) => run('git', args, { env }),
-    cleanup: () => rmSync(home, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 }),
+    // The web process may still be writing its caches for a moment after the window is gone.
+    cleanup: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
   };
 }
 
@@ -113,11 +115,7 @@ export async function startDriven(env, args = []) {
   return {
     driver,
     async stop() {
-      try {
-        await driver.quit();
-      } catch {
-        // the application may already be gone (restart, close)
-      }
+      await within(driver.quit().catch(() => {}), 5000);
       // Closing the session closes the window, which ends the application.
       await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
       driverProcess.kill('SIGTERM');
@@ -151,10 +149,21 @@ async function xdotool(env, ...args) {
   }
 }
 
+// xdotool matches names without regard to case ("ostrel" is GDK's leader window).
+async function titled(env, ids) {
+  const kept = [];
+  for (const id of ids) {
+    const [name] = await xdotool(env, 'getwindowname', id);
+    if (name === 'Ostrel') kept.push(id);
+  }
+  return kept;
+}
+
 // Ids of the application's top-level windows (title "Ostrel"), mapped or not.
-export const appWindows = (env) => xdotool(env, 'search', '--name', '^Ostrel$');
+export const appWindows = async (env) => titled(env, await xdotool(env, 'search', '--name', '^Ostrel$'));
 // Only those shown on the screen.
-export const visibleAppWindows = (env) => xdotool(env, 'search', '--onlyvisible', '--name', '^Ostrel$');
+export const visibleAppWindows = async (env) =>
+  titled(env, await xdotool(env, 'search', '--onlyvisible', '--name', '^Ostrel$'));
 
 export async function windowState(env, id) {
   const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env });
@@ -180,4 +189,38 @@ export async function bridgeCall(driver, cmd, args) {
 // Waits until the page has our bridge.
 export async function waitForBridge(driver) {
   await waitFor(() => driver.executeScript('return !!(window.__OSTREL__ && window.__OSTREL_IPC__)'), 'the bridge');
+}
+
+// Ends whatever application process owns a window on this display (after a
+// restart the process is no longer the driver's child).
+export async function killAppProcesses(env) {
+  for (const id of await appWindows(env)) {
+    const [pid] = await xdotool(env, 'getwindowpid', id);
+    if (pid) {
+      try {
+        process.kill(Number(pid), 'SIGTERM');
+      } catch {
+        // already gone
+      }
+    }
+  }
+  await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
+}
+
+// Gives up on a promise after `ms` (a session whose application was replaced may never answer).
+export const within = (promise, ms) => Promise.race([promise, sleep(ms)]);
+
+// Tags a window with a property of our own; a window created later (even one
+// that reuses the id) does not carry it.
+export async function tagWindow(env, id) {
+  await run('xprop', ['-id', id, '-f', '_OSTREL_E2E_TAG', '8s', '-set', '_OSTREL_E2E_TAG', 'before'], { env });
+}
+
+export async function isTagged(env, id) {
+  try {
+    const { stdout } = await run('xprop', ['-id', id, '_OSTREL_E2E_TAG'], { env });
+    return stdout.includes('"before"');
+  } catch {
+    return false;
+  }
 }

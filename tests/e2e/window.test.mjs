@@ -1,0 +1,139 @@
+// The window's life: hidden starts, close requests, a second launch and a restart.
+import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  appWindows,
+  isTagged,
+  bridgeCall,
+  killAppProcesses,
+  makeHome,
+  sendCloseRequest,
+  sleep,
+  startApp,
+  startDisplay,
+  startDriven,
+  tagWindow,
+  visibleAppWindows,
+  waitFor,
+  waitForBridge,
+} from './harness.mjs';
+
+const MARKER = 'show-on-next-launch';
+
+describe('window', () => {
+  let display;
+  let home;
+  let running = [];
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+
+  beforeEach(() => {
+    home = makeHome(display.display);
+    running = [];
+  });
+  afterEach(async () => {
+    for (const app of running) await app.stop();
+    await killAppProcesses(home.env);
+    home.cleanup();
+  });
+
+  async function driven(args) {
+    const app = await startDriven(home.env, args);
+    running.push(app);
+    await waitForBridge(app.driver);
+    return app;
+  }
+
+  // Setup has run once the page's window exists and the page answers.
+  async function settledVisibility() {
+    await waitFor(async () => (await appWindows(home.env)).length > 0, 'the window');
+    await sleep(300);
+    return (await visibleAppWindows(home.env)).length > 0;
+  }
+
+  const starts = [
+    { name: '--background with tray and background on starts hidden', args: ['--background'], visible: false },
+    {
+      name: '--background with running in the background off starts visible',
+      args: ['--background'],
+      settings: { runInBackground: false },
+      visible: true,
+    },
+    {
+      name: '--background with the tray off starts visible',
+      args: ['--background'],
+      settings: { trayEnabled: false },
+      visible: true,
+    },
+    { name: 'an argument differing in letter case starts visible', args: ['--Background'], visible: true },
+    { name: 'the marker wins over --background, once', args: ['--background'], marker: true, visible: true },
+  ];
+  for (const start of starts) {
+    test(start.name, async () => {
+      if (start.settings) home.write('settings.json', JSON.stringify(start.settings));
+      if (start.marker) home.write(MARKER, '');
+      await driven(start.args);
+      assert.equal(await settledVisibility(), start.visible);
+      assert.equal(home.exists(MARKER), false, 'every start consumes the marker');
+    });
+  }
+
+  test('a close request hides the window when the tray and background are on', async () => {
+    const app = await driven([]);
+    assert.equal(await settledVisibility(), true);
+    const [id] = await visibleAppWindows(home.env);
+    await sendCloseRequest(home.env, id);
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
+    // Still running: the page answers.
+    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: [] });
+  });
+
+  test('a close request ends the application when running in the background is off', async () => {
+    home.write('settings.json', JSON.stringify({ trayEnabled: true, runInBackground: false }));
+    await driven([]);
+    assert.equal(await settledVisibility(), true);
+    const [id] = await visibleAppWindows(home.env);
+    await sendCloseRequest(home.env, id);
+    await waitFor(async () => (await appWindows(home.env)).length === 0, 'the window to be destroyed');
+  });
+
+  test('a second launch shows the first window and ends', async () => {
+    const first = startApp(home.env, ['--background']);
+    running.push(first);
+    assert.equal(await settledVisibility(), false);
+    const second = startApp(home.env, ['--some-argument']);
+    running.push(second);
+    const { code } = await second.exited;
+    assert.equal(code, 0);
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the first window to show');
+    assert.equal((await appWindows(home.env)).length, 1, 'the second launch opens no window of its own');
+    assert.equal(first.child.exitCode, null, 'the first instance keeps running');
+  });
+
+  const restarts = [
+    { name: 'restart_app while visible comes back visible', marker: true, visible: true },
+    { name: 'restart_app while hidden comes back hidden', marker: false, visible: false },
+  ];
+  for (const restart of restarts) {
+    test(restart.name, async () => {
+      // Started with --background; a marker makes this start visible.
+      if (restart.marker) home.write(MARKER, '');
+      const app = await driven(['--background']);
+      assert.equal(await settledVisibility(), restart.visible);
+      const [before] = await appWindows(home.env);
+      await tagWindow(home.env, before);
+      // The call never answers: the process image is replaced under the session.
+      app.driver.executeScript("window.__OSTREL__.invoke('restart_app', {}); return true;").catch(() => {});
+      const after = await waitFor(async () => {
+        const ids = await appWindows(home.env);
+        return ids.length === 1 && !(await isTagged(home.env, ids[0])) ? ids[0] : null;
+      }, 'the restarted window');
+      await sleep(500);
+      assert.equal((await visibleAppWindows(home.env)).includes(after), restart.visible);
+      assert.equal(home.exists(MARKER), false);
+    });
+  }
+});
