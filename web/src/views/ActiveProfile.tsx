@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ActiveProfileAnswer } from '../bridge/types';
 
 const EDITOR_LABELS: Record<string, string> = {
@@ -38,7 +38,7 @@ export function ActiveProfile({ profile }: ActiveProfileProps) {
   const shownIdentity = useRef({ name, email });
 
   // Another identity became live: its advanced values start hidden again.
-  useEffect(() => {
+  useLayoutEffect(() => {
     const previous = shownIdentity.current;
     if (previous.name !== name || previous.email !== email) {
       shownIdentity.current = { name, email };

@@ -31,7 +31,9 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
     searchRef.current?.focus();
   }, []);
 
-  useEffect(() => {
+  // Reset in the same commit as the new list, so an Enter typed right after
+  // the filter never acts on an index of the previous list.
+  useLayoutEffect(() => {
     setHighlight(firstSwitchable(shown, activeProfile));
   }, [shown, activeProfile]);
 
