@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
 #include <string_view>
 #include <unordered_map>
 
@@ -43,6 +45,12 @@ void BM_ServeEntryPage(benchmark::State& state) {
 }
 BENCHMARK(BM_ServeEntryPage);
 
+// Peer of the entry page: decompressing it alone, without nonce and policy.
+void BM_DecompressEntryPage(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(asset_bytes(embedded_web_assets(), "/index.html"));
+}
+BENCHMARK(BM_DecompressEntryPage);
+
 void BM_ServeLargestFile(benchmark::State& state) {
   const EmbeddedAssets& assets = embedded_web_assets();
   const auto largest = std::max_element(assets.table.begin(), assets.table.end(), [](const auto& a, const auto& b) {
@@ -65,7 +73,40 @@ void BM_ProduceBuiltInConfig(benchmark::State& state) {
 }
 BENCHMARK(BM_ProduceBuiltInConfig);
 
+// Remembers each benchmark's time per iteration for the ratio lines.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
+        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  void print_ratio(const char* label, const std::string& ours, const std::string& peer) const {
+    auto a = times_.find(ours), b = times_.find(peer);
+    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
+    std::printf("ratio %s = %.2fx\n", label, a->second / b->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 }  // namespace ostrel
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::printf("embedded files: %zu\n", ostrel::embedded_web_assets().table.size());
+  ostrel::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.print_ratio("lookup, perfect hash / std::unordered_map", "BM_FindEveryAsset",
+                       "BM_FindEveryAssetInUnorderedMap");
+  reporter.print_ratio("entry page, served / decompressed only", "BM_ServeEntryPage", "BM_DecompressEntryPage");
+  benchmark::Shutdown();
+  return 0;
+}
