@@ -1,5 +1,7 @@
 #include "core/git/apply_profile.h"
 
+#include <functional>
+
 #include "core/git/config_entries.h"
 #include "core/git/git_config.h"
 #include "core/rules/field_rules.h"
@@ -9,15 +11,20 @@
 namespace ostrel {
 namespace {
 
+// The field rules in their fixed order; the first failure ends the check.
 Status first_rule_failure(const UpdateProfileInput& in) {
-  Status checks[] = {
-      validate_identity(in.name, in.email), validate_editor(in.editor),
-      validate_default_branch(in.default_branch), validate_push_default(in.push_default),
-      validate_autocrlf(in.autocrlf), validate_color_ui(in.color_ui),
-      validate_ssh_key_file(in.ssh_key), validate_signing(in.signing_mode, in.signing_key),
+  const std::function<Status()> rules[] = {
+      [&] { return validate_identity(in.name, in.email); },
+      [&] { return validate_editor(in.editor); },
+      [&] { return validate_default_branch(in.default_branch); },
+      [&] { return validate_push_default(in.push_default); },
+      [&] { return validate_autocrlf(in.autocrlf); },
+      [&] { return validate_color_ui(in.color_ui); },
+      [&] { return validate_ssh_key_file(in.ssh_key); },
+      [&] { return validate_signing(in.signing_mode, in.signing_key); },
   };
-  for (Status& check : checks) {
-    if (!check.ok()) return check;
+  for (const auto& rule : rules) {
+    if (Status checked = rule(); !checked.ok()) return checked;
   }
   return {};
 }
