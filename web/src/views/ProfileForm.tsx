@@ -63,8 +63,6 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const testRun = useRef(0);
   const pendingReport = useRef<Control | null>(null);
   const loadedProfile = useRef(profile);
-  const valuesRef = useRef(values);
-  valuesRef.current = values;
 
   useEscapeToClose(onCancel);
 
@@ -131,7 +129,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   };
 
   const addFolder = (text: string) => {
-    const step = folderStep(text, valuesRef.current.directories);
+    const step = folderStep(text, values.directories);
     if (step.kind === 'ignore') return;
     if (step.kind === 'error') {
       setFolderError(step.message);
@@ -139,7 +137,11 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     }
     setFolderError(null);
     setFolderDraft('');
-    setValues((current) => ({ ...current, directories: step.directories }));
+    // Against the newest list, so two quick additions both land.
+    setValues((current) => {
+      const next = folderStep(text, current.directories);
+      return next.kind === 'add' ? { ...current, directories: next.directories } : current;
+    });
   };
 
   const browseFolder = async () => {

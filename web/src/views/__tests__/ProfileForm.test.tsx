@@ -101,6 +101,18 @@ describe('ProfileForm saving', () => {
     expect(onSave.mock.calls[0][0].signingKey).toBe('');
   });
 
+  it('a refused store leaves the form as it was, ready to save again', async () => {
+    const onSave = vi.fn(() => Promise.reject('Profiles file is too large'));
+    render(<ProfileForm profile={null} onSave={onSave} onCancel={vi.fn()} />);
+    type('name', 'Ann');
+    type('email', 'ann@x.example');
+    save();
+    await new Promise((r) => setTimeout(r, 10));
+    expect(field('name').value).toBe('Ann');
+    save();
+    expect(onSave).toHaveBeenCalledTimes(2);
+  });
+
   it('cancels by the button and by Escape', () => {
     const { onCancel, onSave } = open();
     fireEvent.click(screen.getByRole('button', { name: 'Cancel' }));
