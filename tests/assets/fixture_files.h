@@ -21,11 +21,14 @@ inline std::map<std::string, std::string> files_under(const std::filesystem::pat
   return out;
 }
 
-// "'sha256-<base64>'" of a file, computed by openssl.
-inline std::string openssl_hash_source(const std::filesystem::path& file) {
+// "'sha256-<base64>'" of a file, computed by coreutils' sha256sum.
+inline std::string sha256sum_hash_source(const std::filesystem::path& file) {
   int status = -1;
-  std::string b64 = testing::shell_output("openssl dgst -sha256 -binary '" + file.string() + "' | base64 -w0", &status);
-  return status == 0 ? "'sha256-" + b64 + "'" : "";
+  std::string b64 = testing::shell_output("sha256sum '" + file.string() +
+                                              "' | cut -d' ' -f1 | tr a-f A-F | basenc --base16 -d | base64 -w0",
+                                          &status);
+  // A 32-byte digest is 44 base64 characters; anything else means a step failed.
+  return status == 0 && b64.size() == 44 ? "'sha256-" + b64 + "'" : "";
 }
 
 }  // namespace ostrel

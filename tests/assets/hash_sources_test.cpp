@@ -18,8 +18,8 @@ std::vector<std::string> sources_of(const std::vector<CspHashSource>& list) {
 
 TEST(HashSourcesTest, GlobalListHasEveryScriptFileInKeyOrder) {
   const std::filesystem::path root = FIXTURE_DIR;
-  const std::vector<std::string> want = {openssl_hash_source(root / "assets/app-1.js"),
-                                         openssl_hash_source(root / "assets/window-2.js")};
+  const std::vector<std::string> want = {sha256sum_hash_source(root / "assets/app-1.js"),
+                                         sha256sum_hash_source(root / "assets/window-2.js")};
   const auto& global = fixture_assets().global_hashes;
   EXPECT_EQ(sources_of({global.begin(), global.end()}), want);
 }
@@ -35,7 +35,7 @@ TEST(HashSourcesTest, PageListAddsEachInlineScriptOfThePage) {
   for (std::size_t i = 0; i < inline_texts.size(); ++i) {
     const auto file = tmp.path() / ("script" + std::to_string(i));
     testing::write_file(file, inline_texts[i]);
-    want.push_back(openssl_hash_source(file));
+    want.push_back(sha256sum_hash_source(file));
   }
   EXPECT_EQ(sources_of(csp_hashes_for(fixture_assets(), "/index.html")), want);
   EXPECT_EQ(fixture_assets().pages.size(), 1u);

@@ -58,7 +58,7 @@ TEST(WebAssetsTest, EntryPagePolicyAddsScriptFilesThemeScriptAndOneStyleNonce) {
 
   std::vector<std::string> want_scripts = {"'self'"};
   for (const auto& [key, bytes] : files_under(root)) {
-    if (key.ends_with(".js")) want_scripts.push_back(openssl_hash_source(root / key.substr(1)));
+    if (key.ends_with(".js")) want_scripts.push_back(sha256sum_hash_source(root / key.substr(1)));
   }
   // The theme script is the page's one inline script, written without attributes.
   const std::string page = testing::read_file(root / "index.html");
@@ -66,7 +66,7 @@ TEST(WebAssetsTest, EntryPagePolicyAddsScriptFilesThemeScriptAndOneStyleNonce) {
     testing::TempDir tmp;
     const auto begin = open + 8;
     testing::write_file(tmp.path() / "theme.js", page.substr(begin, page.find("</script>", begin) - begin));
-    want_scripts.push_back(openssl_hash_source(tmp.path() / "theme.js"));
+    want_scripts.push_back(sha256sum_hash_source(tmp.path() / "theme.js"));
   }
   EXPECT_EQ(sources_in(r.response.content_security_policy, "script-src"), want_scripts);
 
