@@ -137,7 +137,10 @@ class SpawnRunner final : public ProcessRunner {
     try {
       run_checked(request, result);
     } catch (const std::exception& e) {
-      if (result.start_error.empty() && result.exit_code < 0) result.start_error = e.what();
+      // Only allocation can throw here; a run whose output was cut short must
+      // not pass for a successful one.
+      result = RunResult{};
+      result.start_error = e.what();
     }
     return result;
   }
@@ -175,7 +178,16 @@ class SpawnRunner final : public ProcessRunner {
     if (reading) {
       out_write.reset();
       err_write.reset();
-      drain(out_read, result.out, err_read, result.err);
+      try {
+        drain(out_read, result.out, err_read, result.err);
+      } catch (...) {
+        // Out of memory while capturing: stop reading (the child then sees a
+        // closed pipe) but still reap it, then report the failure.
+        out_read.reset();
+        err_read.reset();
+        result.exit_code = wait_exit_code(pid);
+        throw;
+      }
     }
     result.exit_code = wait_exit_code(pid);
   }
