@@ -102,15 +102,24 @@ describe('ProfileForm saving', () => {
   });
 
   it('a refused store leaves the form as it was, ready to save again', async () => {
-    const onSave = vi.fn(() => Promise.reject('Profiles file is too large'));
+    const unhandled = vi.fn();
+    process.on('unhandledRejection', unhandled);
+    // A plain function: a mock would itself observe the rejection.
+    let saves = 0;
+    const onSave = () => {
+      saves += 1;
+      return Promise.reject('Profiles file is too large');
+    };
     render(<ProfileForm profile={null} onSave={onSave} onCancel={vi.fn()} />);
     type('name', 'Ann');
     type('email', 'ann@x.example');
     save();
     await new Promise((r) => setTimeout(r, 10));
+    process.off('unhandledRejection', unhandled);
+    expect(unhandled).not.toHaveBeenCalled();
     expect(field('name').value).toBe('Ann');
     save();
-    expect(onSave).toHaveBeenCalledTimes(2);
+    expect(saves).toBe(2);
   });
 
   it('cancels by the button and by Escape', () => {
