@@ -62,7 +62,8 @@ OperationOutcome listen(const std::string& key, const nlohmann::json& args, Shel
 OperationOutcome unlisten(const std::string& key, const nlohmann::json& args, ShellOperationTarget& target) {
   const nlohmann::json* event = member(args, "event");
   const nlohmann::json* id = member(args, "eventId");
-  if (!event || !event->is_string() || !id || !id->is_number_unsigned()) {
+  const bool id_ok = id && id->is_number_integer() && id->get<std::int64_t>() >= 0;
+  if (!event || !event->is_string() || !id_ok) {
     return invalid(key, "event must be a text and eventId a listener id");
   }
   target.remove_listener(event->get<std::string>(), id->get<std::uint64_t>());

@@ -1,0 +1,230 @@
+// The setup step, the close handler and the restart body against real files
+// and the real git in a throw-away HOME.
+#include "app/startup/setup.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+
+#include "app/startup/restart.h"
+#include "app/window/main_window.h"
+#include "fakes.h"
+#include "support/temp_home.h"
+
+namespace ostrel {
+namespace {
+
+using testing::QuietPlatform;
+using testing::RecordingShell;
+using testing::RecordingWindow;
+using testing::TempHome;
+
+// Writes a file of the data folder, creating the folder first.
+void put(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  testing::write_file(path, content);
+}
+
+const std::vector<std::string> kPlain = {"/usr/bin/ostrel"};
+const std::vector<std::string> kBackground = {"/usr/bin/ostrel", "--background"};
+
+class SetupTest : public ::testing::Test {
+ protected:
+  void git(const std::string& args) {
+    int code = 0;
+    testing::shell_output("git " + args + " 2>&1", &code);
+    ASSERT_EQ(code, 0) << args;
+  }
+  std::filesystem::path data(const std::string& name) {
+    std::filesystem::create_directories(home.data_dir());
+    return home.data_dir() / name;
+  }
+  void run_setup(const std::vector<std::string>& args) {
+    AppState state;
+    setup_app(AppHandle{platform, state}, window, shell, args);
+  }
+  bool contains(const std::vector<std::string>& ops, const std::string& op) {
+    return std::find(ops.begin(), ops.end(), op) != ops.end();
+  }
+
+  TempHome home;
+  QuietPlatform platform;
+  RecordingWindow window;
+  RecordingShell shell;
+};
+
+TEST_F(SetupTest, FirstStartCreatesOneProfileFromTheGlobalIdentity) {
+  git("config --global user.name 'Ada Lovelace'");
+  git("config --global user.email ada@example.org");
+  run_setup(kPlain);
+  const std::string text = testing::read_file(data("profiles.json"));
+  std::smatch id;
+  ASSERT_TRUE(std::regex_search(text, id, std::regex("\"id\": \"([0-9a-f]+)\""))) << text;
+  EXPECT_EQ(id[1].length(), 32u);
+  EXPECT_NE(text.find("\"name\": \"Ada Lovelace\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"email\": \"ada@example.org\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\"description\": \"Automatically created profile\""), std::string::npos) << text;
+  EXPECT_EQ(text.find("editor"), std::string::npos) << "every other field is absent: " << text;
+}
+
+TEST_F(SetupTest, NoInitialProfileWithoutBothValuesOrWithAFile) {
+  struct Case {
+    const char* name;
+    const char* email;
+    const char* existing;  // nullptr: no profiles.json
+  };
+  const Case cases[] = {
+      {"Ada", nullptr, nullptr},
+      {nullptr, "ada@example.org", nullptr},
+      {"Ada", "", nullptr},
+      {"Ada", "ada@example.org", "[]"},
+  };
+  for (const Case& c : cases) {
+    TempHome fresh;
+    if (c.name) git(std::string("config --global user.name '") + c.name + "'");
+    if (c.email) git(std::string("config --global user.email '") + c.email + "'");
+    if (c.existing) put(fresh.data_dir() / "profiles.json", c.existing);
+    ::testing::internal::CaptureStderr();
+    create_initial_profile();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const auto path = fresh.data_dir() / "profiles.json";
+    if (c.existing) {
+      EXPECT_EQ(testing::read_file(path), c.existing);
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(path)) << (c.name ? c.name : "-") << "/" << (c.email ? c.email : "-");
+    }
+    EXPECT_EQ(err, "");
+  }
+}
+
+TEST_F(SetupTest, InitialProfileThatBreaksTheRulesIsAWarning) {
+  git("config --global user.name 'Ada'");
+  git("config --global user.email 'not an address'");
+  ::testing::internal::CaptureStderr();
+  run_setup(kPlain);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err.rfind("Initial profile warning: ", 0), 0u) << err;
+  EXPECT_EQ(err.back(), '\n');
+  EXPECT_FALSE(std::filesystem::exists(data("profiles.json")));
+  EXPECT_TRUE(window.visible) << "setup goes on";
+}
+
+TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* settings;  // nullptr: no settings.json
+    bool marker;
+    std::vector<std::string> tail;  // the window's last operations
+  };
+  const std::vector<std::string> shown = {"skip_taskbar:off", "show", "focus"};
+  const std::vector<std::string> hidden = {"skip_taskbar:on", "show", "hide"};
+  const Case cases[] = {
+      {kBackground, nullptr, false, hidden},
+      {kBackground, nullptr, true, shown},
+      {kBackground, "{\"runInBackground\": false}", false, shown},
+      {kPlain, nullptr, false, shown},
+  };
+  for (const Case& c : cases) {
+    TempHome fresh;
+    RecordingWindow w;
+    RecordingShell s;
+    if (c.settings) put(fresh.data_dir() / "settings.json", c.settings);
+    if (c.marker) put(fresh.data_dir() / "show-on-next-launch", "");
+    AppState state;
+    setup_app(AppHandle{platform, state}, w, s, c.args);
+    ASSERT_GE(w.ops.size(), c.tail.size());
+    EXPECT_EQ(std::vector<std::string>(w.ops.end() - c.tail.size(), w.ops.end()), c.tail);
+    EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
+    EXPECT_EQ(s.ops.back(), "close_handler");
+  }
+}
+
+TEST_F(SetupTest, ThemeAndBackgroundColours) {
+  struct Case {
+    const char* theme;
+    std::optional<WindowTheme> os;
+    const char* app_theme;
+    const char* colour;
+  };
+  const Case cases[] = {
+      {"dark", WindowTheme::kLight, "app_theme:dark", "#0e1117"},
+      {"light", WindowTheme::kDark, "app_theme:light", "#eef1f4"},
+      {"system", WindowTheme::kDark, "app_theme:system", "#0e1117"},
+      {"system", std::nullopt, "app_theme:system", "#eef1f4"},
+  };
+  for (const Case& c : cases) {
+    TempHome fresh;
+    put(fresh.data_dir() / "settings.json", std::string("{\"theme\": \"") + c.theme + "\"}");
+    RecordingWindow w;
+    w.os_theme = c.os;
+    RecordingShell s;
+    AppState state;
+    setup_app(AppHandle{platform, state}, w, s, kPlain);
+    EXPECT_EQ(s.ops.front(), c.app_theme) << c.theme;
+    EXPECT_TRUE(contains(w.ops, std::string("background:") + c.colour)) << c.theme;
+    EXPECT_TRUE(contains(w.ops, std::string("page_background:") + c.colour)) << c.theme;
+  }
+}
+
+TEST_F(SetupTest, WithoutTheWindowOnlyTheRuntimeSettingsRun) {
+  window.present = false;
+  run_setup(kPlain);
+  EXPECT_TRUE(window.ops.empty());
+  EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
+}
+
+TEST_F(SetupTest, CloseRequestHidesOnlyWithTrayAndBackgroundOn) {
+  struct Case {
+    const char* settings;
+    bool cancelled;
+  };
+  const Case cases[] = {
+      {nullptr, true},
+      {"{\"trayEnabled\": true, \"runInBackground\": false}", false},
+      {"{\"trayEnabled\": false, \"runInBackground\": true}", false},
+  };
+  for (const Case& c : cases) {
+    TempHome fresh;
+    if (c.settings) put(fresh.data_dir() / "settings.json", c.settings);
+    RecordingWindow w;
+    w.visible = true;
+    EXPECT_EQ(on_main_window_close_requested(w), c.cancelled) << (c.settings ? c.settings : "defaults");
+    const std::vector<std::string> hid = {"skip_taskbar:on", "hide"};
+    EXPECT_EQ(w.ops, c.cancelled ? hid : std::vector<std::string>{});
+  }
+}
+
+TEST_F(SetupTest, RestartWritesTheMarkerOnlyWhenVisible) {
+  const std::optional<bool> answers[] = {true, false, std::nullopt};
+  for (const std::optional<bool>& visible : answers) {
+    TempHome fresh;
+    QuietPlatform p;
+    p.visible = visible;
+    AppState state;
+    restart_app_body(AppHandle{p, state});
+    EXPECT_EQ(p.restarts, 1);
+    EXPECT_EQ(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"), visible == true);
+    EXPECT_EQ(take_show_marker(), visible == true);
+    EXPECT_FALSE(take_show_marker());
+  }
+}
+
+TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
+  RecordingWindow window;
+  show_main_window(window);
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus",
+                                                  std::string("script:") + kReloadBrokenPageScript}));
+  window.ops.clear();
+  hide_main_window(window);
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:on", "hide"}));
+
+  RecordingWindow gone;
+  gone.present = false;
+  show_main_window(gone);
+  hide_main_window(gone);
+  EXPECT_TRUE(gone.ops.empty());
+}
+
+}  // namespace
+}  // namespace ostrel
