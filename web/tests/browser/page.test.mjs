@@ -1,0 +1,174 @@
+// The built page in Debian's chromium, outside the desktop shell.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { startStaticServer } from './static-server.mjs';
+
+const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const dist = join(web, 'dist');
+const artifacts = join(web, '..', 'build', 'artifacts');
+const CHROMIUM = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
+
+let server;
+let context;
+let profileDir;
+
+before(async () => {
+  assert.ok(existsSync(join(dist, 'index.html')), 'build the page first: npm run build');
+  server = await startStaticServer(dist);
+  profileDir = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
+  // A persistent context is how Playwright takes a --user-data-dir of our own.
+  context = await chromium.launchPersistentContext(profileDir, {
+    executablePath: CHROMIUM,
+    headless: true,
+    args: FLAGS,
+  });
+  mkdirSync(artifacts, { recursive: true });
+});
+
+after(async () => {
+  await context?.close();
+  await server?.close();
+  if (profileDir) rmSync(profileDir, { recursive: true, force: true });
+});
+
+/** Opens the page with a system scheme and a stored theme; collects console errors. */
+async function openPage({ scheme = 'light', stored = null, viewport = { width: 1000, height: 800 }, holdBundle = false } = {}) {
+  const page = await context.newPage();
+  const errors = [];
+  page.on('console', (msg) => {
+    if (msg.type() === 'error') errors.push(msg.text());
+  });
+  page.on('pageerror', (err) => errors.push(String(err)));
+  await page.setViewportSize(viewport);
+  await page.emulateMedia({ colorScheme: scheme });
+  await page.addInitScript((value) => {
+    if (value === null) localStorage.removeItem('osl-theme');
+    else localStorage.setItem('osl-theme', value);
+  }, stored);
+  let release = () => {};
+  if (holdBundle) {
+    const held = new Promise((resolve) => (release = resolve));
+    await page.route(/\/assets\/index-[^/]+\.js$/, async (route) => {
+      await held;
+      await route.continue();
+    });
+  }
+  // The module script holds DOMContentLoaded back, so a held bundle is awaited by its splash.
+  await page.goto(server.url + '/', { waitUntil: holdBundle ? 'commit' : 'load' });
+  if (holdBundle) await page.waitForSelector('.boot-splash');
+  return { page, errors, release };
+}
+
+async function waitReady(page) {
+  await page.waitForSelector('.app:not(.app--loading)');
+  await page.evaluate(() => document.fonts.ready);
+}
+
+describe('boot theme, before the bundle runs', () => {
+  const cases = [
+    { title: 'no stored theme, dark system', scheme: 'dark', stored: null, theme: 'dark', bg: 'rgb(14, 17, 23)' },
+    { title: 'stored "system", dark system', scheme: 'dark', stored: 'system', theme: 'dark', bg: 'rgb(14, 17, 23)' },
+    { title: 'stored "light", dark system', scheme: 'dark', stored: 'light', theme: 'light', bg: 'rgb(238, 241, 244)' },
+    { title: 'stored "dark", light system', scheme: 'light', stored: 'dark', theme: 'dark', bg: 'rgb(14, 17, 23)' },
+    { title: 'unknown stored value, light system', scheme: 'light', stored: 'sepia', theme: 'light', bg: 'rgb(238, 241, 244)' },
+  ];
+  for (const c of cases) {
+    it(c.title, async () => {
+      const { page, errors, release } = await openPage({ scheme: c.scheme, stored: c.stored, holdBundle: true });
+      try {
+        const boot = await page.evaluate(() => ({
+          theme: document.documentElement.getAttribute('data-theme'),
+          bg: getComputedStyle(document.body).backgroundColor,
+          splash: document.querySelector('.boot-splash')?.textContent,
+        }));
+        assert.deepEqual(boot, { theme: c.theme, bg: c.bg, splash: 'Loading Ostrel…' });
+        release();
+        await waitReady(page);
+        // Outside the shell the settings are the defaults, whose theme follows the system.
+        assert.equal(await page.getAttribute('html', 'data-theme'), c.scheme);
+        assert.equal(await page.evaluate(() => localStorage.getItem('osl-theme')), 'system');
+        assert.deepEqual(errors, []);
+      } finally {
+        release();
+        await page.close();
+      }
+    });
+  }
+});
+
+describe('the page outside the shell', () => {
+  it('shows the fallback profile and identity, with no console errors', async () => {
+    const { page, errors } = await openPage();
+    try {
+      await waitReady(page);
+      assert.equal(await page.textContent('.active-name'), 'Test User');
+      assert.equal(await page.textContent('.profile-row h3'), 'Test User');
+      assert.equal(await page.textContent('.profile-row .description'), 'Test profile');
+      assert.equal(await page.textContent('.panel-meta'), '1');
+      assert.equal(await page.locator('#root > .app').count(), 1);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('exports as a dated download and opens no context menu', async () => {
+    const { page, errors } = await openPage();
+    try {
+      await waitReady(page);
+      const [download] = await Promise.all([page.waitForEvent('download'), page.click('text=Export')]);
+      assert.match(download.suggestedFilename(), /^git-profiles-\d{4}-\d{2}-\d{2}\.json$/);
+      await page.waitForSelector(`.toast-success >> text=Exported to ${download.suggestedFilename()}`);
+
+      await page.click('text=New profile');
+      const prevented = await page.evaluate(() => {
+        const field = document.querySelector('.form-popup input');
+        const event = new MouseEvent('contextmenu', { bubbles: true, cancelable: true });
+        field.dispatchEvent(event);
+        return event.defaultPrevented;
+      });
+      assert.equal(prevented, true);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  for (const theme of ['light', 'dark']) {
+    for (const viewport of [
+      { width: 1000, height: 800 },
+      { width: 720, height: 520 },
+    ]) {
+      it(`renders in the ${theme} theme at ${viewport.width} x ${viewport.height}`, async () => {
+        const { page, errors } = await openPage({ scheme: theme, viewport });
+        try {
+          await waitReady(page);
+          const canvas = await page.evaluate(() => getComputedStyle(document.querySelector('.app')).backgroundColor);
+          assert.equal(canvas, theme === 'dark' ? 'rgb(14, 17, 23)' : 'rgb(238, 241, 244)');
+          await page.screenshot({
+            path: join(artifacts, `page-${theme}-${viewport.width}x${viewport.height}.png`),
+            animations: 'disabled',
+          });
+          assert.deepEqual(errors, []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  }
+});
