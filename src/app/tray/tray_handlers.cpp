@@ -1,0 +1,110 @@
+#include "app/tray/tray_handlers.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/commands/task_pool.h"
+#include "app/tray/tray_menu.h"
+#include "core/git/apply_profile.h"
+#include "core/git/config_entries.h"
+#include "core/git/folder_rules.h"
+#include "core/store/profile_store.h"
+
+namespace ostrel {
+namespace {
+
+void toast(AppHandle app, const std::string& text) { app.platform.emit_event("tray-toast", nlohmann::json(text)); }
+
+void start_profile_activation(AppHandle app, std::string_view profile_id) {
+  if (!app.state.try_take()) {
+    toast(app, "Another operation is in progress");
+    return;
+  }
+  auto stored = load_profiles();
+  if (!stored) {
+    app.state.release();
+    toast(app, "Failed to load profiles: " + stored.error());
+    return;
+  }
+  const std::vector<Profile>& profiles = stored.value();
+  const Profile* chosen = nullptr;
+  for (const Profile& profile : profiles) {
+    if (profile.id == profile_id) {
+      chosen = &profile;
+      break;
+    }
+  }
+  if (!chosen) {
+    app.state.release();
+    toast(app, "Profile not found");
+    return;
+  }
+  // The worker owns the flag from here; a job the pool drops unrun would
+  // otherwise keep it taken for good.
+  struct Job {
+    Job(UpdateProfileInput in, std::string n, AppHandle a) : input(std::move(in)), name(std::move(n)), app(a) {}
+    ~Job() {
+      if (!ran) app.state.release();
+    }
+    UpdateProfileInput input;
+    std::string name;
+    AppHandle app;
+    bool ran = false;
+  };
+  auto job = std::make_shared<Job>(update_input_from_profile(*chosen), chosen->name, app);
+  blocking_pool().submit([job] {
+    job->ran = true;
+    activate_profile_from_tray(std::move(job->input), std::move(job->name), job->app);
+  });
+}
+
+}  // namespace
+
+TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id) {
+  if (item_id == kTrayShowId) {
+    app.platform.show_main_window();
+  } else if (item_id == kTrayQuitId) {
+    return TrayMenuOutcome::kQuit;
+  } else if (item_id.starts_with(kTrayProfilePrefix)) {
+    start_profile_activation(app, item_id.substr(std::string_view(kTrayProfilePrefix).size()));
+  }
+  return TrayMenuOutcome::kNothing;
+}
+
+void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app) {
+  UpdateProfileAnswer answer;
+  try {
+    answer = apply_profile_to_git(input);
+    if (answer.success) sync_folder_rules_from_store();
+  } catch (...) {
+    // Only allocation can throw here; the flag must be freed regardless.
+    answer = UpdateProfileAnswer{};
+  }
+  app.state.release();
+
+  if (answer.success) {
+    app.platform.emit_event("profile-activated", nlohmann::json(name));
+    toast(app, "Git profile activated: " + name);
+    if (answer.warning) toast(app, *answer.warning);
+    (void)app.platform.refresh_tray();
+    return;
+  }
+  std::string text = answer.error && !answer.error->empty() ? *answer.error : "Could not activate profile";
+  app.platform.show_main_window();
+  toast(app, text);
+}
+
+void on_tray_icon_event(AppHandle app, const TrayIconEvent& event) {
+  if (event.kind == TrayIconEventKind::kDoubleClick) app.platform.show_main_window();
+}
+
+void on_global_shortcut(AppHandle app, ShortcutKeyState state) {
+  if (state != ShortcutKeyState::kPressed) return;
+  app.platform.show_main_window();
+  app.platform.emit_event("quick-switch", nullptr);
+}
+
+}  // namespace ostrel

@@ -1,0 +1,43 @@
+#pragma once
+// What the tray menu, the tray icon and the global shortcut do when used.
+// The menu, icon and shortcut handlers run on the main thread; the
+// activation runs on the blocking pool.
+
+#include <string>
+#include <string_view>
+
+#include "app/app_handle.h"
+#include "core/model/update_profile_input.h"
+
+namespace ostrel {
+
+// What the caller must do after a menu choice.
+enum class TrayMenuOutcome { kNothing, kQuit };
+
+// "tray-show" shows the window, "tray-quit" asks the caller to end the
+// application with exit code 0, "profile:<id>" starts an activation under the
+// busy flag; anything else does nothing. Reads "profiles.json".
+TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id);
+
+// Applies `input`, re-syncs the folder rules on success, releases the busy
+// flag (which the caller took), then reports to the page and refreshes the
+// tray, or on failure shows the window and reports the error.
+void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app);
+
+enum class TrayIconEventKind { kClick, kDoubleClick, kEnter, kMove, kLeave };
+enum class MouseButton { kLeft, kRight, kMiddle };
+
+struct TrayIconEvent {
+  TrayIconEventKind kind = TrayIconEventKind::kClick;
+  MouseButton button = MouseButton::kLeft;
+};
+
+// A double click with any button shows the window; the rest is ignored.
+void on_tray_icon_event(AppHandle app, const TrayIconEvent& event);
+
+enum class ShortcutKeyState { kPressed, kReleased };
+
+// On a press: show the window, then send "quick-switch" with null.
+void on_global_shortcut(AppHandle app, ShortcutKeyState state);
+
+}  // namespace ostrel

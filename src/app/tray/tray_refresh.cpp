@@ -1,0 +1,23 @@
+#include "app/tray/tray_refresh.h"
+
+#include <vector>
+
+#include "core/git/live_identity.h"
+#include "core/store/profile_store.h"
+#include "core/store/settings_store.h"
+
+namespace ostrel {
+
+TrayMenu current_tray_menu() {
+  std::vector<Profile> profiles;
+  if (auto stored = load_profiles()) profiles = std::move(stored).value();
+  ActiveProfileAnswer live = read_live_git_config();
+  return build_tray_menu(profiles, find_matching_profile(profiles, live));
+}
+
+PlatformError refresh_tray(TrayHost& host) {
+  if (!load_settings().tray_enabled) return host.hide();
+  return host.show(current_tray_menu());
+}
+
+}  // namespace ostrel
