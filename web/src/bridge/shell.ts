@@ -17,9 +17,11 @@ export interface OstrelShell {
   };
 }
 
-/** The shell's internal invoke bridge. */
+/** The shell's internal channel; the public object is built on it. */
 export interface OstrelIpc {
-  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  postMessage?(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  invoke?(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  dispatch?(event: string, payload: unknown): void;
 }
 
 declare global {
@@ -54,13 +56,15 @@ function toJsonObject(args: Record<string, unknown>): Record<string, unknown> {
 /** Sends one command; a refusal rejects with the shell's value (a plain text for our commands). */
 export function invoke<T>(cmd: string, args: Record<string, unknown> = {}): Promise<T> {
   const w = globalWindow();
-  const bridge = w?.__OSTREL__ ?? w?.__OSTREL_IPC__;
-  if (!bridge) return Promise.reject(new Error('Desktop shell interface is unavailable'));
   try {
-    return bridge.invoke(cmd, toJsonObject(args)) as Promise<T>;
+    if (w?.__OSTREL__) return w.__OSTREL__.invoke(cmd, toJsonObject(args)) as Promise<T>;
+    const ipc = w?.__OSTREL_IPC__;
+    const send = ipc?.postMessage ?? ipc?.invoke;
+    if (ipc && send) return send.call(ipc, cmd, toJsonObject(args)) as Promise<T>;
   } catch (e) {
     return Promise.reject(e);
   }
+  return Promise.reject(new Error('Desktop shell interface is unavailable'));
 }
 
 export async function listen<T>(event: string, handler: (event: ShellEvent<T>) => void): Promise<Unlisten> {

@@ -47,10 +47,13 @@ describe('outside the shell', () => {
 });
 
 describe('inside the shell', () => {
-  it('is detected through either injected object, anew at each call', () => {
+  it('is detected through either injected object, anew at each call, and invokes through the channel alone', async () => {
     expect(bridge.isDesktopApp()).toBe(false);
-    window.__OSTREL_IPC__ = { invoke: async () => null };
+    const sent: string[] = [];
+    window.__OSTREL_IPC__ = { postMessage: async (cmd, args) => void sent.push(`${cmd} ${JSON.stringify(args)}`) };
     expect(bridge.isDesktopApp()).toBe(true);
+    await bridge.selectDirectory();
+    expect(sent).toEqual(['select_directory {}']);
   });
 
   it('leaves unset members out of the request and passes refusals on as plain text', async () => {
