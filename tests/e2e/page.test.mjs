@@ -2,7 +2,10 @@
 // commands and shell operations through the bridge.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bridgeCall, makeHome, startDisplay, startDriven, waitForBridge } from './harness.mjs';
+import { By } from 'selenium-webdriver';
+import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { bridgeCall, makeHome, sleep, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
 
 const PROFILES = [
   { id: 'p-work', name: 'Ada Work', email: 'ada@work.example', directories: ['~/work'] },
@@ -13,12 +16,19 @@ describe('page in the window', () => {
   let display;
   let home;
   let app;
+  let links;
 
   before(async () => {
     display = await startDisplay();
     home = makeHome(display.display);
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
-    app = await startDriven(home.env);
+    // A stand-in link opener that records its arguments, one per line.
+    const bin = join(home.home, 'bin');
+    mkdirSync(bin);
+    links = join(home.home, 'opened-links');
+    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a"; done >> '${links}'\n`);
+    chmodSync(join(bin, 'xdg-open'), 0o755);
+    app = await startDriven({ ...home.env, PATH: `${bin}:${home.env.PATH}` });
     await waitForBridge(app.driver);
   });
 
@@ -85,5 +95,40 @@ describe('page in the window', () => {
       try { window.__OSTREL__ = {}; } catch (e) {}
       return window.__OSTREL__ === before && Object.isFrozen(before);`);
     assert.equal(kept, true);
+  });
+
+  test('followed web links open in the browser as one argument; the view stays', async () => {
+    const { driver } = app;
+    const url = "https://example.org/a?x=1&y=$(touch /tmp/ostrel-pwned);z='q' \"w\"";
+    for (const target of ['', '_blank']) {
+      await driver.executeScript(
+        `const a = document.createElement('a');
+         a.id = 'e2e-link';
+         a.href = arguments[0];
+         a.target = arguments[1];
+         a.textContent = 'a link';
+         a.style = 'position:fixed;top:0;left:0;z-index:99999;background:#fff;padding:8px';
+         document.body.appendChild(a);`,
+        url,
+        target,
+      );
+      await driver.findElement(By.id('e2e-link')).click();
+      await driver.executeScript("document.getElementById('e2e-link').remove();");
+    }
+    const expected = new URL(url).href; // as the web view encodes it
+    await waitFor(() => existsSync(links) && readFileSync(links, 'utf8').split('\n').filter(Boolean).length === 2,
+      'two links opened');
+    assert.deepEqual(readFileSync(links, 'utf8').split('\n').filter(Boolean), [expected, expected]);
+    assert.equal(existsSync('/tmp/ostrel-pwned'), false);
+    assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
+  });
+
+  test('a script that leaves for another address is refused and opens nothing', async () => {
+    const { driver } = app;
+    const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
+    await driver.executeScript("location.href = 'https://example.org/elsewhere';");
+    await sleep(500);
+    assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
+    assert.equal(existsSync(links) ? readFileSync(links, 'utf8') : '', before);
   });
 });
