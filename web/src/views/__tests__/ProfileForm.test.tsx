@@ -55,6 +55,18 @@ describe('ProfileForm saving', () => {
     });
   });
 
+  it('saves back values that no list offers unless the user picks an option', () => {
+    const { onSave } = open({ id: 'p', name: 'P', email: 'p@x.example', editor: 'atom', pushDefault: 'tracking' });
+    tabTo('Git Config');
+    save();
+    choose('pushDefault', 'current');
+    save();
+    expect(onSave.mock.calls.map(([draft]) => [draft.editor, draft.pushDefault])).toEqual([
+      ['atom', 'tracking'],
+      ['atom', 'current'],
+    ]);
+  });
+
   it.each([
     { what: 'empty name', name: '', email: 'a@x.example', invalid: 'name' },
     { what: 'empty e-mail', name: 'A', email: '', invalid: 'email' },
