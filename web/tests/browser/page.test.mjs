@@ -47,19 +47,38 @@ after(async () => {
 });
 
 /** Opens the page with a system scheme and a stored theme; collects console errors. */
-async function openPage({ scheme = 'light', stored = null, viewport = { width: 1000, height: 800 }, holdBundle = false } = {}) {
+async function openPage({
+  scheme = 'light',
+  stored = null,
+  viewport = { width: 1000, height: 800 },
+  holdBundle = false,
+  noStorage = false,
+} = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('console', (msg) => {
     if (msg.type() === 'error') errors.push(msg.text());
   });
   page.on('pageerror', (err) => errors.push(String(err)));
+  const fonts = [];
+  page.on('request', (req) => {
+    if (/\.woff2?$/.test(req.url())) fonts.push(req.url().split('/').pop());
+  });
   await page.setViewportSize(viewport);
   await page.emulateMedia({ colorScheme: scheme });
-  await page.addInitScript((value) => {
-    if (value === null) localStorage.removeItem('osl-theme');
-    else localStorage.setItem('osl-theme', value);
-  }, stored);
+  await page.addInitScript(
+    ([value, blocked]) => {
+      if (blocked) {
+        Object.defineProperty(window, 'localStorage', {
+          get() {
+            throw new DOMException('The operation is insecure.', 'SecurityError');
+          },
+        });
+      } else if (value === null) localStorage.removeItem('osl-theme');
+      else localStorage.setItem('osl-theme', value);
+    },
+    [stored, noStorage],
+  );
   let release = () => {};
   if (holdBundle) {
     const held = new Promise((resolve) => (release = resolve));
@@ -71,7 +90,7 @@ async function openPage({ scheme = 'light', stored = null, viewport = { width: 1
   // The module script holds DOMContentLoaded back, so a held bundle is awaited by its splash.
   await page.goto(server.url + '/', { waitUntil: holdBundle ? 'commit' : 'load' });
   if (holdBundle) await page.waitForSelector('.boot-splash');
-  return { page, errors, release };
+  return { page, errors, release, fonts };
 }
 
 async function waitReady(page) {
@@ -86,10 +105,17 @@ describe('boot theme, before the bundle runs', () => {
     { title: 'stored "light", dark system', scheme: 'dark', stored: 'light', theme: 'light', bg: 'rgb(238, 241, 244)' },
     { title: 'stored "dark", light system', scheme: 'light', stored: 'dark', theme: 'dark', bg: 'rgb(14, 17, 23)' },
     { title: 'unknown stored value, light system', scheme: 'light', stored: 'sepia', theme: 'light', bg: 'rgb(238, 241, 244)' },
+    // Without storage the boot keeps the light colours; the page's own theme code follows later.
+    { title: 'storage unavailable, dark system', scheme: 'dark', noStorage: true, theme: null, bg: 'rgb(238, 241, 244)' },
   ];
   for (const c of cases) {
     it(c.title, async () => {
-      const { page, errors, release } = await openPage({ scheme: c.scheme, stored: c.stored, holdBundle: true });
+      const { page, errors, release } = await openPage({
+        scheme: c.scheme,
+        stored: c.stored ?? null,
+        noStorage: c.noStorage,
+        holdBundle: true,
+      });
       try {
         const boot = await page.evaluate(() => ({
           theme: document.documentElement.getAttribute('data-theme'),
@@ -101,7 +127,7 @@ describe('boot theme, before the bundle runs', () => {
         await waitReady(page);
         // Outside the shell the settings are the defaults, whose theme follows the system.
         assert.equal(await page.getAttribute('html', 'data-theme'), c.scheme);
-        assert.equal(await page.evaluate(() => localStorage.getItem('osl-theme')), 'system');
+        if (!c.noStorage) assert.equal(await page.evaluate(() => localStorage.getItem('osl-theme')), 'system');
         assert.deepEqual(errors, []);
       } finally {
         release();
@@ -112,8 +138,8 @@ describe('boot theme, before the bundle runs', () => {
 });
 
 describe('the page outside the shell', () => {
-  it('shows the fallback profile and identity, with no console errors', async () => {
-    const { page, errors } = await openPage();
+  it('shows the fallback profile and identity, with no console errors, loading only the latin WOFF2 fonts', async () => {
+    const { page, errors, fonts } = await openPage();
     try {
       await waitReady(page);
       assert.equal(await page.textContent('.active-name'), 'Test User');
@@ -122,6 +148,9 @@ describe('the page outside the shell', () => {
       assert.equal(await page.textContent('.panel-meta'), '1');
       assert.equal(await page.locator('#root > .app').count(), 1);
       assert.deepEqual(errors, []);
+      // English text needs the latin subset alone: each face's unicode-range holds.
+      assert.ok(fonts.length >= 3, `fonts requested: ${fonts}`);
+      for (const file of fonts) assert.match(file, /-latin-\d00-normal-[\w-]+\.woff2$/);
     } finally {
       await page.close();
     }
@@ -134,6 +163,9 @@ describe('the page outside the shell', () => {
       const [download] = await Promise.all([page.waitForEvent('download'), page.click('text=Export')]);
       assert.match(download.suggestedFilename(), /^git-profiles-\d{4}-\d{2}-\d{2}\.json$/);
       await page.waitForSelector(`.toast-success >> text=Exported to ${download.suggestedFilename()}`);
+      // The toast lies over the header's end; its close button takes it away at once.
+      await page.click('.toast-close');
+      assert.equal(await page.locator('.toast').count(), 0);
 
       await page.click('text=New profile');
       const prevented = await page.evaluate(() => {
@@ -158,8 +190,27 @@ describe('the page outside the shell', () => {
         const { page, errors } = await openPage({ scheme: theme, viewport });
         try {
           await waitReady(page);
-          const canvas = await page.evaluate(() => getComputedStyle(document.querySelector('.app')).backgroundColor);
-          assert.equal(canvas, theme === 'dark' ? 'rgb(14, 17, 23)' : 'rgb(238, 241, 244)');
+          const look = await page.evaluate(async () => {
+            // Each family's latin face must load from the served files.
+            const loaded = await Promise.all(
+              ['600 28px Sora', '400 13px "IBM Plex Sans"', '500 13px "IBM Plex Sans"', '400 12px "IBM Plex Mono"'].map(
+                (font) => document.fonts.load(font, 'Ostrel'),
+              ),
+            );
+            return {
+              canvas: getComputedStyle(document.querySelector('.app')).backgroundColor,
+              title: getComputedStyle(document.querySelector('.brand-block h1')).fontSize,
+              padding: getComputedStyle(document.querySelector('.app')).padding,
+              font: loaded.every((faces) => faces.length === 1 && faces[0].status === 'loaded'),
+            };
+          });
+          const compact = viewport.width <= 720;
+          assert.deepEqual(look, {
+            canvas: theme === 'dark' ? 'rgb(14, 17, 23)' : 'rgb(238, 241, 244)',
+            title: compact ? '22px' : '28px',
+            padding: compact ? '18px 16px' : '28px 32px 24px',
+            font: true,
+          });
           await page.screenshot({
             path: join(artifacts, `page-${theme}-${viewport.width}x${viewport.height}.png`),
             animations: 'disabled',
