@@ -481,6 +481,7 @@ export function App() {
       {settingsOpen && (
         <SettingsModal settings={settings} onSave={saveSettingsAndApply} onClose={() => setSettingsOpen(false)} />
       )}
+      {/* The update offer dialog belongs here, above Settings and below About. */}
       {aboutOpen && <AboutModal onClose={() => setAboutOpen(false)} />}
       {confirmRequest && (
         <ConfirmModal
