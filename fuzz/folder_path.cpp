@@ -1,0 +1,27 @@
+// The folder normaliser: a normal form is a fixed point, stays within the
+// length limit and keeps no backslash or trailing slash.
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "core/rules/folder_path.h"
+#include "fuzz_check.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto normal = ostrel::normalize_folder_path(text);
+  if (!normal.ok()) {
+    FUZZ_CHECK(!normal.error().empty());
+    return 0;
+  }
+  const std::string& form = normal.value();
+  FUZZ_CHECK(!form.empty());
+  FUZZ_CHECK(form.size() <= 1024);
+  FUZZ_CHECK(form.find('\\') == std::string::npos);
+  FUZZ_CHECK(form.back() != '/');
+  auto again = ostrel::normalize_folder_path(form);
+  FUZZ_CHECK(again.ok());
+  FUZZ_CHECK(again.value() == form);
+  return 0;
+}
