@@ -28,6 +28,8 @@ import {
   SettingsModal,
 } from '../views';
 import type { ProfileDraft } from '../views';
+import { runUpdateCheck, UpdateModal, useUpdateSchedule } from '../update';
+import type { UpdateOffer } from '../update';
 import { recordAfterActivation, toUpdateProfileInput } from './activation';
 import { failureText } from './failureText';
 import { importOutcome, planImport } from './importPlan';
@@ -60,6 +62,7 @@ export function App() {
   const [toasts, setToasts] = useState<ToastItem[]>([]);
   const [ready, setReady] = useState(false);
   const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
+  const [updateOffer, setUpdateOffer] = useState<UpdateOffer | null>(null);
 
   const activationInProgress = useRef(false);
   const latestProfiles = useRef<Profile[]>([]);
@@ -71,6 +74,8 @@ export function App() {
   const openQuestion = useRef<ConfirmRequest | null>(null);
 
   latestProfiles.current = profiles;
+  const currentOffer = useRef<UpdateOffer | null>(null);
+  currentOffer.current = updateOffer;
 
   const setActiveProfile = (record: ActiveProfileAnswer | null) => {
     activeRef.current = record;
@@ -137,8 +142,11 @@ export function App() {
     }
   };
 
-  const persistProfiles = (list: Profile[]): Promise<void> => {
+  // A store that waits behind another applies its change to the list that one
+  // stored, so two overlapping changes (a delete during an import) both survive.
+  const persistProfiles = (change: Profile[] | ((stored: Profile[]) => Profile[])): Promise<void> => {
     const store = async () => {
+      const list = typeof change === 'function' ? change(latestProfiles.current) : change;
       try {
         await saveProfiles(list);
       } catch (failure) {
@@ -168,7 +176,7 @@ export function App() {
       danger: true,
     });
     if (!confirmed) return;
-    await persistProfiles(latestProfiles.current.filter((p) => p.id !== id));
+    await persistProfiles((stored) => stored.filter((p) => p.id !== id));
     showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
   };
 
@@ -223,16 +231,10 @@ export function App() {
       if (!values.description) delete saved.description;
       return saved;
     };
-    let saved: Profile;
-    let next: Profile[];
-    if (editing) {
-      saved = withId(editing.id);
-      next = list.map((p) => (p.id === editing.id ? saved : p));
-    } else {
-      saved = withId(newProfileId());
-      next = [...list, saved];
-    }
-    await persistProfiles(next);
+    const saved = withId(editing ? editing.id : newProfileId());
+    await persistProfiles((stored) =>
+      editing ? stored.map((p) => (p.id === editing.id ? saved : p)) : [...stored, saved],
+    );
     setFormOpen(false);
     if (editing) {
       showToast(`Profile ${quoted(saved.name)} updated`, 'success');
@@ -272,7 +274,7 @@ export function App() {
       const incoming = Array.isArray(answer.profiles) ? answer.profiles : [];
       const plan = planImport(latestProfiles.current, incoming, newProfileId);
       if (plan.taken.length > 0) {
-        await persistProfiles([...latestProfiles.current, ...plan.taken]);
+        await persistProfiles((stored) => [...stored, ...plan.taken]);
       }
       for (const toast of importOutcome(plan)) showToast(toast.message, toast.type, toast.duration);
     } catch (failure) {
@@ -297,6 +299,17 @@ export function App() {
     if (answer?.warning) showToast(`Settings saved, but: ${answer.warning}`, 'warning', 6000);
     else showToast('Settings saved', 'success');
   };
+
+  const checkForUpdates = (options: { silent: boolean }) =>
+    runUpdateCheck(options, {
+      showToast: (message, type) => {
+        if (alive.current) showToast(message, type);
+      },
+      setOffer: (offer) => {
+        if (alive.current) setUpdateOffer(offer);
+      },
+    });
+  useUpdateSchedule(ready, () => void checkForUpdates({ silent: true }), () => currentOffer.current != null);
 
   // Event handlers are registered once; they reach the newest operations here.
   const ops = useRef({ loadActiveProfile, loadProfileList, showToast });
@@ -479,9 +492,21 @@ export function App() {
         />
       )}
       {settingsOpen && (
-        <SettingsModal settings={settings} onSave={saveSettingsAndApply} onClose={() => setSettingsOpen(false)} />
+        <SettingsModal
+          settings={settings}
+          onSave={saveSettingsAndApply}
+          onClose={() => setSettingsOpen(false)}
+          onCheckUpdates={() => checkForUpdates({ silent: false })}
+        />
       )}
-      {/* The update offer dialog belongs here, above Settings and below About. */}
+      {updateOffer && (
+        <UpdateModal
+          offer={updateOffer}
+          onDismiss={() => {
+            if (!updateOffer.forced) setUpdateOffer(null);
+          }}
+        />
+      )}
       {aboutOpen && <AboutModal onClose={() => setAboutOpen(false)} />}
       {confirmRequest && (
         <ConfirmModal

@@ -26,23 +26,37 @@ async function deleteRow(name: string, answer: 'Delete' | 'Cancel') {
 }
 
 describe('storing profiles', () => {
-  it('sends stores one at a time in call order; a refused store does not block the next', async () => {
+  it.each([
+    {
+      title: 'a refused store does not block the next',
+      first: (d: ReturnType<typeof deferred>) => d.reject('Profiles file is too large'),
+      second: ['Ada Lovelace', 'Bob Work'],
+      toasts: ['Error saving profiles', 'Profile "Cyd" deleted'],
+      count: '2',
+    },
+    {
+      title: 'a store waiting behind another keeps that one\'s change',
+      first: (d: ReturnType<typeof deferred>) => d.resolve(null),
+      second: ['Ada Lovelace'],
+      toasts: ['Profile "Bob Work" deleted', 'Profile "Cyd" deleted'],
+      count: '1',
+    },
+  ])('sends stores one at a time in call order: $title', async ({ first, second, toasts, count }) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
-    const first = deferred();
+    const pending = deferred();
     let stores = 0;
-    const shell = shellWith(() => (stores++ === 0 ? first.promise : null));
+    const shell = shellWith(() => (stores++ === 0 ? pending.promise : null));
     const view = await renderApp();
 
     await deleteRow('Bob Work', 'Delete');
     await deleteRow('Cyd', 'Delete');
     expect(shell.commands('save_profiles').map(names)).toEqual([['Ada Lovelace', 'Cyd']]);
 
-    first.reject('Profiles file is too large');
+    first(pending);
     await waitFor(() => expect(shell.commands('save_profiles')).toHaveLength(2));
-    // The second store was built before the first answered, from the list then stored.
-    expect(names(shell.commands('save_profiles')[1])).toEqual(['Ada Lovelace', 'Bob Work']);
-    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles', 'Profile "Cyd" deleted']));
-    expect(view.container.querySelector('.panel-meta')?.textContent).toBe('2');
+    expect(names(shell.commands('save_profiles')[1])).toEqual(second);
+    await waitFor(() => expect(toastTexts()).toEqual(toasts));
+    expect(view.container.querySelector('.panel-meta')?.textContent).toBe(count);
   });
 
   it('asks before deleting, refuses the active profile, and keeps the list on a refused store', async () => {
