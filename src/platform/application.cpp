@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/config/built_in_config.h"
 #include "app/startup/setup.h"
+#include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
 #include "platform/assets/web_assets.h"
 #include "platform/bridge.h"
@@ -55,7 +56,8 @@ class ShellApplication final : public StartupShell {
     app_ = gtk_application_new(config_.identifier.c_str(),
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
-    shortcut_ = std::make_unique<ShortcutService>([this] { platform_.show_main_window(); });
+    shortcut_ = std::make_unique<ShortcutService>(
+        [this] { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed); });
   }
 
   ~ShellApplication() override {

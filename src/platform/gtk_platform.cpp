@@ -39,7 +39,7 @@ DialogResult run_dialog(GtkMainWindow*& window, const Options& options, Show sho
 }  // namespace
 
 GtkPlatform::GtkPlatform(AppState& state, std::vector<std::string> args)
-    : state_(state), args_(std::move(args)), executable_(read_executable_path()) {}
+    : state_(state), args_(std::move(args)), executable_(read_executable_path()), tray_(AppHandle{*this, state}) {}
 
 void GtkPlatform::attach(GtkMainWindow* window, Bridge* bridge, ShortcutService* shortcut) {
   window_ = window;

@@ -2,10 +2,10 @@
 
 namespace ostrel::shell {
 
-void ShortcutService::unregister_all() {}
+void ShortcutService::unregister_all() { grab_.release_all(); }
 
 PlatformError ShortcutService::register_accelerator(const std::string& accelerator) {
-  return "Global shortcut " + accelerator + " is not supported yet";
+  return grab_.grab(accelerator);
 }
 
 }  // namespace ostrel::shell

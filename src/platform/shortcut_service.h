@@ -5,20 +5,21 @@
 #include <string>
 
 #include "app/platform.h"
+#include "platform/shortcut/key_grab.h"
 
 namespace ostrel::shell {
 
 class ShortcutService {
  public:
   // `on_pressed` runs on the main thread when the registered shortcut fires.
-  explicit ShortcutService(std::function<void()> on_pressed) : on_pressed_(std::move(on_pressed)) {}
+  explicit ShortcutService(std::function<void()> on_pressed) : grab_(std::move(on_pressed)) {}
 
   void unregister_all();
   // `accelerator` as the settings hold it ("Ctrl+Alt+Shift+G").
   PlatformError register_accelerator(const std::string& accelerator);
 
  private:
-  std::function<void()> on_pressed_;
+  KeyGrab grab_;
 };
 
 }  // namespace ostrel::shell

@@ -1,8 +1,27 @@
 #include "platform/tray_service.h"
 
-namespace ostrel::shell {
+#include <cstdlib>
 
-// No tray icon is shown yet, so there is nothing to rebuild.
-PlatformError TrayService::refresh() { return std::nullopt; }
+#include <gio/gio.h>
+
+#include "app/tray/tray_refresh.h"
+
+namespace ostrel::shell {
+namespace {
+
+// "Quit Ostrel": the loop ends and the run returns exit code 0.
+void quit_application() {
+  if (GApplication* app = g_application_get_default()) {
+    g_application_quit(app);
+  } else {
+    std::exit(0);
+  }
+}
+
+}  // namespace
+
+TrayService::TrayService(AppHandle app) : indicator_(app, quit_application) {}
+
+PlatformError TrayService::refresh() { return refresh_tray(indicator_); }
 
 }  // namespace ostrel::shell

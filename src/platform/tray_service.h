@@ -2,15 +2,22 @@
 // The tray icon and its profile menu. Thread-safety: refresh() may be called
 // from any thread; it reads the stored files on the caller's thread.
 
+#include "app/app_handle.h"
 #include "app/platform.h"
+#include "platform/tray/indicator_tray.h"
 
 namespace ostrel::shell {
 
 class TrayService {
  public:
+  explicit TrayService(AppHandle app);
+
   // Rebuilds the menu and tooltip from the stored files and the live identity,
   // or hides the icon when the tray is off.
   PlatformError refresh();
+
+ private:
+  IndicatorTray indicator_;
 };
 
 }  // namespace ostrel::shell

@@ -1,0 +1,59 @@
+#include "platform/shortcut/key_grab.h"
+
+#include <cstring>
+
+#include <gdk/gdk.h>
+#include <keybinder.h>
+
+#include "core/rules/accelerator.h"
+#include "platform/shortcut/key_names.h"
+
+namespace ostrel {
+namespace {
+
+// By type name: the X11 header would bring Xlib's macros (Status) along.
+bool display_is_x11() {
+  GdkDisplay* display = gdk_display_get_default();
+  return display && std::strcmp(G_OBJECT_TYPE_NAME(display), "GdkX11Display") == 0;
+}
+
+void init_keybinder_once() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  keybinder_init();
+  // The cooked mode never fires for combinations with Shift; raw grabs do.
+  keybinder_set_use_cooked_accelerators(FALSE);
+}
+
+}  // namespace
+
+KeyGrab::KeyGrab(std::function<void()> on_pressed) : on_pressed_(std::move(on_pressed)) {}
+
+KeyGrab::~KeyGrab() { release_all(); }
+
+void KeyGrab::on_key(const char*, void* self) {
+  auto* grab = static_cast<KeyGrab*>(self);
+  if (grab->on_pressed_) grab->on_pressed_();
+}
+
+PlatformError KeyGrab::grab(const std::string& accelerator) {
+  auto parsed = parse_accelerator(accelerator);
+  if (!parsed) return parsed.error();
+  auto text = gtk_accelerator_text(parsed.value());
+  if (!text) return "The key " + parsed.value().code + " has no X11 key symbol";
+  if (!display_is_x11()) return "Global shortcuts need an X11 session; this display does not offer key grabs";
+  init_keybinder_once();
+  if (!keybinder_bind(text->c_str(), &KeyGrab::on_key, this)) {
+    return "The key combination " + accelerator + " is held by another program or cannot be grabbed";
+  }
+  grabbed_.push_back(*text);
+  return std::nullopt;
+}
+
+void KeyGrab::release_all() {
+  for (const std::string& text : grabbed_) keybinder_unbind(text.c_str(), &KeyGrab::on_key);
+  grabbed_.clear();
+}
+
+}  // namespace ostrel

@@ -1,0 +1,34 @@
+#pragma once
+// The global-shortcut service on X11: one accelerator grabbed through
+// keybinder in raw mode. Main thread only; needs GTK initialised.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/platform.h"
+
+namespace ostrel {
+
+class KeyGrab {
+ public:
+  // `on_pressed` runs on the main thread at each press of the grabbed keys.
+  explicit KeyGrab(std::function<void()> on_pressed);
+  ~KeyGrab();
+  KeyGrab(const KeyGrab&) = delete;
+  KeyGrab& operator=(const KeyGrab&) = delete;
+
+  // Parses `accelerator` ("Ctrl+Alt+Shift+G") and grabs it. Fails when the
+  // display is not X11 or another client already holds the combination.
+  PlatformError grab(const std::string& accelerator);
+  // Releases every grab this service holds.
+  void release_all();
+
+ private:
+  static void on_key(const char* keystring, void* self);
+
+  std::function<void()> on_pressed_;
+  std::vector<std::string> grabbed_;  // keybinder's texts of the held grabs
+};
+
+}  // namespace ostrel

@@ -1,0 +1,163 @@
+#include "platform/tray/indicator_tray.h"
+
+#include <future>
+#include <memory>
+#include <string>
+
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include "app/config/window_icon.h"
+#include "app/tray/tray_handlers.h"
+#include "platform/tray/tray_icon_file.h"
+
+namespace ostrel {
+namespace {
+
+constexpr const char* kItemIdKey = "ostrel-item-id";
+constexpr const char* kCheckedKey = "ostrel-item-checked";
+
+// Runs `fn` on the main thread and waits; at once when already there.
+template <class Fn>
+auto on_main(Fn fn) -> decltype(fn()) {
+  using R = decltype(fn());
+  if (g_main_context_is_owner(g_main_context_default())) return fn();
+  struct Call {
+    Fn fn;
+    std::promise<R> done;
+  };
+  auto* call = new Call{std::move(fn), {}};
+  auto future = call->done.get_future();
+  g_main_context_invoke_full(
+      g_main_context_default(), G_PRIORITY_DEFAULT,
+      [](gpointer data) -> gboolean {
+        auto* c = static_cast<Call*>(data);
+        c->done.set_value(c->fn());
+        return G_SOURCE_REMOVE;
+      },
+      call, [](gpointer data) { delete static_cast<Call*>(data); });
+  return future.get();
+}
+
+GtkWidget* menu_item(const TrayMenuItem& item) {
+  switch (item.kind) {
+    case TrayItemKind::kSeparator:
+      return gtk_separator_menu_item_new();
+    case TrayItemKind::kCheck: {
+      // Labels are shown as stored: "_" is a character, not a mnemonic.
+      GtkWidget* widget = gtk_check_menu_item_new_with_label(item.text.c_str());
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
+      return widget;
+    }
+    case TrayItemKind::kText:
+      break;
+  }
+  return gtk_menu_item_new_with_label(item.text.c_str());
+}
+
+}  // namespace
+
+PlatformError tray_host_missing() {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+  if (!bus) {
+    std::string text = "No system tray: no session bus (" + std::string(error ? error->message : "unknown") + ")";
+    g_clear_error(&error);
+    return text;
+  }
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", "NameHasOwner",
+                                                g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+                                                G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+  g_object_unref(bus);
+  if (!reply) {
+    std::string text = "No system tray: " + std::string(error ? error->message : "unknown");
+    g_clear_error(&error);
+    return text;
+  }
+  gboolean owned = FALSE;
+  g_variant_get(reply, "(b)", &owned);
+  g_variant_unref(reply);
+  if (!owned) return "No system tray: no StatusNotifierWatcher on the session bus";
+  return std::nullopt;
+}
+
+IndicatorTray::IndicatorTray(AppHandle app, std::function<void()> quit) : app_(app), quit_(std::move(quit)) {}
+
+IndicatorTray::~IndicatorTray() {
+  // The indicator outlives us only when the process is ending anyway; cut
+  // its signals so nothing calls back into a destroyed object.
+  if (indicator_) {
+    g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
+    g_signal_handlers_disconnect_by_data(indicator_, this);
+  }
+}
+
+PlatformError IndicatorTray::hide() {
+  return on_main([this]() -> PlatformError {
+    if (indicator_) app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
+    return std::nullopt;
+  });
+}
+
+PlatformError IndicatorTray::show(const TrayMenu& menu) {
+  return on_main([this, &menu] { return show_on_main(menu); });
+}
+
+PlatformError IndicatorTray::create_indicator() {
+  auto folder = write_tray_icon(default_window_icon());
+  if (!folder) return folder.error();
+  indicator_ = app_indicator_new_with_path(kTrayIconId, kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                           folder.value().c_str());
+  if (!indicator_) return "The tray service could not create the icon";
+  // Cleared should the indicator go before us (the toolkit's shutdown).
+  g_object_add_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
+  g_signal_connect(indicator_, "connection-changed", G_CALLBACK(on_connection_changed), this);
+  return std::nullopt;
+}
+
+PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
+  if (!indicator_) {
+    if (auto failed = create_indicator()) return failed;
+  }
+  GtkWidget* gtk_menu = gtk_menu_new();
+  for (const TrayMenuItem& item : menu.items) {
+    GtkWidget* widget = menu_item(item);
+    gtk_widget_set_sensitive(widget, item.enabled);
+    if (item.kind != TrayItemKind::kSeparator) {
+      g_object_set_data_full(G_OBJECT(widget), kItemIdKey, g_strdup(item.id.c_str()), g_free);
+      g_object_set_data(G_OBJECT(widget), kCheckedKey, GINT_TO_POINTER(item.checked ? 1 : 0));
+      g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), this);
+    }
+    gtk_menu_shell_append(GTK_MENU_SHELL(gtk_menu), widget);
+  }
+  gtk_widget_show_all(gtk_menu);
+  // The indicator takes the menu and drops the one it held.
+  app_indicator_set_menu(indicator_, GTK_MENU(gtk_menu));
+  app_indicator_set_title(indicator_, menu.tooltip.c_str());
+  app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
+  if (host_lost_) return "No system tray: the tray host went away";
+  return tray_host_missing();
+}
+
+void IndicatorTray::on_item_activate(void* item, void* self) {
+  auto* tray = static_cast<IndicatorTray*>(self);
+  const char* id = static_cast<const char*>(g_object_get_data(G_OBJECT(item), kItemIdKey));
+  if (GTK_IS_CHECK_MENU_ITEM(item)) {
+    // A choice does not move the check mark; the next refresh sets it from the live identity.
+    gboolean checked = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(item), kCheckedKey)) != 0;
+    if (gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(item)) != checked) {
+      g_signal_handlers_block_by_func(item, reinterpret_cast<gpointer>(&IndicatorTray::on_item_activate), self);
+      gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(item), checked);
+      g_signal_handlers_unblock_by_func(item, reinterpret_cast<gpointer>(&IndicatorTray::on_item_activate), self);
+    }
+  }
+  if (!id) return;
+  if (on_tray_menu_event(tray->app_, id) == TrayMenuOutcome::kQuit && tray->quit_) tray->quit_();
+}
+
+void IndicatorTray::on_connection_changed(AppIndicator*, int connected, void* self) {
+  static_cast<IndicatorTray*>(self)->host_lost_ = !connected;
+}
+
+}  // namespace ostrel

@@ -1,0 +1,47 @@
+#pragma once
+// The tray icon "main-tray" as an ayatana application indicator (a
+// StatusNotifier item). The indicator has no tooltip and reports no clicks on
+// the icon: its title carries the tooltip text, and the menu's "Open Ostrel"
+// item stands in for a double click.
+//
+// Thread-safety: hide() and show() may be called from any thread; the GTK work
+// runs on the main thread and the caller waits for it.
+
+#include <functional>
+#include <string>
+
+#include "app/app_handle.h"
+#include "app/tray/tray_host.h"
+
+typedef struct _AppIndicator AppIndicator;
+typedef struct _GDBusConnection GDBusConnection;
+
+namespace ostrel {
+
+class IndicatorTray final : public TrayHost {
+ public:
+  // `quit` ends the application with exit code 0 ("Quit Ostrel").
+  IndicatorTray(AppHandle app, std::function<void()> quit);
+  ~IndicatorTray() override;
+  IndicatorTray(const IndicatorTray&) = delete;
+  IndicatorTray& operator=(const IndicatorTray&) = delete;
+
+  PlatformError hide() override;
+  PlatformError show(const TrayMenu& menu) override;
+
+ private:
+  PlatformError show_on_main(const TrayMenu& menu);
+  PlatformError create_indicator();
+  static void on_item_activate(void* item, void* self);
+  static void on_connection_changed(AppIndicator*, int connected, void* self);
+
+  AppHandle app_;
+  std::function<void()> quit_;
+  AppIndicator* indicator_ = nullptr;  // main thread only; kept until the process ends
+  bool host_lost_ = false;             // the last connection change said no host
+};
+
+// nullopt when a StatusNotifier host is on the session bus, else why not.
+PlatformError tray_host_missing();
+
+}  // namespace ostrel
