@@ -1,0 +1,108 @@
+#include "app/updates/update_operations.h"
+
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace ostrel {
+
+struct UpdateOperations::Shared {
+  updater::UpdaterConfig config;
+  Post post;
+  Deliver deliver;
+  std::mutex mu;
+  std::optional<updater::UpdatePackage> offered;
+};
+
+namespace {
+
+
+void answer(const UpdateOperations::Post& post, const UpdateOperations::Respond& respond, bool ok,
+            nlohmann::json value) {
+  post([respond, ok, value = std::move(value)] { respond(ok, value); });
+}
+
+}  // namespace
+
+nlohmann::json progress_message(const updater::ProgressEvent& event) {
+  using Kind = updater::ProgressEvent::Kind;
+  switch (event.kind) {
+    case Kind::Started: {
+      nlohmann::json data = nlohmann::json::object();
+      if (event.content_length) data["contentLength"] = *event.content_length;
+      return {{"event", "Started"}, {"data", data}};
+    }
+    case Kind::Progress:
+      return {{"event", "Progress"}, {"data", {{"chunkLength", event.chunk_length}}}};
+    case Kind::Finished:
+      break;
+  }
+  return {{"event", "Finished"}};
+}
+
+UpdateOperations::UpdateOperations(updater::UpdaterConfig config, Post post, Deliver deliver)
+    : shared_(std::make_shared<Shared>()) {
+  shared_->config = std::move(config);
+  shared_->post = std::move(post);
+  shared_->deliver = std::move(deliver);
+}
+
+bool UpdateOperations::handles(const std::string& key) {
+  return key == kUpdaterCheck || key == kUpdaterDownloadAndInstall;
+}
+
+void UpdateOperations::start(const std::string& key, const nlohmann::json& args, Respond respond) {
+  std::shared_ptr<Shared> shared = shared_;
+  std::function<void()> work;
+  if (key == kUpdaterCheck) {
+    work = [shared, respond] {
+      updater::CheckResult result = updater::check_for_update(shared->config);
+      {
+        std::lock_guard<std::mutex> lock(shared->mu);
+        shared->offered = result.error.empty() ? result.package : std::nullopt;
+      }
+      if (!result.error.empty()) return answer(shared->post, respond, false, result.error);
+      if (!result.package) return answer(shared->post, respond, true, nullptr);
+      answer(shared->post, respond, true, {{"version", result.package->version}, {"body", result.package->body}});
+    };
+  } else if (key == kUpdaterDownloadAndInstall) {
+    auto channel_it = args.is_object() ? args.find("onEvent") : args.end();
+    if (channel_it == args.end() || !channel_it->is_number_integer() || channel_it->get<std::int64_t>() < 0) {
+      return answer(shared->post, respond, false,
+                    "Invalid arguments for " + key + ": onEvent must be a channel id");
+    }
+    const std::uint64_t channel = channel_it->get<std::uint64_t>();
+    std::optional<std::string> wanted;
+    if (auto version = args.find("version"); version != args.end() && version->is_string()) {
+      wanted = version->get<std::string>();
+    }
+    work = [shared, respond, channel, wanted] {
+      std::optional<updater::UpdatePackage> package;
+      {
+        std::lock_guard<std::mutex> lock(shared->mu);
+        package = shared->offered;
+      }
+      if (!package) return answer(shared->post, respond, false, "No update is on offer; check for updates first");
+      if (wanted && *wanted != package->version) {
+        return answer(shared->post, respond, false, "The update on offer is now version " + package->version);
+      }
+      auto progress = [shared, channel](const updater::ProgressEvent& event) {
+        shared->post([shared, channel, message = progress_message(event)] { shared->deliver(channel, message); });
+      };
+      std::optional<std::string> failed = updater::download_and_install(shared->config, *package, progress);
+      if (failed) return answer(shared->post, respond, false, *failed);
+      answer(shared->post, respond, true, nullptr);
+    };
+  } else {
+    return answer(shared->post, respond, false, key + " is not an updater operation");
+  }
+  try {
+    std::thread(std::move(work)).detach();
+  } catch (const std::system_error& error) {
+    answer(shared->post, respond, false, std::string("Could not start the updater: ") + error.what());
+  }
+}
+
+}  // namespace ostrel
