@@ -24,7 +24,6 @@ export function Toast({ message, type, onClose, duration = FALLBACK_TOAST_MS }: 
     const timer = setTimeout(onClose, duration);
     return () => clearTimeout(timer);
     // The timer runs from the toast's appearance; re-renders must not restart it.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, []);
 
   return (
