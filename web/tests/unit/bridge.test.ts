@@ -66,3 +66,19 @@ describe('inside the shell', () => {
     await expect(bridge.saveSettings(bridge.DEFAULT_SETTINGS)).rejects.toBe('Invalid shortcut: Ctrl');
   });
 });
+
+describe('platform', () => {
+  it.each([
+    { platform: 'MacIntel', mac: true, shortcut: 'Command+Control+G' },
+    { platform: 'iPad', mac: true, shortcut: 'Command+Control+G' },
+    { platform: 'Linux x86_64', mac: false, shortcut: 'Ctrl+Alt+Shift+G' },
+    { platform: 'Win32', mac: false, shortcut: 'Ctrl+Alt+Shift+G' },
+    { platform: '', mac: false, shortcut: 'Ctrl+Alt+Shift+G' },
+  ])('"$platform" is mac: $mac', async ({ platform, mac, shortcut }) => {
+    vi.resetModules();
+    vi.spyOn(navigator, 'platform', 'get').mockReturnValue(platform);
+    const fresh = await import('../../src/bridge/platform');
+    expect(fresh.isMacPlatform).toBe(mac);
+    expect(fresh.DEFAULT_SETTINGS.globalShortcut).toBe(shortcut);
+  });
+});
