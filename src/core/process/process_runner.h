@@ -18,7 +18,7 @@ enum class RunMode {
 };
 
 struct ProcessRequest {
-  std::string program;            // looked up on PATH unless it holds a "/"
+  std::string program;            // looked up on PATH unless it holds a folder
   std::vector<std::string> args;  // arguments after the program name, passed one by one
   RunMode mode = RunMode::kRead;
 };
@@ -42,7 +42,8 @@ class ProcessRunner {
   virtual RunResult run(const ProcessRequest& request) = 0;
 };
 
-// The runner backed by the operating system (posix_spawnp on Linux).
+// The runner backed by the operating system (posix_spawnp on Linux,
+// CreateProcessW without a console window on Windows).
 ProcessRunner& system_process_runner();
 
 // Shorthand for system_process_runner().run({program, args, mode}).

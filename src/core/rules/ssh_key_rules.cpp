@@ -1,11 +1,10 @@
 #include "core/rules/ssh_key_rules.h"
 
-#include <sys/stat.h>
-
 #include <string>
 
 #include "core/rules/char_tests.h"
 #include "core/rules/home.h"
+#include "core/rules/native_file.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
@@ -28,9 +27,8 @@ Status validate_ssh_key_file(std::string_view path) {
   path = trim(path);
   if (path.empty()) return {};
   std::string expanded = expand_home(path);
-  if (!expanded.starts_with('/')) return failure("SSH key path must be absolute");
-  struct stat info {};
-  if (::stat(expanded.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return failure("SSH key file does not exist");
+  if (!is_absolute_native_path(expanded)) return failure("SSH key path must be absolute");
+  if (!is_existing_file(expanded)) return failure("SSH key file does not exist");
   return {};
 }
 

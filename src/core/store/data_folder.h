@@ -1,5 +1,6 @@
 #pragma once
-// The per-user data folder, $XDG_CONFIG_HOME (default ~/.config) joined with
+// The per-user data folder, $XDG_CONFIG_HOME (default ~/.config; on Windows
+// the roaming application-data folder) joined with
 // "com.tandrevik.ostrel", and the paths of the files kept in it. Nothing is
 // cached: every call resolves the folder again and creates it when missing.
 

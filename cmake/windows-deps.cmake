@@ -1,0 +1,45 @@
+# Dependencies of the Windows build. Debian has no mingw builds of ICU,
+# libcurl or libsodium, so:
+# - JSON: nlohmann's header-only library, taken from the host's headers;
+# - ICU: the system's own icu.dll (Windows 10 1903+), which exports the
+#   stable C API under unversioned names; compiled against the host's ICU
+#   headers with renaming off and linked through an import library made here;
+# - HTTP: WinHTTP (see src/core/updater/win/);
+# - the page's asset runtime belongs to the web view and is not built: its
+#   headers alone serve the built-in configuration.
+
+# Only the wanted folders of /usr/include are exposed, never the host's C
+# library headers.
+set(host_include ${CMAKE_BINARY_DIR}/host-include)
+file(MAKE_DIRECTORY ${host_include})
+foreach(dir nlohmann unicode)
+  if(NOT EXISTS ${host_include}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${host_include}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+if(NOT EXISTS ${host_include}/nlohmann/json.hpp)
+  message(FATAL_ERROR "nlohmann-json3-dev is needed for the Windows build")
+endif()
+if(NOT EXISTS ${host_include}/unicode/ucasemap.h)
+  message(FATAL_ERROR "libicu-dev is needed for the Windows build")
+endif()
+
+add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_include})
+
+set(icu_import ${CMAKE_BINARY_DIR}/libicu-system.a)
+execute_process(
+  COMMAND ${CMAKE_DLLTOOL} --dllname icu.dll --input-def ${CMAKE_CURRENT_LIST_DIR}/icu-system.def
+          --output-lib ${icu_import}
+  RESULT_VARIABLE dlltool_result)
+if(NOT dlltool_result EQUAL 0)
+  message(FATAL_ERROR "Could not make the icu.dll import library")
+endif()
+add_library(PkgConfig::ICU INTERFACE IMPORTED)
+set_target_properties(PkgConfig::ICU PROPERTIES
+  INTERFACE_INCLUDE_DIRECTORIES ${host_include}
+  INTERFACE_COMPILE_DEFINITIONS "U_DISABLE_RENAMING=1;U_SHOW_CPLUSPLUS_API=0"
+  INTERFACE_LINK_LIBRARIES ${icu_import})
+
+add_library(ostrel_assets INTERFACE)
+target_include_directories(ostrel_assets INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -1,0 +1,33 @@
+#include <windows.h>
+#include <shlobj.h>
+#include <knownfolders.h>
+
+#include <system_error>
+
+#include "core/base/win/wide_text.h"
+#include "core/store/data_folder.h"
+
+namespace ostrel {
+
+namespace fs = std::filesystem;
+
+// The roaming application-data folder (FOLDERID_RoamingAppData) joined with
+// the identifier by "\".
+Result<fs::path> data_folder() {
+  wchar_t* roaming = nullptr;
+  HRESULT hr = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming);
+  if (FAILED(hr) || roaming == nullptr || roaming[0] == L'\0') {
+    ::CoTaskMemFree(roaming);
+    return failure("Could not resolve app data dir: " + windows_error_text(static_cast<DWORD>(hr)));
+  }
+  fs::path folder = fs::path(roaming) / kAppIdentifier;
+  ::CoTaskMemFree(roaming);
+  if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return failure("Could not create app data dir: " + ec.message());
+  }
+  return folder;
+}
+
+}  // namespace ostrel
