@@ -136,8 +136,9 @@ PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
   app_indicator_set_menu(indicator_, GTK_MENU(gtk_menu));
   app_indicator_set_title(indicator_, menu.tooltip.c_str());
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
-  if (host_lost_) return "No system tray: the tray host went away";
-  return tray_host_missing();
+  if (auto missing = tray_host_missing()) return missing;
+  if (host_lost_) return "No system tray: the tray host did not take the icon";
+  return std::nullopt;
 }
 
 void IndicatorTray::on_item_activate(void* item, void* self) {

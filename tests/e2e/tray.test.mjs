@@ -1,0 +1,134 @@
+// The tray icon through a stand-in panel: the menu it shows, a profile chosen
+// from it, "Open Ostrel" and "Quit Ostrel", and no panel at all.
+import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  bridgeCall,
+  killAppProcesses,
+  makeHome,
+  startApp,
+  startDisplay,
+  startDriven,
+  visibleAppWindows,
+  waitFor,
+  waitForBridge,
+} from './harness.mjs';
+import { recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
+
+const DOT = '\u00b7';
+const PROFILES = [
+  { id: 'p-work', name: 'Ada_Work', email: 'ada@work.example' },
+  { id: 'p-home', name: ' Ada Home ', email: 'ada@home.example', pullRebase: true },
+];
+
+const summary = (menu) =>
+  menu.items.map((item) =>
+    item.type === 'separator' ? '---' : `${item.checked ? '[x] ' : item.toggle ? '[ ] ' : ''}${item.label}${item.enabled ? '' : ' (off)'}`,
+  );
+
+describe('tray', () => {
+  let display;
+  let home;
+  let panel;
+  let running;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+
+  beforeEach(async () => {
+    home = makeHome(display.display);
+    home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
+    await home.git('config', '--global', 'user.name', 'Ada Home');
+    await home.git('config', '--global', 'user.email', 'ada@home.example');
+    running = [];
+  });
+  afterEach(async () => {
+    for (const app of running) await app.stop();
+    panel?.stop();
+    panel = undefined;
+    await killAppProcesses(home.env);
+    home.cleanup();
+  });
+
+  test('shows the profiles and activates one chosen from the menu', async () => {
+    panel = await startTrayHost(home.env);
+    const app = await startDriven(home.env, ['--background']);
+    running.push(app);
+    await waitForBridge(app.driver);
+    assert.deepEqual(await panel.registered(), { registered: true });
+
+    const menu = await panel.menu();
+    assert.equal(menu.status, 'Active');
+    assert.equal(menu.title, 'Ostrel: Ada Home <ada@home.example>');
+    assert.deepEqual(summary(menu), [
+      'Switch Git Profile (off)',
+      '---',
+      'Open Ostrel',
+      '---',
+      `[ ] Ada_Work  ${DOT}  ada@work.example`,
+      `[x]  Ada Home   ${DOT}  ada@home.example`,
+      '---',
+      'Quit Ostrel',
+    ]);
+
+    await recordEvents(app.driver, ['profile-activated', 'tray-toast']);
+    assert.deepEqual(await panel.click(`Ada_Work  ${DOT}  ada@work.example`), { clicked: true });
+    const events = await waitFor(async () => {
+      const seen = await seenEvents(app.driver);
+      return seen.length >= 2 && seen;
+    }, 'the activation events');
+    assert.deepEqual(events, [
+      ['profile-activated', 'Ada_Work'],
+      ['tray-toast', 'Git profile activated: Ada_Work'],
+    ]);
+    assert.equal((await home.git('config', '--global', 'user.name')).stdout, 'Ada_Work\n');
+    assert.equal((await home.git('config', '--global', 'user.email')).stdout, 'ada@work.example\n');
+
+    // The menu is rebuilt after the activation.
+    const after = await waitFor(async () => {
+      const m = await panel.menu();
+      // While the menu is being replaced the panel may briefly get no answer.
+      return m.title?.startsWith('Ostrel: Ada_Work') && m;
+    }, 'the rebuilt menu');
+    assert.equal(after.title, 'Ostrel: Ada_Work <ada@work.example>');
+    assert.deepEqual(
+      after.items.filter((item) => item.checked).map((item) => item.label),
+      [`Ada_Work  ${DOT}  ada@work.example`],
+    );
+    // The window stayed hidden: only a failure brings it up.
+    assert.equal((await visibleAppWindows(home.env)).length, 0);
+  });
+
+  test('"Open Ostrel" shows the hidden window and "Quit Ostrel" ends with code 0', async () => {
+    panel = await startTrayHost(home.env);
+    const app = startApp(home.env, ['--background']);
+    running.push(app);
+    await panel.registered();
+    assert.equal((await visibleAppWindows(home.env)).length, 0);
+    assert.deepEqual(await panel.click('Open Ostrel'), { clicked: true });
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    assert.deepEqual(await panel.click('Quit Ostrel'), { clicked: true });
+    assert.deepEqual(await app.exited, { code: 0, signal: null });
+  });
+
+  test('without a panel the settings answer the tray warning, and turning the tray off clears it', async () => {
+    const app = await startDriven(home.env);
+    running.push(app);
+    await waitForBridge(app.driver);
+    const settings = {
+      theme: 'system',
+      launchAtLogin: false,
+      trayEnabled: true,
+      runInBackground: true,
+      globalShortcut: '',
+      showProfileInMenuBar: false,
+    };
+    const on = await bridgeCall(app.driver, 'save_settings', { settings });
+    assert.equal(on.ok, true);
+    assert.match(on.value.warning, /^Menu bar: No system tray: no StatusNotifierWatcher on the session bus$/);
+    const off = await bridgeCall(app.driver, 'save_settings', { settings: { ...settings, trayEnabled: false } });
+    assert.deepEqual(off, { ok: true, value: { settings: { ...settings, trayEnabled: false }, warning: null } });
+  });
+});

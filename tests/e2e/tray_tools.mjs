@@ -1,0 +1,69 @@
+// Stand-ins that end-to-end tests of the tray and the shortcut talk to: a
+// panel that hosts the application's indicator and a program that holds a
+// key grab. Both are built beside the application (tests/tray).
+import { spawn } from 'node:child_process';
+import { dirname, join } from 'node:path';
+import { createInterface } from 'node:readline';
+import { APP, waitFor } from './harness.mjs';
+
+const beside = (name) => join(dirname(APP), name);
+
+// Line-wise JSON answers of a child process, in order.
+function lineReader(child) {
+  const lines = [];
+  createInterface({ input: child.stdout }).on('line', (line) => lines.push(JSON.parse(line)));
+  return {
+    async next(what) {
+      await waitFor(() => lines.length > 0, what, 10000);
+      return lines.shift();
+    },
+  };
+}
+
+// The panel: owns the StatusNotifierWatcher name until stopped.
+export async function startTrayHost(env) {
+  const child = spawn(beside('tray_host_standin'), [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  const reader = lineReader(child);
+  const ready = await reader.next('the stand-in panel');
+  if (!ready.ready) throw new Error(`panel did not start: ${JSON.stringify(ready)}`);
+  const ask = async (line) => {
+    child.stdin.write(`${line}\n`);
+    return reader.next(line);
+  };
+  return {
+    registered: () => reader.next('the indicator to register'),
+    menu: () => ask('menu'),
+    click: (label) => ask(`click ${label}`),
+    stop() {
+      child.stdin.end();
+      child.kill('SIGTERM');
+    },
+  };
+}
+
+// Another program's grab of `keysym` with the X modifier `mask`.
+export async function holdKey(env, keysym, mask) {
+  const child = spawn(beside('x_key_holder'), [keysym, String(mask)], { env, stdio: ['pipe', 'pipe', 'inherit'] });
+  let out = '';
+  child.stdout.on('data', (chunk) => (out += chunk));
+  await waitFor(() => out.includes('held'), 'the key grab of another program', 10000);
+  return { release: () => child.stdin.end() };
+}
+
+// X modifier masks.
+export const X_SHIFT = 1;
+export const X_CONTROL = 4;
+export const X_MOD1 = 8;
+
+// Collects the named native events in the page (window.__seenEvents).
+export async function recordEvents(driver, names) {
+  await driver.executeAsyncScript(
+    `const done = arguments[arguments.length - 1];
+     window.__seenEvents = [];
+     Promise.all(arguments[0].map((name) =>
+       window.__OSTREL__.listen(name, (e) => window.__seenEvents.push([e.event, e.payload])))).then(() => done());`,
+    names,
+  );
+}
+
+export const seenEvents = (driver) => driver.executeScript('return window.__seenEvents || []');
