@@ -1,7 +1,7 @@
 // The built page in Debian's chromium, outside the desktop shell.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -97,6 +97,46 @@ async function waitReady(page) {
   await page.waitForSelector('.app:not(.app--loading)');
   await page.evaluate(() => document.fonts.ready);
 }
+
+describe('the build output', () => {
+  it('holds the entry document, one bundle, the window chunk, one sheet, the icon and 21 faces in two formats', () => {
+    const files = readdirSync(join(dist, 'assets')).sort();
+    const count = (re) => files.filter((f) => re.test(f)).length;
+    assert.deepEqual(
+      [count(/^index-[\w-]+\.js$/), count(/^window-[\w-]+\.js$/), count(/^index-[\w-]+\.css$/)],
+      [1, 1, 1],
+    );
+    assert.equal(count(/-normal-[\w-]+\.woff2$/), 21);
+    assert.equal(count(/-normal-[\w-]+\.woff$/), 21);
+    assert.equal(files.length, 45);
+    assert.deepEqual(readdirSync(dist).sort(), ['app-icon.png', 'assets', 'index.html']);
+  });
+
+  it('lays the entry document out in boot order', () => {
+    const html = readFileSync(join(dist, 'index.html'), 'utf8');
+    const order = [
+      '<html lang="en">',
+      '<meta charset="UTF-8"',
+      '<link rel="icon" type="image/png" href="/app-icon.png"',
+      '<meta name="viewport" content="width=device-width, initial-scale=1.0"',
+      '<meta name="description" content="Ostrel — switch global Git identity and config profiles"',
+      '<title>Ostrel</title>',
+      '<style nonce="__OSTREL_STYLE_NONCE__">',
+      '<script>',
+      '<script type="module" crossorigin src="/assets/index-',
+      '<link rel="stylesheet" crossorigin href="/assets/index-',
+      '<div id="root"><div class="boot-splash">Loading Ostrel…</div></div>',
+    ];
+    let at = 0;
+    for (const piece of order) {
+      const found = html.indexOf(piece, at);
+      assert.ok(found >= at, `${piece} out of order`);
+      at = found + piece.length;
+    }
+    // The theme script is the only inline script: its hash is all the policy allows.
+    assert.equal(html.match(/<script>/g).length, 1);
+  });
+});
 
 describe('boot theme, before the bundle runs', () => {
   const cases = [
