@@ -1,0 +1,106 @@
+// The global shortcut on the X display: a press brings the hidden window up
+// with the quick switcher, and a combination another program holds is
+// reported by the settings.
+import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { promisify } from 'node:util';
+import { execFile } from 'node:child_process';
+import {
+  bridgeCall,
+  killAppProcesses,
+  makeHome,
+  sleep,
+  startDisplay,
+  startDriven,
+  visibleAppWindows,
+  waitFor,
+  waitForBridge,
+} from './harness.mjs';
+import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents } from './tray_tools.mjs';
+
+const run = promisify(execFile);
+
+const SETTINGS = {
+  theme: 'system',
+  launchAtLogin: false,
+  trayEnabled: false,
+  runInBackground: true,
+  globalShortcut: 'Ctrl+Alt+Shift+G',
+  showProfileInMenuBar: false,
+};
+
+describe('global shortcut', () => {
+  let display;
+  let home;
+  let running;
+  let holders;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+
+  beforeEach(() => {
+    home = makeHome(display.display);
+    running = [];
+    holders = [];
+  });
+  afterEach(async () => {
+    for (const app of running) await app.stop();
+    for (const holder of holders) holder.release();
+    await killAppProcesses(home.env);
+    home.cleanup();
+  });
+
+  async function driven(args) {
+    const app = await startDriven(home.env, args);
+    running.push(app);
+    await waitForBridge(app.driver);
+    return app;
+  }
+
+  const press = (keys) => run('xdotool', ['key', keys], { env: home.env });
+
+  test('a press shows the hidden window and opens the quick switcher', async () => {
+    // Hidden start: the tray and running in the background are on by default.
+    const app = await driven(['--background']);
+    await recordEvents(app.driver, ['quick-switch']);
+    assert.equal((await visibleAppWindows(home.env)).length, 0);
+
+    await press('ctrl+alt+shift+g');
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    const events = await waitFor(async () => {
+      const seen = await seenEvents(app.driver);
+      return seen.length > 0 && seen;
+    }, 'the quick-switch event');
+    assert.deepEqual(events, [['quick-switch', null]]);
+
+    // An empty shortcut releases the grab: the same keys do nothing more.
+    const saved = await bridgeCall(app.driver, 'save_settings', { settings: { ...SETTINGS, globalShortcut: '  ' } });
+    assert.deepEqual(saved.value.warning, null);
+    await press('ctrl+alt+shift+g');
+    await sleep(500);
+    assert.deepEqual(await seenEvents(app.driver), [['quick-switch', null]]);
+  });
+
+  test('a combination held by another program gives the warning until it is free', async () => {
+    const holder = await holdKey(home.env, 'g', X_CONTROL | X_MOD1 | X_SHIFT);
+    holders.push(holder);
+    const app = await driven([]);
+
+    const held = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
+    assert.deepEqual(held, {
+      ok: true,
+      value: {
+        settings: SETTINGS,
+        warning:
+          'Shortcut: Failed to register shortcut: The key combination Ctrl+Alt+Shift+G is held by another program or cannot be grabbed',
+      },
+    });
+
+    holder.release();
+    await sleep(300);
+    const free = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
+    assert.deepEqual(free, { ok: true, value: { settings: SETTINGS, warning: null } });
+  });
+});
