@@ -11,6 +11,7 @@
 #include "app/app_state.h"
 #include "app/config/built_in_config.h"
 #include "app/startup/setup.h"
+#include "app/updates/update_config.h"
 #include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
 #include "platform/assets/web_assets.h"
@@ -97,6 +98,9 @@ class ShellApplication final : public StartupShell {
     context_ = create_web_context(automation_);
     if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
+    bridge_->enable_updates(
+        update_config(config_.updater, config_.version, platform_.executable_path().path, automation_),
+        automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     const MainWindowSettings& main = config_.windows.front();
     WindowSettings settings;

@@ -6,6 +6,7 @@
 #include "platform/bridge_names.h"
 #include "platform/main_thread.h"
 #include "platform/navigation_policy.h"
+#include "platform/permission_check.h"
 
 namespace ostrel::shell {
 namespace {
@@ -114,6 +115,13 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
 
   if (name.rfind(kShellOperationPrefix, 0) == 0) {
     CallOrigin origin{window_ ? window_->label() : std::string(), uri ? uri : ""};
+    if (updates_ && UpdateOperations::handles(name) &&
+        operation_permitted(name, origin.window_label, origin.page_url)) {
+      updates_->start(name, args, [pending, id](bool ok, nlohmann::json value) {
+        pending->send(reply_text(id, ok, compact(value)));
+      });
+      return;
+    }
     OperationOutcome outcome = run_shell_operation(name, args, origin, *this);
     pending->send(reply_text(id, outcome.ok, compact(outcome.value)));
     return;
@@ -122,6 +130,7 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
     pending->send(reply_text(id, false, compact("Command " + name + " not allowed from this page")));
     return;
   }
+  if (channel_url_ && name == "fetch_update_channel") args["url"] = *channel_url_;
   auto respond = [pending, id](CommandOutcome outcome) {
     post_to_main([pending, id, outcome = std::move(outcome)] {
       pending->send(reply_text(id, outcome.resolved, outcome.json));
@@ -131,6 +140,18 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
     CommandOutcome missing = not_found_rejection(name);
     pending->send(reply_text(id, missing.resolved, missing.json));
   }
+}
+
+void Bridge::enable_updates(updater::UpdaterConfig config, std::optional<std::string> channel_url) {
+  channel_url_ = std::move(channel_url);
+  // Progress goes to the page's channel only; the download's answer follows it.
+  auto deliver = [this](std::uint64_t channel, const nlohmann::json& message) {
+    if (window_) {
+      window_->run_script(std::string("window.") + kIpcGlobal + ".progress(" + std::to_string(channel) + "," +
+                          compact(message) + ");");
+    }
+  };
+  updates_ = std::make_unique<UpdateOperations>(std::move(config), post_to_main, deliver);
 }
 
 std::uint64_t Bridge::add_listener(const std::string& event) {

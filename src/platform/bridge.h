@@ -12,6 +12,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/app_handle.h"
+#include "app/updates/update_operations.h"
 #include "platform/gtk_main_window.h"
 #include "platform/shell_operations.h"
 
@@ -30,6 +31,10 @@ class Bridge final : public ShellOperationTarget {
 
   // The window whose page talks through this bridge; set once it exists.
   void attach(GtkMainWindow* window);
+
+  // Turns the updater operations on; `channel_url`, when set, replaces the
+  // address the page asks fetch_update_channel for (automation runs only).
+  void enable_updates(updater::UpdaterConfig config, std::optional<std::string> channel_url);
 
   // Sends `event` with `payload` to every listener of the page.
   void emit(const std::string& event, const nlohmann::json& payload);
@@ -53,6 +58,8 @@ class Bridge final : public ShellOperationTarget {
   GtkMainWindow* window_ = nullptr;
   std::uint64_t next_listener_ = 1;
   std::map<std::uint64_t, std::string> listeners_;  // id -> event
+  std::unique_ptr<UpdateOperations> updates_;
+  std::optional<std::string> channel_url_;
 };
 
 }  // namespace ostrel::shell

@@ -6,6 +6,8 @@
 //   window.__OSTREL_IPC__   the low-level channel
 //     .postMessage(cmd, args) -> Promise   one call, answered by call id
 //     .dispatch(event, payload)            used by the native side to deliver events
+//     .progress(channel, message)          used by the native side to deliver the
+//                                          progress of a download, before its answer
 //
 //   window.__OSTREL__       what the page uses
 //     .invoke(cmd, args) -> Promise        a command by name with a JSON argument
@@ -18,7 +20,9 @@
 //     .window.setTheme("light" | "dark" | null) -> Promise
 //     .window.setBackgroundColor("#rrggbb") -> Promise
 //     .updater.check() -> Promise<package | null>
-//     .updater.downloadAndInstall(onProgress) -> Promise
+//     .updater.downloadAndInstall(package, onProgress) -> Promise
+//                                          installs the package the last check
+//                                          offered; onProgress gets {event, data}
 //
 // A name of the form "plugin:<set>|<operation>" passed to invoke is a shell
 // operation (the helpers above are shorthands for them) and passes only when

@@ -12,6 +12,8 @@ const char* bridge_script() {
 
   let nextCallId = 1;
   const listeners = new Map();
+  let nextChannel = 1;
+  const channels = new Map();
 
   function postMessage(cmd, args) {
     const id = nextCallId++;
@@ -34,6 +36,28 @@ const char* bridge_script() {
     }
   }
 
+  // Messages of one long operation (download progress), in the order sent.
+  function progress(channel, message) {
+    const handler = channels.get(channel);
+    if (!handler) return;
+    try {
+      handler(message);
+    } catch (error) {
+      console.error(error);
+    }
+  }
+
+  function downloadAndInstall(pkg, onProgress) {
+    const channel = nextChannel++;
+    if (typeof onProgress === 'function') channels.set(channel, onProgress);
+    const args = { onEvent: channel };
+    if (pkg && typeof pkg.version === 'string') args.version = pkg.version;
+    const done = () => { channels.delete(channel); };
+    return postMessage('plugin:updater|download_and_install', args).then(
+      (value) => { done(); return value; },
+      (reason) => { done(); throw reason; });
+  }
+
   function unlisten(event, id) {
     listeners.delete(id);
     return postMessage('plugin:event|unlisten', { event, eventId: id });
@@ -49,7 +73,7 @@ const char* bridge_script() {
   const define = (name, value) =>
     Object.defineProperty(window, name, { value: Object.freeze(value), writable: false, configurable: false });
 
-  define('__OSTREL_IPC__', { postMessage, dispatch });
+  define('__OSTREL_IPC__', { postMessage, dispatch, progress });
   define('__OSTREL__', {
     invoke: postMessage,
     listen,
@@ -61,7 +85,7 @@ const char* bridge_script() {
     }),
     updater: Object.freeze({
       check: () => postMessage('plugin:updater|check', {}),
-      downloadAndInstall: () => postMessage('plugin:updater|download_and_install', {}),
+      downloadAndInstall,
     }),
   });
 })();

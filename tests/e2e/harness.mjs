@@ -94,7 +94,8 @@ async function freePort() {
 }
 
 // The application driven by WebKitWebDriver; `args` go after "--automation".
-export async function startDriven(env, args = []) {
+// `binary` runs another copy of the executable.
+export async function startDriven(env, args = [], binary = APP) {
   const port = await freePort();
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
   await waitFor(async () => {
@@ -109,7 +110,7 @@ export async function startDriven(env, args = []) {
     .usingServer(`http://127.0.0.1:${port}`)
     .withCapabilities({
       browserName: 'ostrel',
-      'webkitgtk:browserOptions': { binary: APP, args: ['--automation', ...args] },
+      'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
     })
     .build();
   return {

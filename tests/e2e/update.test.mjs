@@ -1,0 +1,166 @@
+// A forced update end to end: the page finds it through the channel and the
+// updater (both served on loopback by this test), downloads the signed
+// artefact with progress, the shell replaces a copy of the executable and the
+// application restarts into it.
+import { after, afterEach, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { chmodSync, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { join } from 'node:path';
+import { promisify } from 'node:util';
+import { By } from 'selenium-webdriver';
+import {
+  APP,
+  appWindows,
+  isTagged,
+  killAppProcesses,
+  makeHome,
+  sleep,
+  startDisplay,
+  startDriven,
+  tagWindow,
+  waitFor,
+  waitForBridge,
+  within,
+} from './harness.mjs';
+
+const run = promisify(execFile);
+
+// A key pair of the test's own, made with the real minisign tool.
+async function makeKey(folder) {
+  const pub = join(folder, 'test.pub');
+  const sec = join(folder, 'test.key');
+  await run('minisign', ['-G', '-W', '-f', '-p', pub, '-s', sec]);
+  return {
+    publicKey: readFileSync(pub, 'utf8'),
+    async sign(file) {
+      await run('minisign', ['-S', '-s', sec, '-m', file, '-x', `${file}.minisig`, '-t', 'ostrel e2e']);
+      return readFileSync(`${file}.minisig`, 'utf8');
+    },
+  };
+}
+
+// Serves the manifest, the channel and the artefact. Until `release()` the
+// artefact's body stops after its first piece, so the test can see the dialog
+// mid-download. Once the artefact has gone out, nothing newer is offered.
+async function startReleaseServer(artefact, signature) {
+  const seen = [];
+  let delivered = false;
+  let release;
+  const released = new Promise((resolve) => (release = resolve));
+  const server = createServer(async (request, response) => {
+    seen.push(request.url);
+    const base = `http://127.0.0.1:${server.address().port}`;
+    const json = (value) => {
+      response.writeHead(200, { 'content-type': 'application/json' });
+      response.end(JSON.stringify(value));
+    };
+    if (request.url === '/ostrel/latest.json') {
+      return json({
+        version: delivered ? '1.1.1' : '1.2.0',
+        notes: 'Signed test release',
+        platforms: { 'linux-x86_64': { url: `${base}/ostrel/ostrel-new`, signature } },
+      });
+    }
+    if (request.url === '/ostrel/channel.json') {
+      return json(delivered ? { version: '1.1.1' } : { version: '1.2.0', update: { mode: 'forced' } });
+    }
+    if (request.url === '/ostrel/ostrel-new') {
+      response.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': artefact.length });
+      const first = Math.floor(artefact.length / 4);
+      response.write(artefact.subarray(0, first));
+      await released;
+      delivered = true;
+      return response.end(artefact.subarray(first));
+    }
+    response.writeHead(404).end();
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  return {
+    port: server.address().port,
+    seen,
+    release,
+    stop: () =>
+      new Promise((resolve) => {
+        server.close(resolve);
+        server.closeAllConnections();
+      }),
+  };
+}
+
+describe('in-place update', () => {
+  let display;
+  let home;
+  let server;
+  let app;
+
+  before(async () => {
+    display = await startDisplay();
+  });
+  after(() => display?.stop());
+  afterEach(async () => {
+    server?.release();
+    // The restarted process is no longer the session's: end it first.
+    await killAppProcesses(home.env);
+    if (app) await within(app.stop(), 15000);
+    await within(server?.stop() ?? Promise.resolve(), 2000);
+    home.cleanup();
+  });
+
+  test('a forced offer downloads, installs over the running copy and restarts it', async () => {
+    home = makeHome(display.display);
+    const folder = join(home.home, 'opt');
+    mkdirSync(folder);
+    const installed = join(folder, 'ostrel');
+    copyFileSync(APP, installed);
+    chmodSync(installed, 0o755);
+    // The new release: the same program with a tail the old one lacks.
+    const artefact = Buffer.concat([readFileSync(APP), Buffer.from('\nostrel e2e release 1.2.0\n')]);
+    const artefactFile = join(home.home, 'ostrel-new');
+    writeFileSync(artefactFile, artefact);
+    const key = await makeKey(home.home);
+    server = await startReleaseServer(artefact, await key.sign(artefactFile));
+
+    const env = {
+      ...home.env,
+      OSTREL_AUTOMATION_UPDATER_ENDPOINT: `http://127.0.0.1:${server.port}/ostrel/latest.json`,
+      OSTREL_AUTOMATION_UPDATER_PUBKEY: key.publicKey,
+      OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
+    };
+    app = await startDriven(env, [], installed);
+    await waitForBridge(app.driver);
+    const { driver } = app;
+
+    const text = (selector) =>
+      driver.executeScript(`const el = document.querySelector(arguments[0]); return el ? el.textContent : null;`, selector);
+    await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
+    assert.equal(await text('.update-eyebrow'), 'Required');
+    assert.equal(await text('.update-header .update-sub'), '1.1.1 → 1.2.0');
+    assert.equal(await text('.update-notes-body'), 'Signed test release');
+    assert.equal((await driver.findElements(By.css('.update-close, .update-later'))).length, 0);
+    // The download started by itself and is held after its first quarter.
+    await waitFor(async () => /^Downloading… \d+%$/.test((await text('.update-progress')) ?? ''), 'download progress');
+    assert.equal(await text('.update-now'), 'Updating…');
+    assert.deepEqual(
+      server.seen.filter((path) => path === '/ostrel/ostrel-new'),
+      ['/ostrel/ostrel-new'],
+    );
+    assert.notDeepEqual(readFileSync(installed), artefact, 'nothing is written before the download is verified');
+
+    const [before] = await appWindows(env);
+    await tagWindow(env, before);
+    server.release();
+
+    await waitFor(async () => {
+      const ids = await appWindows(env);
+      return ids.length === 1 && !(await isTagged(env, ids[0])) ? ids[0] : null;
+    }, 'the restarted window', 30000);
+    assert.ok(readFileSync(installed).equals(artefact), 'the copy now holds the new release');
+    assert.equal(statSync(installed).mode & 0o777, 0o755);
+    // The restarted program checks again and is offered nothing newer.
+    await sleep(3500);
+    assert.ok(server.seen.filter((path) => path === '/ostrel/latest.json').length >= 2);
+    assert.equal(server.seen.filter((path) => path === '/ostrel/ostrel-new').length, 1);
+  });
+});
