@@ -85,6 +85,25 @@ TEST_F(FaultTest, GitMissingFromPath) {
   expect_nothing_lost();
 }
 
+TEST_F(FaultTest, GitMissingWhileStoringFolders) {
+  fs::create_directories(home.home() / "empty-bin");
+  ScopedEnv path("PATH", (home.home() / "empty-bin").string());
+  json with_folder = profile("ada", "Ada");
+  with_folder["directories"] = {"/srv/work"};
+
+  // The list is stored; the folder rules that need git are reported.
+  platform.log.clear();
+  CommandOutcome saved = call(app, "save_profiles", {{"profiles", json::array({with_folder})}});
+  EXPECT_TRUE(saved.resolved) << saved.json;
+  std::vector<std::string> log = platform.entries();
+  ASSERT_EQ(log.size(), 2u);
+  std::printf("observed: %s\n", log.front().c_str());
+  EXPECT_EQ(log[0], "event:tray-toast:\"Folder rules: Failed to run git: No such file or directory\"");
+  EXPECT_EQ(log[1], "refresh_tray");
+  EXPECT_EQ(answer_of(call(app, "get_profiles"))[0]["directories"], json::array({"/srv/work"}));
+  EXPECT_EQ(read_file(home.git_config()), config_before);
+}
+
 TEST_F(FaultTest, GlobalConfigurationLockedByAnotherGit) {
   write_file(home.home() / ".gitconfig.lock", "");
   EXPECT_EQ(update_error(), "git config --global user.name failed");
