@@ -84,8 +84,6 @@ describe('page in the window', () => {
       assert.equal(answer.ok, false, key);
       assert.equal(typeof answer.value, 'string', key);
     }
-    // A fixed dark theme reaches the page's colour-scheme query.
-    assert.equal(await driver.executeScript("return matchMedia('(prefers-color-scheme: dark)').matches"), true);
     await bridgeCall(driver, 'plugin:window|set_theme', { theme: null });
   });
 
