@@ -1,11 +1,13 @@
 # make run   - install what is missing, build, start Ostrel
 # make test  - install what is missing, build, run every test
 # make bench - build and run the benchmarks
+# make test-windows - cross-compile the core and command libraries for Windows
 JOBS ?= $(shell nproc)
 BUILD := build/release
 ASAN := build/asan
+WINDOWS := build/windows
 
-.PHONY: deps web build run test test-asan bench clean
+.PHONY: deps web build run test test-asan test-windows bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -27,7 +29,15 @@ test-asan: deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
-test: test-asan build
+# Every library below src/core and src/app, built with mingw-w64; any
+# compile or link error fails the target.
+test-windows: deps
+	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF
+	cmake --build $(WINDOWS) -j $(JOBS)
+
+test: test-asan test-windows build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build

@@ -39,6 +39,7 @@ function(ostrel_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${OSTREL_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  set_property(GLOBAL APPEND PROPERTY OSTREL_LIBRARIES ${name})
 endfunction()
 
 # ostrel_test(name DEPS dep...): one GoogleTest binary from the calling folder,

@@ -43,3 +43,23 @@ set_target_properties(PkgConfig::ICU PROPERTIES
 
 add_library(ostrel_assets INTERFACE)
 target_include_directories(ostrel_assets INTERFACE ${PROJECT_SOURCE_DIR}/src)
+
+# Static libraries leave their references open; linking every one of them
+# whole into one program shows a function missing from the import libraries
+# (icu-system.def, WinHTTP, the shell) at build time rather than on a user's
+# machine.
+function(ostrel_windows_link_check)
+  get_property(libraries GLOBAL PROPERTY OSTREL_LIBRARIES)
+  set(main ${CMAKE_BINARY_DIR}/link_check_main.cpp)
+  file(CONFIGURE OUTPUT ${main} CONTENT "int main() { return 0; }\n")
+  add_executable(ostrel_windows_link_check ${main})
+  set(archives)
+  foreach(library IN LISTS libraries)
+    list(APPEND archives $<TARGET_FILE:${library}>)
+  endforeach()
+  # The whole archives come first; the ordinary links after them bring
+  # what they depend on.
+  target_link_options(ostrel_windows_link_check PRIVATE -Wl,--whole-archive ${archives} -Wl,--no-whole-archive)
+  target_link_libraries(ostrel_windows_link_check PRIVATE ${libraries})
+endfunction()
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_windows_link_check)

@@ -13,7 +13,9 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   # end-to-end tests and tools the tests drive
   xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool imagemagick librsvg2-bin
-  openssh-client minisign python3 nodejs npm
+  openssh-client minisign python3 nodejs npm desktop-file-utils
+  # the Windows cross-compile of the core
+  g++-mingw-w64-x86-64
   # the page tests drive this browser
   chromium
 )

@@ -1,5 +1,6 @@
 #include "app/commands/dialogs.h"
 
+#include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
 namespace ostrel {
@@ -12,6 +13,6 @@ std::optional<std::filesystem::path> wait_for_dialog(DialogResult result) {
   }
 }
 
-std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(native_path_text(path)); }
 
 }  // namespace ostrel

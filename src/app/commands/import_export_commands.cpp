@@ -1,7 +1,5 @@
 // import_profiles_file and export_profiles.
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cstring>
 
@@ -27,11 +25,11 @@ std::vector<FileFilter> json_filter() { return {{"JSON", {"json"}}}; }
 
 // The file's text, or the refusal text.
 Result<std::string> read_import_file(const std::filesystem::path& path) {
-  struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return failure(std::string("Failed to read file: ") + std::strerror(errno));
+  Result<FileFacts> facts = file_facts(path);
+  if (!facts.ok()) return failure("Failed to read file: " + facts.error());
   // A FIFO or a device would block or never end; only plain files are profiles files.
-  if (!S_ISREG(info.st_mode)) return failure("Failed to read file: not a regular file");
-  if (static_cast<std::uint64_t>(info.st_size) > kMaxImportBytes) return failure("Import file is too large (max 5 MB)");
+  if (!facts.value().regular) return failure("Failed to read file: not a regular file");
+  if (facts.value().size > kMaxImportBytes) return failure("Import file is too large (max 5 MB)");
 
   StoredFileRead read = read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
   switch (read.status) {

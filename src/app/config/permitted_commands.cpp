@@ -1,11 +1,10 @@
 #include "app/config/permitted_commands.h"
 
-#include <fnmatch.h>
-
 #include <algorithm>
 #include <utility>
 
 #include "app/config/origins.h"
+#include "app/config/window_pattern.h"
 
 namespace ostrel {
 namespace {
@@ -56,9 +55,8 @@ constexpr std::string_view kMainWindowPattern = "main";
 bool window_matches(const PermissionRow& row, std::string_view label) {
   // A label with a NUL would be cut short by fnmatch and could pass as another.
   if (label.find('\0') != std::string_view::npos) return false;
-  const std::string text(label);
   return std::any_of(row.windows.begin(), row.windows.end(),
-                     [&](const std::string& pattern) { return fnmatch(pattern.c_str(), text.c_str(), 0) == 0; });
+                     [&](const std::string& pattern) { return window_pattern_matches(pattern, label); });
 }
 
 }  // namespace

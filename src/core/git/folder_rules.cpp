@@ -1,7 +1,5 @@
 #include "core/git/folder_rules.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -15,6 +13,8 @@
 #include "core/rules/folder_path.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
+#include "core/store/stored_file.h"
+#include "core/text/native_path.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
@@ -29,10 +29,7 @@ std::mutex& sync_mutex() {
 
 bool has_folders(const Profile& p) { return p.directories && !p.directories->empty(); }
 
-bool path_exists(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
+bool path_exists(const fs::path& path) { return file_facts(path).ok(); }
 
 // What the include file of a profile holds, in order: the identity, then the
 // activation entries with a value. Of the unset ones only core.sshCommand
@@ -60,7 +57,7 @@ Status write_include_file(const fs::path& file, const Profile& profile) {
   std::error_code ignored;
   fs::remove(file, ignored);
   for (const ConfigEntry& entry : entries.value()) {
-    RunResult run = git_set_in_file(file.native(), entry.key, *entry.value);
+    RunResult run = git_set_in_file(native_path_text(file), entry.key, *entry.value);
     if (!run.started()) return failure(git_start_failure(run));
     if (run.exit_code != 0) {
       return failure("Could not write " + entry.key + " for \"" + std::string(trim(profile.name)) + "\"");

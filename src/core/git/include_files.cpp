@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 
+#include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
 namespace ostrel {
@@ -45,7 +46,7 @@ std::vector<std::string> unique_include_file_stems(const std::vector<std::string
 }
 
 std::string to_forward_slashes(const std::filesystem::path& path) {
-  std::string text = to_valid_utf8(path.native());
+  std::string text = to_valid_utf8(native_path_text(path));
   std::replace(text.begin(), text.end(), '\\', '/');
   return text;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Atomic replacement of a whole file: the bytes go to a temporary file beside
 // the target (".<name>.<pid>.tmp"), are flushed to disk and renamed over the
-// target, and the folder is flushed so the rename itself survives a power
+// target, and (on Linux) the folder is flushed so the rename itself survives a power
 // cut. A reader sees the whole old or the whole new content, never a mix.
 //
 // Thread-safety: replacements of the same target within this process are

@@ -1,9 +1,5 @@
 #include "core/store/migration.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <system_error>
@@ -21,29 +17,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool attributes_readable(const fs::path& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
+bool attributes_readable(const fs::path& path) { return file_facts(path).ok(); }
 
 // The marker is written in place (created or truncated); only its existence counts.
 Status write_marker(const fs::path& marker, std::string_view word) {
-  std::string content = std::string(word) + "\n";
-  int fd = ::open(marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return failure(migration_marker_error(std::error_code(errno, std::generic_category()).message()));
-  size_t done = 0;
-  int error = 0;
-  while (done < content.size()) {
-    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error != 0) return failure(migration_marker_error(std::error_code(error, std::generic_category()).message()));
+  Status written = write_in_place(marker, std::string(word) + "\n");
+  if (!written.ok()) return failure(migration_marker_error(written.error()));
   return {};
 }
 

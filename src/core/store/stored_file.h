@@ -4,8 +4,12 @@
 // data folder can neither hang the caller nor exhaust its memory.
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
+
+#include "core/base/result.h"
 
 namespace ostrel {
 
@@ -24,5 +28,18 @@ struct StoredFileRead {
 // Reads a whole regular file of at most `limit` bytes; when `require_utf8`,
 // content that is not well-formed UTF-8 is an error.
 StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8);
+
+struct FileFacts {
+  bool regular = false;  // a plain file: no folder, FIFO or device
+  std::uint64_t size = 0;
+};
+
+// What the system says of `path`, links followed, or its error text when the
+// attributes cannot be read.
+Result<FileFacts> file_facts(const std::filesystem::path& path);
+
+// Creates or truncates `path` in place and writes `content`; the system's
+// error text on failure. For small marker files, not for stored data.
+Status write_in_place(const std::filesystem::path& path, std::string_view content);
 
 }  // namespace ostrel

@@ -5,12 +5,14 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ostrel::updater {
 
 struct HttpGetOptions {
   long timeout_seconds = 0;            // whole request; 0 = no limit
   std::uint64_t max_body_bytes = 0;    // 0 = no limit
+  std::vector<std::string> headers;   // extra request headers, "Name: value"
   // Called once before the first piece of the body (with the announced length,
   // when the server gives one) and once per piece received.
   std::function<void(std::optional<std::uint64_t> content_length)> on_start;

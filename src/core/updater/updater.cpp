@@ -1,14 +1,9 @@
 #include "core/updater/updater.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <nlohmann/json.hpp>
 
 #include "core/updater/http_get.h"
+#include "core/updater/install_package.h"
 #include "core/updater/minisign.h"
 #include "core/updater/version.h"
 
@@ -24,8 +19,6 @@ std::string text_member(const nlohmann::json& object, const char* key) {
   auto it = object.find(key);
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
-
-std::string os_error(const std::string& what) { return what + ": " + std::strerror(errno); }
 
 }  // namespace
 
@@ -108,47 +101,7 @@ std::optional<std::string> download_and_install(const UpdaterConfig& config, con
   // file never reaches the disk.
   if (auto bad = verify_minisign(got.body, package.signature, config.public_key))
     return "Update refused: " + *bad;
-  return replace_executable(config.target, got.body);
-}
-
-std::optional<std::string> replace_executable(const std::filesystem::path& target, const std::string& content) {
-  struct stat old_stat {};
-  if (::stat(target.c_str(), &old_stat) != 0) return os_error("Cannot install the update: " + target.string());
-  std::filesystem::path folder = target.parent_path();
-  std::filesystem::path temp = folder / ("." + target.filename().string() + ".update-" +
-                                         std::to_string(::getpid()) + ".tmp");
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return os_error("Cannot install the update: the folder " + folder.string() + " is not writable");
-  auto fail = [&](const std::string& what) {
-    std::string message = os_error(what);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return message;
-  };
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t n = ::write(fd, content.data() + off, content.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("Cannot install the update: writing the new executable failed");
-    }
-    off += static_cast<size_t>(n);
-  }
-  if (::fchmod(fd, old_stat.st_mode & 07777) != 0) return fail("Cannot install the update: setting its mode failed");
-  if (::fsync(fd) != 0) return fail("Cannot install the update: flushing the new executable failed");
-  ::close(fd);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    std::string message = os_error("Cannot install the update: replacing " + target.string() + " failed");
-    ::unlink(temp.c_str());
-    return message;
-  }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return std::nullopt;
+  return install_package(config, package, got.body);
 }
 
 }  // namespace ostrel::updater

@@ -2,7 +2,8 @@
 // The in-place updater: reads the release manifest at the built-in endpoint,
 // offers a package when it is newer than the running version, downloads it
 // with progress, verifies it against the built-in minisign key and only then
-// replaces the running executable.
+// installs it: on Linux it replaces the running executable, on Windows the
+// installer starts in passive mode.
 //
 // Thread-safety: the functions keep no state; call them from any thread.
 
@@ -18,7 +19,11 @@ struct UpdaterConfig {
   std::string endpoint;          // the release manifest's URL
   std::string public_key;        // minisign public key (file text or its base64)
   std::string current_version;   // the running version
+#ifdef _WIN32
+  std::string platform = "windows-x86_64";
+#else
   std::string platform = "linux-x86_64";
+#endif
   std::filesystem::path target;  // the executable to replace
 };
 
@@ -49,8 +54,8 @@ struct ProgressEvent {
 std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                                                 const std::function<void(const ProgressEvent&)>& progress);
 
-// Replaces `target` with `content` atomically, keeping the old file's mode.
-// Fails, changing nothing, when the folder cannot be written.
+// Linux: replaces `target` with `content` atomically, keeping the old file's
+// mode. Fails, changing nothing, when the folder cannot be written.
 std::optional<std::string> replace_executable(const std::filesystem::path& target, const std::string& content);
 
 }  // namespace ostrel::updater

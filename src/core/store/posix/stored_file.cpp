@@ -64,4 +64,29 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit,
   return {Status::kOk, std::move(content), {}};
 }
 
+Result<FileFacts> file_facts(const std::filesystem::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return failure(errno_text(errno));
+  return FileFacts{S_ISREG(info.st_mode), static_cast<std::uint64_t>(info.st_size)};
+}
+
+Status write_in_place(const std::filesystem::path& path, std::string_view content) {
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return failure(errno_text(errno));
+  size_t done = 0;
+  int error = 0;
+  while (done < content.size()) {
+    ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      error = errno;
+      break;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) return failure(errno_text(error));
+  return {};
+}
+
 }  // namespace ostrel

@@ -78,6 +78,18 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   if (options.timeout_seconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
+  curl_slist* headers = nullptr;
+  for (const std::string& header : options.headers) {
+    curl_slist* grown = curl_slist_append(headers, header.c_str());
+    if (!grown) {
+      curl_slist_free_all(headers);
+      curl_easy_cleanup(curl);
+      result.error = "could not build the request headers";
+      return result;
+    }
+    headers = grown;
+  }
+  if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
@@ -89,6 +101,7 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
     start_once(t);  // an empty body still started
   }
   curl_easy_cleanup(curl);
+  curl_slist_free_all(headers);
   return result;
 }
 

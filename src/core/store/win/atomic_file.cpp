@@ -1,0 +1,133 @@
+// Windows replacement: the temporary file is created anew (a leftover is
+// deleted first), written, flushed with FlushFileBuffers and moved over the
+// target with MoveFileExW, which replaces it in one step.
+
+#include <windows.h>
+
+#include <array>
+#include <functional>
+#include <mutex>
+#include <system_error>
+
+#include "core/base/win/wide_text.h"
+#include "core/store/atomic_file.h"
+
+namespace ostrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string last_error_text() { return windows_error_text(::GetLastError()); }
+
+// A fixed set of locks picked by the target's path. Two targets may share a
+// lock, which only serialises them needlessly; one call never holds two.
+std::mutex& lock_for(const fs::path& target) {
+  static std::array<std::mutex, 64> locks;
+  std::error_code ec;
+  fs::path key = fs::absolute(target, ec);
+  if (ec) key = target;
+  return locks[std::hash<std::wstring>{}(key.lexically_normal().native()) % locks.size()];
+}
+
+bool has_unpaired_surrogate(std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return true;
+    }
+  }
+  return false;
+}
+
+struct Split {
+  fs::path parent;
+  fs::path name;
+  std::string error;
+};
+
+Split split_target(const fs::path& target) {
+  std::wstring text = target.native();
+  while (text.size() > 1 && (text.back() == L'/' || text.back() == L'\\')) text.pop_back();
+  fs::path path(text);
+  if (text.empty() || path == path.root_path()) return {{}, {}, "Invalid target path"};
+  fs::path name = path.filename();
+  if (name.empty() || name == "." || name == ".." || has_unpaired_surrogate(name.native())) {
+    return {{}, {}, "Invalid file name"};
+  }
+  return {path.parent_path(), name, {}};
+}
+
+fs::path temp_name(const fs::path& name) {
+  return fs::path(L"." + name.native() + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+}
+
+class File {
+ public:
+  explicit File(HANDLE h) : h_(h) {}
+  ~File() { close(); }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  void close() {
+    if (valid()) ::CloseHandle(h_);
+    h_ = INVALID_HANDLE_VALUE;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace
+
+fs::path atomic_temp_path(const fs::path& target) {
+  Split split = split_target(target);
+  return split.parent / temp_name(split.name);
+}
+
+Status write_atomic(const fs::path& target, std::string bytes) {
+  Split split = split_target(target);
+  if (!split.error.empty()) return failure(split.error);
+  fs::path folder = split.parent.empty() ? fs::path(".") : split.parent;
+
+  if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) return failure("Could not create directory: " + ec.message());
+  }
+
+  fs::path temp = folder / temp_name(split.name);
+  fs::path final_path = folder / split.name;
+  std::lock_guard<std::mutex> guard(lock_for(final_path));
+
+  // A leftover is deleted and the file created anew, so nothing planted
+  // under the temporary name can redirect the write.
+  ::DeleteFileW(temp.c_str());
+  File file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return failure("Failed to create temp file: " + last_error_text());
+
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
+    DWORD n = 0;
+    if (!::WriteFile(file.get(), bytes.data() + done, want, &n, nullptr)) {
+      return failure("Failed to write temp file: " + last_error_text());
+    }
+    done += n;
+  }
+  if (!::FlushFileBuffers(file.get())) return failure("Failed to sync temp file: " + last_error_text());
+  file.close();
+
+  if (!::MoveFileExW(temp.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    std::string error = last_error_text();
+    ::DeleteFileW(temp.c_str());
+    return failure("Failed to finalize write: " + error);
+  }
+  return {};
+}
+
+}  // namespace ostrel

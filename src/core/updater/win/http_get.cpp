@@ -1,0 +1,160 @@
+// WinHTTP client for the updater and the update channel. Certificates are
+// checked by WinHTTP's defaults; redirects follow its defaults (never from
+// HTTPS down to HTTP), at most five.
+
+#include <windows.h>
+#include <winhttp.h>
+
+#include <chrono>
+#include <memory>
+
+#include "core/base/win/wide_text.h"
+#include "core/updater/http_get.h"
+
+namespace ostrel::updater {
+
+namespace {
+
+// WinHTTP's own error codes are described by winhttp.dll, not the system.
+std::string winhttp_error_text(DWORD code) {
+  wchar_t* buffer = nullptr;
+  DWORD n = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE |
+                                 FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                             ::GetModuleHandleW(L"winhttp.dll"), code, 0, reinterpret_cast<wchar_t*>(&buffer), 0,
+                             nullptr);
+  std::wstring text = n && buffer ? std::wstring(buffer, n) : std::wstring();
+  if (buffer) ::LocalFree(buffer);
+  while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+  if (text.empty()) return windows_error_text(code);
+  return from_wide(text);
+}
+
+std::string last_error() { return winhttp_error_text(::GetLastError()); }
+
+struct InternetCloser {
+  void operator()(void* h) const {
+    if (h) ::WinHttpCloseHandle(h);
+  }
+};
+using Internet = std::unique_ptr<void, InternetCloser>;
+
+bool starts_with_host(const std::string& url, const std::string& prefix) {
+  if (url.compare(0, prefix.size(), prefix) != 0) return false;
+  if (url.size() == prefix.size()) return true;
+  char next = url[prefix.size()];
+  return next == ':' || next == '/' || next == '?' || next == '#';
+}
+
+}  // namespace
+
+bool is_allowed_update_url(const std::string& url) {
+  return url.compare(0, 8, "https://") == 0 || starts_with_host(url, "http://127.0.0.1") ||
+         starts_with_host(url, "http://localhost") || starts_with_host(url, "http://[::1]");
+}
+
+HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
+  HttpGetResult result;
+  std::wstring wide_url = to_wide(url);
+  URL_COMPONENTS parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.dwHostNameLength = static_cast<DWORD>(-1);
+  parts.dwUrlPathLength = static_cast<DWORD>(-1);
+  parts.dwExtraInfoLength = static_cast<DWORD>(-1);
+  parts.dwSchemeLength = static_cast<DWORD>(-1);
+  if (!::WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts)) {
+    result.error = last_error();
+    return result;
+  }
+  if (parts.nScheme != INTERNET_SCHEME_HTTPS && parts.nScheme != INTERNET_SCHEME_HTTP) {
+    result.error = "unsupported URL scheme";
+    return result;
+  }
+  std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
+  target.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (target.empty()) target = L"/";
+
+  Internet session(::WinHttpOpen(L"Ostrel-Updater", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
+                                 WINHTTP_NO_PROXY_BYPASS, 0));
+  if (!session) {
+    result.error = last_error();
+    return result;
+  }
+  // WinHTTP limits each phase, not the whole request; the deadline below
+  // bounds the body, so the whole request stays within the limit.
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point deadline = Clock::now() + std::chrono::seconds(options.timeout_seconds);
+  if (options.timeout_seconds > 0) {
+    int ms = static_cast<int>(options.timeout_seconds * 1000);
+    ::WinHttpSetTimeouts(session.get(), ms, ms, ms, ms);
+  }
+  DWORD redirects = 5;
+  ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
+
+  Internet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
+  if (!connection) {
+    result.error = last_error();
+    return result;
+  }
+  DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
+  Internet request(::WinHttpOpenRequest(connection.get(), L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                        WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
+  if (!request) {
+    result.error = last_error();
+    return result;
+  }
+  for (const std::string& header : options.headers) {
+    std::wstring line = to_wide(header);
+    if (!::WinHttpAddRequestHeaders(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
+                                    WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
+      result.error = last_error();
+      return result;
+    }
+  }
+  if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
+      !::WinHttpReceiveResponse(request.get(), nullptr)) {
+    result.error = last_error();
+    return result;
+  }
+
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
+                             WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
+    result.error = last_error();
+    return result;
+  }
+  result.status = static_cast<long>(status);
+
+  std::optional<std::uint64_t> length;
+  wchar_t length_text[32] = {};
+  DWORD length_size = sizeof length_text;
+  if (::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_CONTENT_LENGTH, WINHTTP_HEADER_NAME_BY_INDEX, length_text,
+                            &length_size, WINHTTP_NO_HEADER_INDEX)) {
+    length = std::wcstoull(length_text, nullptr, 10);
+  }
+  if (options.on_start) options.on_start(length);
+
+  char buffer[65536];
+  while (true) {
+    if (options.timeout_seconds > 0 && Clock::now() > deadline) {
+      result.error = "the request timed out";
+      return result;
+    }
+    DWORD n = 0;
+    if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &n)) {
+      result.error = last_error();
+      return result;
+    }
+    if (n == 0) break;
+    if (options.max_body_bytes && result.body.size() + n > options.max_body_bytes) {
+      result.error = "the response is larger than allowed";
+      return result;
+    }
+    result.body.append(buffer, n);
+    if (options.on_chunk) options.on_chunk(n);
+  }
+  return result;
+}
+
+}  // namespace ostrel::updater

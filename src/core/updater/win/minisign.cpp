@@ -1,0 +1,13 @@
+// No Windows build of libsodium is available to this build, and Windows' own
+// cryptography offers neither Ed25519 nor BLAKE2b, so no signature can be
+// checked: every download is refused rather than installed unverified.
+
+#include "core/updater/minisign.h"
+
+namespace ostrel::updater {
+
+std::optional<std::string> verify_minisign(std::string_view, std::string_view, std::string_view) {
+  return "signature checks are not available in this build";
+}
+
+}  // namespace ostrel::updater

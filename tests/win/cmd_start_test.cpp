@@ -1,0 +1,66 @@
+// Escaping of links for cmd's start command.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/commands/cmd_start.h"
+
+namespace ostrel {
+namespace {
+
+TEST(CmdStartEscaping, EscapesWhatCmdWouldInterpret) {
+  struct Case {
+    std::string url;
+    std::string escaped;
+  };
+  const Case cases[] = {
+      {"https://example.com/path", "https://example.com/path"},
+      {"https://example.com/?a=1&b=2", "https://example.com/?a=1^&b=2"},
+      {"https://example.com/?q=a^b", "https://example.com/?q=a^^b"},
+      {"https://example.com/%PATH%", "https://example.com/^%PATH^%"},
+      {"https://example.com/a%20b", "https://example.com/a^%20b"},
+      {"https://example.com/\"&calc", "https://example.com/^%22^&calc"},
+      {"https://example.com/a b", "https://example.com/a^%20b"},
+      {"https://example.com/a\tb\r\n", "https://example.com/a^%09b^%0D^%0A"},
+      {"https://example.com/|<>()!", "https://example.com/^|^<^>^(^)^!"},
+      {"https://example.com/?x=1;y=2,z", "https://example.com/?x=1;y=2,z"},
+      {"https://example.com/ünï", "https://example.com/ünï"},
+      {"http://localhost:8080/#top", "http://localhost:8080/#top"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(escape_url_for_cmd(c.url), c.escaped) << c.url;
+}
+
+// What reaches start once cmd has taken the carets off: the URL itself, with
+// only what would split or quote it percent-encoded, and nothing cmd acts on.
+TEST(CmdStartEscaping, CaretsComeOffToGiveTheUrlBack) {
+  const std::string urls[] = {
+      "https://example.com/?a=1&b=2|more>out<in",
+      "https://example.com/%USERNAME%%%^^!x!",
+      "https://example.com/(a)&&(b)||c",
+      "https://example.com/^",
+  };
+  for (const std::string& url : urls) {
+    std::string escaped = escape_url_for_cmd(url);
+    std::string unescaped;
+    for (size_t i = 0; i < escaped.size(); ++i) {
+      if (escaped[i] == '^') {
+        ASSERT_LT(i + 1, escaped.size()) << "a trailing caret would join the next line: " << url;
+        ++i;
+      } else {
+        // Outside a caret pair no character may be one that cmd interprets.
+        EXPECT_EQ(std::string("&|<>()%!\"^ ").find(escaped[i]), std::string::npos) << url;
+      }
+      unescaped += escaped[i];
+    }
+    EXPECT_EQ(unescaped, url);
+  }
+}
+
+TEST(CmdStartEscaping, CommandLineGivesStartAnEmptyTitle) {
+  EXPECT_EQ(cmd_start_command_line("https://example.com/?a=1&b=2"),
+            "cmd /C start \"\" https://example.com/?a=1^&b=2");
+}
+
+}  // namespace
+}  // namespace ostrel
