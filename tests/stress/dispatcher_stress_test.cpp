@@ -114,7 +114,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
 
   Counts counts;
   constexpr int kThreads = 8;
-  constexpr int kCallsPerThread = 24;
+  constexpr int kCallsPerThread = 80;
   std::atomic<int> ready{0};
   std::vector<std::thread> callers;
   for (int t = 0; t < kThreads; ++t) {
@@ -123,6 +123,8 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
       ++ready;
       while (ready.load() < kThreads) std::this_thread::yield();
       for (int c = 0; c < kCallsPerThread; ++c) {
+        // Uneven pauses let activations end and begin at every moment of the others' calls.
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % 40000));
         switch ((t + c) % 4) {
           case 0: {
             ++counts.updates;
@@ -182,6 +184,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
   EXPECT_EQ(counts.activated + counts.busy, counts.updates);
   EXPECT_GT(counts.activated.load(), 0);
   EXPECT_EQ(lines_in(home.home() / "overlaps"), 0u);
+  EXPECT_FALSE(fs::exists(home.home() / "activation"));  // the last one ended
   // Every activation that started a git write is one that answered success.
   EXPECT_EQ(lines_in(home.home() / "activations") - activations_before,
             static_cast<std::size_t>(counts.activated.load()));
