@@ -63,3 +63,12 @@ function(ostrel_windows_link_check)
   target_link_libraries(ostrel_windows_link_check PRIVATE ${libraries})
 endfunction()
 cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL ostrel_windows_link_check)
+
+# Tests of the Windows implementations, to run under wine (tests/wine).
+option(OSTREL_BUILD_WINE_TESTS "Build the Windows tests that run under wine" OFF)
+if(OSTREL_BUILD_WINE_TESTS)
+  if(NOT EXISTS /usr/src/googletest/CMakeLists.txt)
+    message(FATAL_ERROR "libgtest-dev (its sources in /usr/src/googletest) is needed for the wine tests")
+  endif()
+  add_subdirectory(${PROJECT_SOURCE_DIR}/tests/wine ${CMAKE_BINARY_DIR}/tests/wine)
+endif()

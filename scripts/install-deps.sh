@@ -14,8 +14,8 @@ APT_PACKAGES=(
   # end-to-end tests and tools the tests drive
   xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool imagemagick librsvg2-bin
   openssh-client minisign python3 nodejs npm desktop-file-utils
-  # the Windows cross-compile of the core
-  g++-mingw-w64-x86-64
+  # the Windows cross-compile of the core, and wine to run its tests
+  g++-mingw-w64-x86-64 wine64
   # the page tests drive this browser
   chromium
 )

@@ -18,11 +18,11 @@ TEST(CmdStartEscaping, EscapesWhatCmdWouldInterpret) {
       {"https://example.com/path", "https://example.com/path"},
       {"https://example.com/?a=1&b=2", "https://example.com/?a=1^&b=2"},
       {"https://example.com/?q=a^b", "https://example.com/?q=a^^b"},
-      {"https://example.com/%PATH%", "https://example.com/^%PATH^%"},
-      {"https://example.com/a%20b", "https://example.com/a^%20b"},
-      {"https://example.com/\"&calc", "https://example.com/^%22^&calc"},
-      {"https://example.com/a b", "https://example.com/a^%20b"},
-      {"https://example.com/a\tb\r\n", "https://example.com/a^%09b^%0D^%0A"},
+      {"https://example.com/%PATH%", "https://example.com/%%cd:~,%PATH%%cd:~,%"},
+      {"https://example.com/a%20b", "https://example.com/a%%cd:~,%20b"},
+      {"https://example.com/\"&calc", "https://example.com/%%cd:~,%22^&calc"},
+      {"https://example.com/a b", "https://example.com/a%%cd:~,%20b"},
+      {"https://example.com/a\tb\r\n", "https://example.com/a%%cd:~,%09b%%cd:~,%0D%%cd:~,%0A"},
       {"https://example.com/|<>()!", "https://example.com/^|^<^>^(^)^!"},
       {"https://example.com/?x=1;y=2,z", "https://example.com/?x=1;y=2,z"},
       {"https://example.com/ünï", "https://example.com/ünï"},
@@ -31,27 +31,37 @@ TEST(CmdStartEscaping, EscapesWhatCmdWouldInterpret) {
   for (const Case& c : cases) EXPECT_EQ(escape_url_for_cmd(c.url), c.escaped) << c.url;
 }
 
-// What reaches start once cmd has taken the carets off: the URL itself, with
-// only what would split or quote it percent-encoded, and nothing cmd acts on.
-TEST(CmdStartEscaping, CaretsComeOffToGiveTheUrlBack) {
+// What reaches start once cmd has expanded "%cd:~,%" to nothing and taken
+// the carets off: the URL itself, with only what would split or quote it
+// percent-encoded, and no character left that cmd acts on.
+TEST(CmdStartEscaping, CmdGivesTheUrlBack) {
   const std::string urls[] = {
       "https://example.com/?a=1&b=2|more>out<in",
       "https://example.com/%USERNAME%%%^^!x!",
       "https://example.com/(a)&&(b)||c",
       "https://example.com/^",
+      "https://example.com/%",
   };
+  const std::string empty_piece = "%cd:~,%";
   for (const std::string& url : urls) {
     std::string escaped = escape_url_for_cmd(url);
-    std::string unescaped;
+    std::string expanded;
     for (size_t i = 0; i < escaped.size(); ++i) {
-      if (escaped[i] == '^') {
-        ASSERT_LT(i + 1, escaped.size()) << "a trailing caret would join the next line: " << url;
+      expanded += escaped[i];
+      if (escaped[i] != '%') continue;
+      // Every "%" is followed by the empty piece, which takes the next "%".
+      ASSERT_EQ(escaped.compare(i + 1, empty_piece.size(), empty_piece), 0) << url;
+      i += empty_piece.size();
+    }
+    std::string unescaped;
+    for (size_t i = 0; i < expanded.size(); ++i) {
+      if (expanded[i] == '^') {
+        ASSERT_LT(i + 1, expanded.size()) << "a trailing caret would join the next line: " << url;
         ++i;
       } else {
-        // Outside a caret pair no character may be one that cmd interprets.
-        EXPECT_EQ(std::string("&|<>()%!\"^ ").find(escaped[i]), std::string::npos) << url;
+        EXPECT_EQ(std::string("&|<>()!\"^ ").find(expanded[i]), std::string::npos) << url;
       }
-      unescaped += escaped[i];
+      unescaped += expanded[i];
     }
     EXPECT_EQ(unescaped, url);
   }

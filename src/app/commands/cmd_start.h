@@ -9,12 +9,14 @@
 
 namespace ostrel {
 
-// Each of ^ & | < > ( ) % ! is preceded by a caret, which makes cmd take it
-// literally; a "%" so written can never close a variable name that exists,
-// since the name would end in a caret. Characters that would end start's
-// argument or toggle cmd's quoting (white space, control characters and the
-// double quote) are percent-encoded as a browser encodes them in a URL, with
-// the "%" caret-escaped. Every other byte, UTF-8 included, passes unchanged.
+// Each of ^ & | < > ( ) ! is preceded by a caret, which makes cmd take it
+// literally. A "%" cannot be escaped on cmd's command line, so each is
+// followed by "%cd:~,%", an empty piece of a variable that always exists:
+// it expands to nothing and leaves no "%" that could open or close a
+// variable name. Characters that would end start's argument or toggle cmd's
+// quoting (white space, control characters and the double quote) are
+// percent-encoded as a browser encodes them in a URL, their "%" written the
+// same way. Every other byte, UTF-8 included, passes unchanged.
 std::string escape_url_for_cmd(std::string_view url);
 
 // cmd /C start "" <escaped URL>: the empty title keeps start from taking

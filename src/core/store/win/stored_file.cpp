@@ -61,7 +61,10 @@ Result<FileFacts> file_facts(const std::filesystem::path& path) {
 
 StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
   using Status = StoredFileRead::Status;
-  if (!file_facts(path).ok()) return {Status::kMissing, {}, {}};
+  Result<FileFacts> named = file_facts(path);
+  if (!named.ok()) return {Status::kMissing, {}, {}};
+  // A folder cannot even be opened for reading; say what it is instead.
+  if (!named.value().regular) return fail("not a regular file");
 
   File file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));

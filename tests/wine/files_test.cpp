@@ -1,0 +1,114 @@
+// Atomic replacement, bounded reading, the home folder and the data folder
+// on Windows.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/rules/home.h"
+#include "core/rules/native_file.h"
+#include "core/store/atomic_file.h"
+#include "core/store/data_folder.h"
+#include "core/store/stored_file.h"
+#include "core/text/native_path.h"
+#include "wine_support.h"
+
+namespace ostrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool has_temp_files(const fs::path& folder) {
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    std::wstring name = entry.path().filename().native();
+    if (name.starts_with(L".") && name.ends_with(L".tmp")) return true;
+  }
+  return false;
+}
+
+TEST(WindowsAtomicFile, ReplacesAndLeavesNoTemporaryFile) {
+  wine::TempFolder dir;
+  fs::path target = dir.path() / L"nested" / L"prófiles.json";
+  ASSERT_TRUE(write_atomic(target, "old").ok());
+  Status second = write_atomic(target, "new content");
+  ASSERT_TRUE(second.ok()) << second.error();
+  EXPECT_EQ(wine::read_all(target), "new content");
+  EXPECT_FALSE(has_temp_files(target.parent_path()));
+  EXPECT_EQ(atomic_temp_path(target).filename().native(),
+            L".prófiles.json." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+}
+
+TEST(WindowsAtomicFile, LockedTargetKeepsItsContentAndTheTemporaryFileGoes) {
+  wine::TempFolder dir;
+  fs::path target = dir.path() / L"settings.json";
+  ASSERT_TRUE(write_atomic(target, "old").ok());
+  HANDLE lock = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+  Status locked = write_atomic(target, "new");
+  ::CloseHandle(lock);
+  ASSERT_FALSE(locked.ok());
+  EXPECT_TRUE(locked.error().starts_with("Failed to finalize write: ")) << locked.error();
+  EXPECT_EQ(wine::read_all(target), "old");
+  EXPECT_FALSE(has_temp_files(dir.path()));
+}
+
+TEST(WindowsAtomicFile, RootAndDotNamesAreRefused) {
+  EXPECT_EQ(write_atomic(L"C:\\", "x").error(), "Invalid target path");
+  wine::TempFolder dir;
+  EXPECT_EQ(write_atomic(dir.path() / L"..", "x").error(), "Invalid file name");
+}
+
+TEST(WindowsStoredFile, ReadsOnlyBoundedRegularFiles) {
+  wine::TempFolder dir;
+  ASSERT_TRUE(write_atomic(dir.path() / L"a.json", "[1,2]").ok());
+  StoredFileRead ok = read_stored_file(dir.path() / L"a.json", 100, true);
+  EXPECT_EQ(ok.status, StoredFileRead::Status::kOk);
+  EXPECT_EQ(ok.content, "[1,2]");
+  EXPECT_EQ(read_stored_file(dir.path() / L"a.json", 4, true).status, StoredFileRead::Status::kTooLarge);
+  EXPECT_EQ(read_stored_file(dir.path() / L"missing.json", 100, true).status, StoredFileRead::Status::kMissing);
+  StoredFileRead folder = read_stored_file(dir.path(), 100, true);
+  EXPECT_EQ(folder.status, StoredFileRead::Status::kError);
+  EXPECT_EQ(folder.error, "not a regular file");
+
+  Result<FileFacts> facts = file_facts(dir.path() / L"a.json");
+  ASSERT_TRUE(facts.ok()) << facts.error();
+  EXPECT_TRUE(facts.value().regular);
+  EXPECT_EQ(facts.value().size, 5u);
+  EXPECT_FALSE(file_facts(dir.path()).value().regular);
+  EXPECT_FALSE(file_facts(dir.path() / L"missing.json").ok());
+}
+
+TEST(WindowsKeyFile, ExistingFileIsNeitherMissingNorAFolder) {
+  wine::TempFolder dir;
+  ASSERT_TRUE(write_atomic(dir.path() / L"id_ed25519", "key").ok());
+  EXPECT_TRUE(is_existing_file(native_path_text(dir.path() / L"id_ed25519")));
+  EXPECT_FALSE(is_existing_file(native_path_text(dir.path())));
+  EXPECT_FALSE(is_existing_file(native_path_text(dir.path() / L"id_rsa")));
+}
+
+TEST(WindowsHome, ExpandsIntoTheProfileFolder) {
+  std::optional<std::string> home = home_folder();
+  ASSERT_TRUE(home.has_value());
+  std::string sep = home->ends_with('\\') ? "" : "\\";
+  EXPECT_EQ(expand_home("~/.ssh/id_ed25519"), *home + sep + ".ssh/id_ed25519");
+  EXPECT_EQ(expand_home("~/"), *home + sep);
+  EXPECT_EQ(expand_home("~"), "~");
+  EXPECT_EQ(expand_home("~\\x"), "~\\x");
+  EXPECT_TRUE(is_absolute_native_path(expand_home("~/.ssh/id")));
+}
+
+TEST(WindowsDataFolder, IsTheRoamingFolderJoinedWithTheIdentifier) {
+  Result<fs::path> folder = data_folder();
+  ASSERT_TRUE(folder.ok()) << folder.error();
+  EXPECT_EQ(folder.value().filename().native(), L"com.tandrevik.ostrel");
+  EXPECT_TRUE(fs::is_directory(folder.value()));
+  Result<fs::path> profiles = profiles_file_path();
+  ASSERT_TRUE(profiles.ok());
+  EXPECT_EQ(native_path_text(profiles.value()), native_path_text(folder.value()) + "\\profiles.json");
+}
+
+}  // namespace
+}  // namespace ostrel

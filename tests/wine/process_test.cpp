@@ -1,0 +1,107 @@
+// The CreateProcessW runner with real children.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/commands/cmd_start.h"
+#include "core/process/process_runner.h"
+#include "core/process/win/command_line_run.h"
+#include "wine_support.h"
+
+namespace ostrel {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      out.push_back(text.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+TEST(WindowsProcessRunner, ArgumentsArriveUnchanged) {
+  const std::vector<std::string> args = {
+      "plain", "", "two words", "quote\"inside", "back\\slash", "trailing\\", "C:\\Program Files\\",
+      "\\\\server\\share", "a\\\\\"b", "%PATH%&echo x", "ünïcödé 日本", "--global", "\t",
+  };
+  std::vector<std::string> request = {"--print-args"};
+  request.insert(request.end(), args.begin(), args.end());
+  RunResult r = run_process(wine::self_path(), request, RunMode::kRead);
+  ASSERT_TRUE(r.started()) << r.start_error;
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(lines(r.out), args);
+  EXPECT_EQ(r.err, std::to_string(args.size()) + "\n");
+}
+
+TEST(WindowsProcessRunner, ReadingRunsGetAnEmptyStandardInput) {
+  RunResult r = run_process(wine::self_path(), {"--count-stdin"}, RunMode::kRead);
+  ASSERT_TRUE(r.started()) << r.start_error;
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "0");
+}
+
+TEST(WindowsProcessRunner, BothStreamsAreDrainedTogether) {
+  // Far beyond a pipe's buffer on both streams: reading one after the other
+  // would leave the child blocked.
+  RunResult r = run_process(wine::self_path(), {"--flood", "1048576"}, RunMode::kRead);
+  ASSERT_TRUE(r.started()) << r.start_error;
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, std::string(1048576, 'x'));
+  EXPECT_EQ(r.err, std::string(1048576, 'y'));
+}
+
+TEST(WindowsProcessRunner, WritingRunsOnlyWait) {
+  RunResult r = run_process(wine::self_path(), {"--print-args", "x"}, RunMode::kWrite);
+  ASSERT_TRUE(r.started()) << r.start_error;
+  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST(WindowsProcessRunner, StartFailuresCarryTheSystemText) {
+  for (RunMode mode : {RunMode::kRead, RunMode::kWrite}) {
+    RunResult r = run_process("ostrel-no-such-program", {"x"}, mode);
+    EXPECT_FALSE(r.started());
+    EXPECT_NE(r.start_error, "");
+  }
+  RunResult nul = run_process(wine::self_path(), {"--print-args", std::string("a\0b", 3)}, RunMode::kRead);
+  EXPECT_EQ(nul.start_error, "An argument holds a NUL byte");
+}
+
+TEST(WindowsProcessRunner, ExitCodesComeBack) {
+  for (int code : {0, 1, 5, 255}) {
+    RunResult r = run_process("cmd", {"/C", "exit " + std::to_string(code)}, RunMode::kRead);
+    ASSERT_TRUE(r.started()) << r.start_error;
+    EXPECT_EQ(r.exit_code, code);
+  }
+}
+
+// cmd itself: the escaped URL comes out of echo as one piece, with nothing
+// expanded, redirected or run beside it.
+TEST(WindowsCmdEscaping, CmdInterpretsNoCharacter) {
+  struct Case {
+    std::string url, echoed;
+  };
+  const Case cases[] = {
+      {"https://example.com/?a=1&b=2", "https://example.com/?a=1&b=2"},
+      {"https://example.com/?q=%PATH%&echo INJECTED", "https://example.com/?q=%PATH%&echo%20INJECTED"},
+      {"https://example.com/|find \"x\" >out.txt", "https://example.com/|find%20%22x%22%20>out.txt"},
+      {"https://example.com/(a)^b!c", "https://example.com/(a)^b!c"},
+      {"https://example.com/a%%b %USERNAME%%", "https://example.com/a%%b%20%USERNAME%%"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = run_command_line("cmd /C echo " + escape_url_for_cmd(c.url), RunMode::kRead);
+    ASSERT_TRUE(r.started()) << r.start_error;
+    EXPECT_EQ(r.exit_code, 0) << c.url;
+    EXPECT_EQ(r.out, c.echoed + "\r\n") << c.url;
+  }
+}
+
+}  // namespace
+}  // namespace ostrel
