@@ -6,6 +6,7 @@
 #include "app/commands/commands.h"
 #include "app/commands/dialogs.h"
 #include "core/rules/home.h"
+#include "core/text/native_path.h"
 
 namespace ostrel {
 
@@ -19,7 +20,7 @@ CommandOutcome select_ssh_key_file(const nlohmann::json&, AppHandle app) {
   OpenFileOptions options;
   options.title = "Select SSH Key File";
   if (auto home = home_folder()) {
-    std::filesystem::path ssh_dir = std::filesystem::path(*home) / ".ssh";
+    std::filesystem::path ssh_dir = path_from_utf8(*home) / ".ssh";
     std::error_code ec;
     if (std::filesystem::is_directory(ssh_dir, ec)) options.starting_folder = ssh_dir;
   }

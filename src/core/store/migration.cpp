@@ -9,6 +9,7 @@
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
+#include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
 namespace ostrel {
@@ -45,8 +46,8 @@ std::string migration_marker_error(std::string_view io_error) {
 std::vector<fs::path> previous_version_candidates() {
   std::vector<fs::path> candidates;
   if (std::optional<std::string> home = home_folder()) {
-    candidates.push_back(fs::path(*home) / "Library/Application Support/ostrel/profiles.json");
-    candidates.push_back(fs::path(*home) / ".config/ostrel/profiles.json");
+    candidates.push_back(path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
+    candidates.push_back(path_from_utf8(*home) / ".config/ostrel/profiles.json");
   }
   if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0' && is_valid_utf8(appdata)) {
     candidates.push_back(fs::path(appdata) / "ostrel" / "profiles.json");

@@ -1,0 +1,141 @@
+// The WinHTTP client and the update-channel fetch against a loopback server.
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "app/commands/update_channel.h"
+#include "core/updater/http_get.h"
+
+namespace ostrel {
+namespace {
+
+// Answers `count` connections on 127.0.0.1 with `reply`, keeping the last
+// request's head.
+class LoopbackServer {
+ public:
+  LoopbackServer(std::string reply, int count = 1) : reply_(std::move(reply)) {
+    WSADATA data;
+    ::WSAStartup(MAKEWORD(2, 2), &data);
+    listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    int len = sizeof addr;
+    EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    EXPECT_EQ(::listen(listener_, 4), 0);
+    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len);
+    port_ = ntohs(addr.sin_port);
+    thread_ = std::thread([this, count] {
+      for (int i = 0; i < count; ++i) {
+        SOCKET client = ::accept(listener_, nullptr, nullptr);
+        if (client == INVALID_SOCKET) return;
+        std::string head;
+        char buffer[4096];
+        while (head.find("\r\n\r\n") == std::string::npos) {
+          int n = ::recv(client, buffer, sizeof buffer, 0);
+          if (n <= 0) break;
+          head.append(buffer, n);
+        }
+        head_ = head;
+        ::send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
+        ::shutdown(client, SD_SEND);
+        ::closesocket(client);
+      }
+    });
+  }
+  ~LoopbackServer() {
+    ::closesocket(listener_);
+    if (thread_.joinable()) thread_.join();
+    ::WSACleanup();
+  }
+  std::string url(const std::string& path, const std::string& host = "127.0.0.1") const {
+    return "http://" + host + ":" + std::to_string(port_) + path;
+  }
+  const std::string& head() {
+    if (thread_.joinable()) thread_.join();
+    return head_;
+  }
+
+ private:
+  std::string reply_;
+  SOCKET listener_ = INVALID_SOCKET;
+  int port_ = 0;
+  std::string head_;
+  std::thread thread_;
+};
+
+std::string reply(int status, const std::string& body) {
+  return "HTTP/1.1 " + std::to_string(status) + " X\r\nContent-Length: " + std::to_string(body.size()) +
+         "\r\nConnection: close\r\n\r\n" + body;
+}
+
+TEST(WindowsHttpGet, ReadsBodyWithProgressAndSendsHeaders) {
+  LoopbackServer server(reply(200, "0123456789"));
+  updater::HttpGetOptions options;
+  options.timeout_seconds = 10;
+  options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
+  std::optional<std::uint64_t> announced;
+  std::uint64_t received = 0;
+  options.on_start = [&](std::optional<std::uint64_t> length) { announced = length; };
+  options.on_chunk = [&](std::uint64_t n) { received += n; };
+  updater::HttpGetResult got = updater::http_get(server.url("/ostrel/latest.json"), options);
+  ASSERT_EQ(got.error, "");
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.body, "0123456789");
+  EXPECT_EQ(announced, 10u);
+  EXPECT_EQ(received, 10u);
+  const std::string& head = server.head();
+  EXPECT_TRUE(head.starts_with("GET /ostrel/latest.json HTTP/1.1\r\n")) << head;
+  EXPECT_NE(head.find("Accept: application/json\r\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("Cache-Control: no-cache\r\n"), std::string::npos) << head;
+}
+
+TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
+  LoopbackServer server(reply(200, std::string(5000, 'x')));
+  updater::HttpGetOptions options;
+  options.max_body_bytes = 100;
+  EXPECT_EQ(updater::http_get(server.url("/big"), options).error, "the response is larger than allowed");
+
+  // The server is gone: nothing listens on its port any more.
+  std::string gone;
+  {
+    LoopbackServer closed(reply(200, ""), 0);
+    gone = closed.url("/x");
+  }
+  updater::HttpGetResult refused = updater::http_get(gone, {});
+  EXPECT_NE(refused.error, "");
+}
+
+TEST(WindowsUpdateChannel, AnswersAndFailuresCarryTheirTexts) {
+  struct Case {
+    int status;
+    std::string body;
+    std::string error;
+    std::string document;
+  };
+  const Case cases[] = {
+      {200, R"({"version":"1.2.0","notes":"x"})", "", R"({"notes":"x","version":"1.2.0"})"},
+      {200, "[1,2]", "", "[1,2]"},
+      {404, "missing", "Update check failed (404)", ""},
+  };
+  for (const Case& c : cases) {
+    LoopbackServer server(reply(c.status, c.body));
+    // The channel takes the loopback host by name only.
+    ChannelFetch got = fetch_channel_json(server.url("/channel.json", "localhost"));
+    EXPECT_EQ(got.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(got.document.dump(), c.document);
+    }
+  }
+  LoopbackServer html(reply(200, "<html>"));
+  EXPECT_TRUE(fetch_channel_json(html.url("/channel.json", "localhost")).error.starts_with("Invalid update channel JSON: "));
+  EXPECT_EQ(fetch_channel_json("http://example.com/channel.json").error, "Update URL must be https");
+}
+
+}  // namespace
+}  // namespace ostrel
