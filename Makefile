@@ -31,15 +31,16 @@ test-asan: deps
 
 # Every library below src/core and src/app, built with mingw-w64; any
 # compile or link error fails the target. The tests of the Windows
-# implementations then run under wine, in a wine prefix of their own.
+# implementations then run under wine, in a wine prefix of their own, with
+# no display and no offer to install wine's .NET or HTML engines.
 test-windows: deps
 	cmake -S . -B $(WINDOWS) -G Ninja -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_BENCH=OFF \
 	  -DOSTREL_BUILD_WINE_TESTS=ON
 	cmake --build $(WINDOWS) -j $(JOBS)
-	WINEPREFIX=$(abspath $(WINDOWS))/wine-prefix WINEDEBUG=-all /usr/lib/wine/wine64 \
-	  $(WINDOWS)/tests/wine/test_wine.exe --gtest_brief=1
+	env -u DISPLAY WINEPREFIX=$(abspath $(WINDOWS))/wine-prefix WINEDEBUG=-all \
+	  WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 $(WINDOWS)/tests/wine/test_wine.exe --gtest_brief=1
 
 test: test-asan test-windows build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

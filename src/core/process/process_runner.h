@@ -10,7 +10,7 @@
 namespace ostrel {
 
 enum class RunMode {
-  // Child gets /dev/null as standard input; standard output and standard
+  // Child gets /dev/null (Windows: NUL) as standard input; standard output and standard
   // error are captured separately and returned.
   kRead,
   // Child inherits the application's standard streams; nothing is captured.
