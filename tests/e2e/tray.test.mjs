@@ -2,6 +2,7 @@
 // from it, "Open Ostrel" and "Quit Ostrel", and no panel at all.
 import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
 import {
   bridgeCall,
   killAppProcesses,
@@ -111,6 +112,11 @@ describe('tray', () => {
     await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
     assert.deepEqual(await panel.click('Quit Ostrel'), { clicked: true });
     assert.deepEqual(await app.exited, { code: 0, signal: null });
+    // The icon written for the panel goes with the application.
+    assert.deepEqual(
+      readdirSync(home.env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-')),
+      [],
+    );
   });
 
   test('without a panel the settings answer the tray warning, and turning the tray off clears it', async () => {

@@ -91,6 +91,8 @@ IndicatorTray::~IndicatorTray() {
     g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
     g_signal_handlers_disconnect_by_data(indicator_, this);
   }
+  std::error_code ignored;
+  if (!icon_folder_.empty()) std::filesystem::remove_all(icon_folder_, ignored);
 }
 
 PlatformError IndicatorTray::hide() {
@@ -107,6 +109,7 @@ PlatformError IndicatorTray::show(const TrayMenu& menu) {
 PlatformError IndicatorTray::create_indicator() {
   auto folder = write_tray_icon(default_window_icon());
   if (!folder) return folder.error();
+  icon_folder_ = folder.value();
   indicator_ = app_indicator_new_with_path(kTrayIconId, kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                            folder.value().c_str());
   if (!indicator_) return "The tray service could not create the icon";

@@ -7,6 +7,7 @@
 // Thread-safety: hide() and show() may be called from any thread; the GTK work
 // runs on the main thread and the caller waits for it.
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -38,6 +39,7 @@ class IndicatorTray final : public TrayHost {
   AppHandle app_;
   std::function<void()> quit_;
   AppIndicator* indicator_ = nullptr;  // main thread only; kept until the process ends
+  std::filesystem::path icon_folder_;  // removed with us
   bool host_lost_ = false;             // the last connection change said no host
 };
 
