@@ -22,6 +22,15 @@ const PROFILES = [
   { id: 'p-home', name: ' Ada Home ', email: 'ada@home.example', pullRebase: true },
 ];
 
+const SETTINGS = {
+  theme: 'system',
+  launchAtLogin: false,
+  trayEnabled: true,
+  runInBackground: true,
+  globalShortcut: '',
+  showProfileInMenuBar: false,
+};
+
 const summary = (menu) =>
   menu.items.map((item) =>
     item.type === 'separator' ? '---' : `${item.checked ? '[x] ' : item.toggle ? '[ ] ' : ''}${item.label}${item.enabled ? '' : ' (off)'}`,
@@ -119,18 +128,41 @@ describe('tray', () => {
     );
   });
 
+  test('turning the tray off hides the icon and turning it on shows it again with a fresh menu', async () => {
+    panel = await startTrayHost(home.env);
+    const app = await startDriven(home.env);
+    running.push(app);
+    await waitForBridge(app.driver);
+    await panel.registered();
+    const settings = { ...SETTINGS, trayEnabled: false };
+    assert.deepEqual(await bridgeCall(app.driver, 'save_settings', { settings }), {
+      ok: true,
+      value: { settings, warning: null },
+    });
+    assert.equal((await panel.menu()).status, 'Passive');
+
+    home.write('profiles.json', JSON.stringify(PROFILES.slice(0, 1), null, 2));
+    const on = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
+    assert.deepEqual(on.value.warning, null);
+    const menu = await panel.menu();
+    assert.equal(menu.status, 'Active');
+    assert.equal(menu.title, 'Ostrel \u2014 switch Git identity');
+    assert.deepEqual(summary(menu), [
+      'Switch Git Profile (off)',
+      '---',
+      'Open Ostrel',
+      '---',
+      `[ ] Ada_Work  ${DOT}  ada@work.example`,
+      '---',
+      'Quit Ostrel',
+    ]);
+  });
+
   test('without a panel the settings answer the tray warning, and turning the tray off clears it', async () => {
     const app = await startDriven(home.env);
     running.push(app);
     await waitForBridge(app.driver);
-    const settings = {
-      theme: 'system',
-      launchAtLogin: false,
-      trayEnabled: true,
-      runInBackground: true,
-      globalShortcut: '',
-      showProfileInMenuBar: false,
-    };
+    const settings = SETTINGS;
     const on = await bridgeCall(app.driver, 'save_settings', { settings });
     assert.equal(on.ok, true);
     assert.match(on.value.warning, /^Menu bar: No system tray: no StatusNotifierWatcher on the session bus$/);

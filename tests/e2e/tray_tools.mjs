@@ -8,15 +8,22 @@ import { APP, waitFor } from './harness.mjs';
 
 const beside = (name) => join(dirname(APP), name);
 
-// Line-wise JSON answers of a child process, in order.
+// Line-wise JSON answers of a child process, in order; registrations (which
+// come whenever the indicator re-registers) are kept apart from answers.
 function lineReader(child) {
   const lines = [];
-  createInterface({ input: child.stdout }).on('line', (line) => lines.push(JSON.parse(line)));
+  const registrations = [];
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    const value = JSON.parse(line);
+    (value.registered ? registrations : lines).push(value);
+  });
+  const take = async (queue, what) => {
+    await waitFor(() => queue.length > 0, what, 10000);
+    return queue.shift();
+  };
   return {
-    async next(what) {
-      await waitFor(() => lines.length > 0, what, 10000);
-      return lines.shift();
-    },
+    next: (what) => take(lines, what),
+    registration: () => take(registrations, 'the indicator to register'),
   };
 }
 
@@ -31,7 +38,7 @@ export async function startTrayHost(env) {
     return reader.next(line);
   };
   return {
-    registered: () => reader.next('the indicator to register'),
+    registered: () => reader.registration(),
     menu: () => ask('menu'),
     click: (label) => ask(`click ${label}`),
     stop() {
