@@ -111,6 +111,32 @@ describe('tray', () => {
     assert.equal((await visibleAppWindows(home.env)).length, 0);
   });
 
+  test('a failed activation brings the window up with the error and keeps the check mark', async () => {
+    const broken = { id: 'p-bad', name: 'Broken', email: 'not an address' };
+    home.write('profiles.json', JSON.stringify([...PROFILES, broken], null, 2));
+    panel = await startTrayHost(home.env);
+    const app = await startDriven(home.env, ['--background']);
+    running.push(app);
+    await waitForBridge(app.driver);
+    await panel.registered();
+    await recordEvents(app.driver, ['profile-activated', 'tray-toast']);
+    assert.equal((await visibleAppWindows(home.env)).length, 0);
+
+    assert.deepEqual(await panel.click(`Broken  ${DOT}  not an address`), { clicked: true });
+    const events = await waitFor(async () => {
+      const seen = await seenEvents(app.driver);
+      return seen.length > 0 && seen;
+    }, 'the failure notice');
+    assert.deepEqual(events, [['tray-toast', 'Invalid email address']]);
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    assert.equal((await home.git('config', '--global', 'user.name')).stdout, 'Ada Home\n');
+    const menu = await panel.menu();
+    assert.deepEqual(
+      menu.items.filter((item) => item.checked).map((item) => item.label),
+      [` Ada Home   ${DOT}  ada@home.example`],
+    );
+  });
+
   test('"Open Ostrel" shows the hidden window and "Quit Ostrel" ends with code 0', async () => {
     panel = await startTrayHost(home.env);
     const app = startApp(home.env, ['--background']);
