@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -245,27 +246,31 @@ int main(int argc, char** argv) {
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
     std::fprintf(stderr, "cannot open %s\n", getenv("DISPLAY"));
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
     return 1;
   }
 
   const std::string programs[2] = {OSTREL_APP, OSTREL_BARE_WINDOW};
   std::vector<double> start[2], memory[2];
-  for (int run = 0; run <= kRuns; ++run) {
-    for (int p = 0; p < 2; ++p) {
+  bool failed = false;
+  for (int run = 0; run <= kRuns && !failed; ++run) {
+    for (int p = 0; p < 2 && !failed; ++p) {
       Sample sample = measure(display, programs[p]);
       if (sample.start_ms < 0) {
         std::fprintf(stderr, "%s showed no frame\n", programs[p].c_str());
-        return 1;
+        failed = true;
+      } else if (run > 0) {  // run 0 warms the page cache for both alike
+        start[p].push_back(sample.start_ms);
+        memory[p].push_back(sample.pss_kb / 1024.0);
       }
-      if (run == 0) continue;  // warms the page cache for both alike
-      start[p].push_back(sample.start_ms);
-      memory[p].push_back(sample.pss_kb / 1024.0);
     }
   }
   XCloseDisplay(display);
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
-  std::system(("rm -rf '" + home + "'").c_str());
+  std::filesystem::remove_all(home);
+  if (failed) return 1;
 
   const double start_ratio = median(start[0]) / median(start[1]);
   const double memory_ratio = median(memory[0]) / median(memory[1]);
