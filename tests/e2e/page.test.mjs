@@ -3,9 +3,13 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
+import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { promisify } from 'node:util';
 import { bridgeCall, makeHome, sleep, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
+
+const run = promisify(execFile);
 
 const PROFILES = [
   { id: 'p-work', name: 'Ada Work', email: 'ada@work.example', directories: ['~/work'] },
@@ -128,5 +132,31 @@ describe('page in the window', () => {
     await sleep(500);
     assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
     assert.equal(existsSync(links) ? readFileSync(links, 'utf8') : '', before);
+  });
+
+  test('an event reaches every listener of it, and no listener it was taken from', async () => {
+    const { driver } = app;
+    await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      window.__heard = [];
+      const hear = (tag) => (e) => window.__heard.push([tag, e.event, e.payload]);
+      Promise.all([
+        window.__OSTREL__.listen('quick-switch', hear('first')),
+        window.__OSTREL__.listen('quick-switch', hear('second')),
+        window.__OSTREL__.listen('quick-switch', hear('dropped')),
+        window.__OSTREL__.listen('tray-toast', hear('other event')),
+      ]).then(([, , unlisten]) => { unlisten(); done(); });`);
+    // The global shortcut sends "quick-switch" from the native side.
+    await run('xdotool', ['key', 'ctrl+alt+shift+g'], { env: home.env });
+    const heard = await waitFor(async () => {
+      const seen = await driver.executeScript('return window.__heard');
+      return seen.length >= 2 && seen;
+    }, 'the event');
+    await sleep(300);
+    assert.deepEqual(await driver.executeScript('return window.__heard'), [
+      ['first', 'quick-switch', null],
+      ['second', 'quick-switch', null],
+    ]);
+    assert.equal(heard.length, 2);
   });
 });
