@@ -4,7 +4,7 @@
 # - ICU: the system's own icu.dll (Windows 10 1903+), which exports the
 #   stable C API under unversioned names; compiled against the host's ICU
 #   headers with renaming off and linked through an import library made here;
-# - HTTP: WinHTTP (see src/core/updater/win/);
+# - HTTP: WinHTTP (see src/core/net/win/);
 # - the page's asset runtime belongs to the web view and is not built: its
 #   headers alone serve the built-in configuration.
 

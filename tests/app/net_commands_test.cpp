@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/commands/url_prefix.h"
+#include "core/net/url_prefix.h"
 #include "app/recording_platform.h"
 #include "core/rules/field_rules.h"
 #include "support/http_server.h"

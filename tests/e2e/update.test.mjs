@@ -51,7 +51,7 @@ async function startReleaseServer(artefact, signature) {
   const released = new Promise((resolve) => (release = resolve));
   const server = createServer(async (request, response) => {
     seen.push(request.url);
-    const base = `http://127.0.0.1:${server.address().port}`;
+    const base = `http://localhost:${server.address().port}`;
     const json = (value) => {
       response.writeHead(200, { 'content-type': 'application/json' });
       response.end(JSON.stringify(value));
@@ -124,7 +124,7 @@ describe('in-place update', () => {
 
     const env = {
       ...home.env,
-      OSTREL_AUTOMATION_UPDATER_ENDPOINT: `http://127.0.0.1:${server.port}/ostrel/latest.json`,
+      OSTREL_AUTOMATION_UPDATER_ENDPOINT: `http://localhost:${server.port}/ostrel/latest.json`,
       OSTREL_AUTOMATION_UPDATER_PUBKEY: key.publicKey,
       OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
     };

@@ -60,12 +60,17 @@ void HttpServer::route(const std::string& path, HttpResponse response) {
 }
 
 std::string HttpServer::url(const std::string& path) const {
-  return "http://127.0.0.1:" + std::to_string(port_) + path;
+  return "http://localhost:" + std::to_string(port_) + path;
 }
 
 std::vector<std::string> HttpServer::request_paths() const {
   std::lock_guard<std::mutex> lock(mu_);
   return requests_;
+}
+
+std::vector<std::string> HttpServer::request_heads() const {
+  std::lock_guard<std::mutex> lock(mu_);
+  return heads_;
 }
 
 void HttpServer::serve() {
@@ -96,6 +101,7 @@ void HttpServer::handle(int fd) {
   {
     std::lock_guard<std::mutex> lock(mu_);
     requests_.push_back(path);
+    heads_.push_back(request.substr(0, request.find("\r\n\r\n") + 2));
     auto it = routes_.find(path);
     if (it == routes_.end()) {
       response.status = 404;

@@ -31,8 +31,10 @@ class HttpServer {
 
   void route(const std::string& path, HttpResponse response);
   int port() const { return port_; }
-  std::string url(const std::string& path) const;  // "http://127.0.0.1:<port><path>"
+  std::string url(const std::string& path) const;  // "http://localhost:<port><path>"
   std::vector<std::string> request_paths() const;
+  // Each request's head (request line and headers), in arrival order.
+  std::vector<std::string> request_heads() const;
 
  private:
   void serve();
@@ -44,6 +46,7 @@ class HttpServer {
   mutable std::mutex mu_;
   std::map<std::string, HttpResponse> routes_;
   std::vector<std::string> requests_;
+  std::vector<std::string> heads_;
   std::thread thread_;
 };
 

@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "app/commands/update_channel.h"
-#include "core/updater/http_get.h"
+#include "core/net/http_get.h"
 
 namespace ostrel {
 namespace {
@@ -76,14 +76,14 @@ std::string reply(int status, const std::string& body) {
 
 TEST(WindowsHttpGet, ReadsBodyWithProgressAndSendsHeaders) {
   LoopbackServer server(reply(200, "0123456789"));
-  updater::HttpGetOptions options;
+  net::HttpGetOptions options;
   options.timeout_seconds = 10;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
   std::optional<std::uint64_t> announced;
   std::uint64_t received = 0;
   options.on_start = [&](std::optional<std::uint64_t> length) { announced = length; };
   options.on_chunk = [&](std::uint64_t n) { received += n; };
-  updater::HttpGetResult got = updater::http_get(server.url("/ostrel/latest.json"), options);
+  net::HttpGetResult got = net::http_get(server.url("/ostrel/latest.json"), options);
   ASSERT_EQ(got.error, "");
   EXPECT_EQ(got.status, 200);
   EXPECT_EQ(got.body, "0123456789");
@@ -97,9 +97,9 @@ TEST(WindowsHttpGet, ReadsBodyWithProgressAndSendsHeaders) {
 
 TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
   LoopbackServer server(reply(200, std::string(5000, 'x')));
-  updater::HttpGetOptions options;
+  net::HttpGetOptions options;
   options.max_body_bytes = 100;
-  EXPECT_EQ(updater::http_get(server.url("/big"), options).error, "the response is larger than allowed");
+  EXPECT_EQ(net::http_get(server.url("/big"), options).error, "the response is larger than allowed");
 
   // The server is gone: nothing listens on its port any more.
   std::string gone;
@@ -107,7 +107,7 @@ TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
     LoopbackServer closed(reply(200, ""), 0);
     gone = closed.url("/x");
   }
-  updater::HttpGetResult refused = updater::http_get(gone, {});
+  net::HttpGetResult refused = net::http_get(gone, {});
   EXPECT_NE(refused.error, "");
 }
 

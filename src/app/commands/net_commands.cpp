@@ -8,7 +8,7 @@
 #include "app/commands/ssh_test.h"
 #include "app/commands/task_pool.h"
 #include "app/commands/update_channel.h"
-#include "app/commands/url_prefix.h"
+#include "core/net/url_prefix.h"
 #include "core/rules/field_rules.h"
 #include "core/rules/home.h"
 #include "core/rules/ssh_key_rules.h"

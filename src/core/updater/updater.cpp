@@ -2,7 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/updater/http_get.h"
+#include "core/net/http_get.h"
+#include "core/net/url_prefix.h"
 #include "core/updater/install_package.h"
 #include "core/updater/minisign.h"
 #include "core/updater/version.h"
@@ -24,14 +25,14 @@ std::string text_member(const nlohmann::json& object, const char* key) {
 
 CheckResult check_for_update(const UpdaterConfig& config) {
   CheckResult result;
-  if (!is_allowed_update_url(config.endpoint)) {
+  if (!has_accepted_url_prefix(config.endpoint)) {
     result.error = "The update endpoint must use HTTPS";
     return result;
   }
-  HttpGetOptions options;
+  net::HttpGetOptions options;
   options.timeout_seconds = kManifestTimeoutSeconds;
   options.max_body_bytes = kMaxManifestBytes;
-  HttpGetResult got = http_get(config.endpoint, options);
+  net::HttpGetResult got = net::http_get(config.endpoint, options);
   if (!got.error.empty()) {
     result.error = "Could not fetch the update manifest: " + got.error;
     return result;
@@ -81,17 +82,17 @@ CheckResult check_for_update(const UpdaterConfig& config) {
 
 std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                                                 const std::function<void(const ProgressEvent&)>& progress) {
-  if (!is_allowed_update_url(package.url)) return "The update download must use HTTPS";
+  if (!has_accepted_url_prefix(package.url)) return "The update download must use HTTPS";
   auto emit = [&](ProgressEvent event) {
     if (progress) progress(event);
   };
-  HttpGetOptions options;
+  net::HttpGetOptions options;
   options.max_body_bytes = kMaxArtifactBytes;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     emit({ProgressEvent::Kind::Started, length, 0});
   };
   options.on_chunk = [&](std::uint64_t n) { emit({ProgressEvent::Kind::Progress, std::nullopt, n}); };
-  HttpGetResult got = http_get(package.url, options);
+  net::HttpGetResult got = net::http_get(package.url, options);
   if (!got.error.empty()) return "Update download failed: " + got.error;
   if (got.status < 200 || got.status > 299)
     return "Update download failed: HTTP status " + std::to_string(got.status);

@@ -1,5 +1,5 @@
 #pragma once
-// Which URLs the update fetch and the link opener accept.
+// Which URLs the update channel, the updater and the link opener accept.
 
 #include <string_view>
 

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "core/base/win/wide_text.h"
-#include "core/updater/http_get.h"
+#include "core/net/http_get.h"
 
-namespace ostrel::updater {
+namespace ostrel::net {
 
 namespace {
 
@@ -38,19 +38,8 @@ struct InternetCloser {
 };
 using Internet = std::unique_ptr<void, InternetCloser>;
 
-bool starts_with_host(const std::string& url, const std::string& prefix) {
-  if (url.compare(0, prefix.size(), prefix) != 0) return false;
-  if (url.size() == prefix.size()) return true;
-  char next = url[prefix.size()];
-  return next == ':' || next == '/' || next == '?' || next == '#';
-}
 
 }  // namespace
-
-bool is_allowed_update_url(const std::string& url) {
-  return url.compare(0, 8, "https://") == 0 || starts_with_host(url, "http://127.0.0.1") ||
-         starts_with_host(url, "http://localhost") || starts_with_host(url, "http://[::1]");
-}
 
 HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   HttpGetResult result;
@@ -157,4 +146,4 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   return result;
 }
 
-}  // namespace ostrel::updater
+}  // namespace ostrel::net

@@ -1,5 +1,6 @@
 #pragma once
-// Plain HTTP(S) GET for the updater, with certificate checks on and a bounded body.
+// Plain HTTP(S) GET for the updater and the update channel: certificate checks
+// on, a bounded body, redirects only to HTTPS (at most five).
 
 #include <cstdint>
 #include <functional>
@@ -7,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::updater {
+namespace ostrel::net {
 
 struct HttpGetOptions {
   long timeout_seconds = 0;            // whole request; 0 = no limit
@@ -27,8 +28,5 @@ struct HttpGetResult {
 
 HttpGetResult http_get(const std::string& url, const HttpGetOptions& options);
 
-// True for "https://" URLs and for plain HTTP to the loopback host, the only
-// places the updater talks to.
-bool is_allowed_update_url(const std::string& url);
 
-}  // namespace ostrel::updater
+}  // namespace ostrel::net

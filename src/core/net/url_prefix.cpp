@@ -1,4 +1,4 @@
-#include "app/commands/url_prefix.h"
+#include "core/net/url_prefix.h"
 
 namespace ostrel {
 

@@ -1,9 +1,9 @@
-// The channel request through the updater's WinHTTP client.
+// The channel request, through the shared HTTP client.
 
 #include "app/commands/update_channel.h"
-#include "app/commands/url_prefix.h"
 #include "core/json/value.h"
-#include "core/updater/http_get.h"
+#include "core/net/http_get.h"
+#include "core/net/url_prefix.h"
 
 namespace ostrel {
 
@@ -17,10 +17,10 @@ ChannelFetch fetch_channel_json(const std::string& url) {
     out.error = "Update URL must be https";
     return out;
   }
-  updater::HttpGetOptions options;
+  net::HttpGetOptions options;
   options.timeout_seconds = kTimeoutSeconds;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
-  updater::HttpGetResult got = updater::http_get(url, options);
+  net::HttpGetResult got = net::http_get(url, options);
   if (!got.error.empty()) {
     out.error = "Update check failed: " + got.error;
     return out;

@@ -1,10 +1,10 @@
-#include "core/updater/http_get.h"
+#include "core/net/http_get.h"
 
 #include <curl/curl.h>
 
 #include <mutex>
 
-namespace ostrel::updater {
+namespace ostrel::net {
 
 namespace {
 
@@ -39,19 +39,8 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-bool starts_with_host(const std::string& url, const std::string& prefix) {
-  if (url.compare(0, prefix.size(), prefix) != 0) return false;
-  if (url.size() == prefix.size()) return true;
-  char next = url[prefix.size()];
-  return next == ':' || next == '/' || next == '?' || next == '#';
-}
 
 }  // namespace
-
-bool is_allowed_update_url(const std::string& url) {
-  return url.compare(0, 8, "https://") == 0 || starts_with_host(url, "http://127.0.0.1") ||
-         starts_with_host(url, "http://localhost") || starts_with_host(url, "http://[::1]");
-}
 
 HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   static std::once_flag init;
@@ -105,4 +94,4 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   return result;
 }
 
-}  // namespace ostrel::updater
+}  // namespace ostrel::net
