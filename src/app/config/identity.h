@@ -4,10 +4,11 @@
 
 #include <string_view>
 
+#include "core/base/identity.h"
+
 namespace ostrel {
 
 inline constexpr std::string_view kProductName = "Ostrel";
 inline constexpr std::string_view kAppVersion = "1.1.1";
-inline constexpr std::string_view kAppIdentifier = "com.tandrevik.ostrel";
 
 }  // namespace ostrel

@@ -7,11 +7,10 @@
 #include <filesystem>
 #include <string>
 
+#include "core/base/identity.h"
 #include "core/base/result.h"
 
 namespace ostrel {
-
-inline constexpr const char* kAppIdentifier = "com.tandrevik.ostrel";
 
 // The data folder, created with any missing parents. Failures:
 // "Could not resolve app data dir: ..." (no configuration folder can be
