@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/dispatcher.h"
+#include "core/json/value.h"
 #include "platform/bridge_names.h"
 #include "platform/main_thread.h"
 #include "platform/navigation_policy.h"
@@ -99,14 +100,19 @@ gboolean Bridge::on_message(WebKitUserContentManager*, JSCValue* value, WebKitSc
 
 void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMessageReply* reply) {
   auto pending = make_pending(context, reply);
-  nlohmann::json call = nlohmann::json::parse(text, nullptr, false);
-  if (call.is_discarded() || !call.is_object() || !call.contains("cmd") || !call["cmd"].is_string()) {
+  // The shared reader caps nesting, so a page cannot hand over a value deep
+  // enough to exhaust the stack when it is copied or destroyed.
+  Result<JsonValue> parsed = parse_json_value(text);
+  if (!parsed.ok() || !parsed.value().is_object() || !parsed.value().contains("cmd") ||
+      !parsed.value()["cmd"].is_string()) {
     pending->send(reply_text(nullptr, false, "\"Malformed bridge call\""));
     return;
   }
+  nlohmann::json& call = parsed.value();
   const nlohmann::json id = call.value("id", nlohmann::json());
   const std::string name = call["cmd"].get<std::string>();
-  nlohmann::json args = call.contains("args") && call["args"].is_object() ? call["args"] : nlohmann::json::object();
+  nlohmann::json args = call.contains("args") && call["args"].is_object() ? std::move(call["args"])
+                                                                          : nlohmann::json::object();
 
   // Only the top frame of our own pages may call; the bridge script is only
   // injected there, and the view never loads anything else.

@@ -75,6 +75,16 @@ describe('page in the window', () => {
     }
   });
 
+  test('a call nested far too deep is refused and the application keeps answering', async () => {
+    const reply = await app.driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      const depth = 100000;
+      const text = '{"id":1,"cmd":"get_profiles","args":{"deep":' + '['.repeat(depth) + ']'.repeat(depth) + '}}';
+      window.webkit.messageHandlers.ostrel.postMessage(text).then((r) => done(String(r)), (e) => done('error: ' + e));`);
+    assert.deepEqual(JSON.parse(reply), { id: null, ok: false, value: 'Malformed bridge call' });
+    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
+  });
+
   test('shell operations pass only when the table grants them', async () => {
     const { driver } = app;
     assert.deepEqual(await bridgeCall(driver, 'plugin:app|version', {}), { ok: true, value: '1.1.1' });
