@@ -48,10 +48,21 @@ describe('window', () => {
   }
 
   // Setup has run once the page's window exists and the page answers.
-  async function settledVisibility() {
+  // Setup shows the window some time after it exists; a busy machine stretches
+  // that, so a window that must show is awaited, and one that must stay hidden
+  // is given a second to prove it.
+  async function expectVisibility(visible, window = null) {
     await waitFor(async () => (await appWindows(home.env)).length > 0, 'the window');
-    await sleep(300);
-    return (await visibleAppWindows(home.env)).length > 0;
+    const shown = async () => {
+      const ids = await visibleAppWindows(home.env);
+      return window ? ids.includes(window) : ids.length > 0;
+    };
+    if (visible) {
+      await waitFor(shown, 'the window to show');
+    } else {
+      await sleep(1000);
+      assert.equal(await shown(), false, 'the window stays hidden');
+    }
   }
 
   const starts = [
@@ -76,14 +87,14 @@ describe('window', () => {
       if (start.settings) home.write('settings.json', JSON.stringify(start.settings));
       if (start.marker) home.write(MARKER, '');
       await driven(start.args);
-      assert.equal(await settledVisibility(), start.visible);
+      await expectVisibility(start.visible);
       assert.equal(home.exists(MARKER), false, 'every start consumes the marker');
     });
   }
 
   test('a close request hides the window when the tray and background are on', async () => {
     const app = await driven([]);
-    assert.equal(await settledVisibility(), true);
+    await expectVisibility(true);
     const [id] = await visibleAppWindows(home.env);
     await sendCloseRequest(home.env, id);
     await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
@@ -94,7 +105,7 @@ describe('window', () => {
   test('a close request ends the application when running in the background is off', async () => {
     home.write('settings.json', JSON.stringify({ trayEnabled: true, runInBackground: false }));
     await driven([]);
-    assert.equal(await settledVisibility(), true);
+    await expectVisibility(true);
     const [id] = await visibleAppWindows(home.env);
     await sendCloseRequest(home.env, id);
     await waitFor(async () => (await appWindows(home.env)).length === 0, 'the window to be destroyed');
@@ -103,7 +114,7 @@ describe('window', () => {
   test('a second launch shows the first window and ends', async () => {
     const first = startApp(home.env, ['--background']);
     running.push(first);
-    assert.equal(await settledVisibility(), false);
+    await expectVisibility(false);
     const second = startApp(home.env, ['--some-argument']);
     running.push(second);
     const { code } = await second.exited;
@@ -122,7 +133,7 @@ describe('window', () => {
       // Started with --background; a marker makes this start visible.
       if (restart.marker) home.write(MARKER, '');
       const app = await driven(['--background']);
-      assert.equal(await settledVisibility(), restart.visible);
+      await expectVisibility(restart.visible);
       const [before] = await appWindows(home.env);
       await tagWindow(home.env, before);
       // The call never answers: the process image is replaced under the session.
@@ -131,8 +142,7 @@ describe('window', () => {
         const ids = await appWindows(home.env);
         return ids.length === 1 && !(await isTagged(home.env, ids[0])) ? ids[0] : null;
       }, 'the restarted window');
-      await sleep(500);
-      assert.equal((await visibleAppWindows(home.env)).includes(after), restart.visible);
+      await expectVisibility(restart.visible, after);
       assert.equal(home.exists(MARKER), false);
     });
   }
