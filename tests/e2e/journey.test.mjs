@@ -401,7 +401,9 @@ describe('a first session', () => {
     assert.equal(settings.theme, 'dark');
     assert.equal(settings.launchAtLogin, true);
     assert.equal(settings.globalShortcut, 'Control+Alt+Shift+K');
-    const entry = readFileSync(join(home.env.XDG_CONFIG_HOME, 'autostart', 'com.tandrevik.ostrel.desktop'), 'utf8');
+    const entryPath = join(home.env.XDG_CONFIG_HOME, 'autostart', 'com.tandrevik.ostrel.desktop');
+    const entry = readFileSync(entryPath, 'utf8');
+    await run('desktop-file-validate', [entryPath]); // rejects with its complaints
     assert.match(entry, /^\[Desktop Entry\]$/m);
     const exec = entry.match(/^Exec=(.*)$/m)?.[1] ?? '';
     assert.ok(exec.includes(APP) && exec.endsWith('--background'), exec);
