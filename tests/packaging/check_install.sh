@@ -17,6 +17,9 @@ exe=$prefix/bin/ostrel
 if readelf -d "$exe" 2>/dev/null | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
   fail "bin/ostrel keeps a run path into the build tree"
 fi
+if missing=$(ldd "$exe" 2>&1 | grep 'not found'); then
+  fail "bin/ostrel needs libraries that are not installed: $missing"
+fi
 
 entry=$prefix/share/applications/com.tandrevik.ostrel.desktop
 if [[ ! -f $entry ]]; then
