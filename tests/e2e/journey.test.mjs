@@ -415,6 +415,7 @@ describe('a first session', () => {
   });
 
   test('every main view in the dark theme', async () => {
+    await dismissToasts();
     await screenshot('list');
     await newProfile();
     await screenshot('form');
