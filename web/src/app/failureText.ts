@@ -8,3 +8,8 @@ export function failureText(failure: unknown): string {
   }
   return '';
 }
+
+/** As `failureText`, but never empty for a failure without a text: it is shown as it converts. */
+export function describeFailure(failure: unknown): string {
+  return failureText(failure) || String(failure);
+}

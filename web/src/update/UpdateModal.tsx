@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { failureText } from '../app/failureText';
+import { describeFailure } from '../app/failureText';
 import { useEscapeToClose } from '../views/useEscapeToClose';
 import { installUpdate, openUpdateDownload } from './install';
 import type { UpdateOffer, UpdateProgressEvent } from './types';
@@ -9,7 +9,6 @@ export interface UpdateModalProps {
   onDismiss: () => void;
 }
 
-const describe = (failure: unknown) => failureText(failure) || String(failure);
 
 /** Tracks the byte count of one download and words it for the progress line. */
 function progressTracker(show: (text: string) => void) {
@@ -56,7 +55,7 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
       await installUpdate(offerRef.current, progressTracker(setProgress));
       // Busy stays on while the application restarts.
     } catch (failure) {
-      setError(describe(failure));
+      setError(describeFailure(failure));
       setBusy(false);
       setProgress(null);
     }
@@ -69,7 +68,7 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
       await openUpdateDownload(offerRef.current);
       setProgress('Download opened in your browser.');
     } catch (failure) {
-      setError(describe(failure));
+      setError(describeFailure(failure));
     }
     setBusy(false);
   };

@@ -24,7 +24,8 @@ import {
   type TextField,
 } from './profileFormValues';
 import { SshSigningTab, type SshTestResult } from './SshSigningTab';
-import { failureText, trimText } from './text';
+import { describeFailure } from '../app/failureText';
+import { trimText } from './text';
 import { useEscapeToClose } from './useEscapeToClose';
 
 const TAB_LABELS: Record<FormTab, string> = {
@@ -111,7 +112,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
       const answer = await testSshConnection(values.sshKey, host);
       result = { success: answer?.success === true, message: String(answer?.message ?? '') };
     } catch (failure) {
-      result = { success: false, message: failureText(failure) };
+      result = { success: false, message: describeFailure(failure) };
     }
     if (!mounted.current) return;
     setTesting(false);

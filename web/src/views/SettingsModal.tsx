@@ -2,7 +2,8 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { isMacPlatform } from '../bridge';
 import type { AppSettings, ThemeMode } from '../bridge/types';
 import { shortcutFromKeyEvent } from './shortcut';
-import { failureText, trimText } from './text';
+import { describeFailure } from '../app/failureText';
+import { trimText } from './text';
 import { useEscapeToClose } from './useEscapeToClose';
 
 export interface SettingsModalProps {
@@ -62,7 +63,7 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
       await onSave(draft);
       onClose();
     } catch (failure) {
-      if (mounted.current) setError(failureText(failure));
+      if (mounted.current) setError(describeFailure(failure));
     } finally {
       if (mounted.current) setSaving(false);
     }
@@ -75,7 +76,7 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
     try {
       await onCheckUpdates();
     } catch (failure) {
-      if (mounted.current) setError(failureText(failure));
+      if (mounted.current) setError(describeFailure(failure));
     } finally {
       if (mounted.current) setChecking(false);
     }
