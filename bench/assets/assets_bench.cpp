@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "app/config/built_in_config.h"
+#include "support/ratio_reporter.h"
 #include "app/config/content_security_policy.h"
 #include "platform/assets/asset_lookup.h"
 #include "platform/assets/serve_asset.h"
@@ -73,28 +74,6 @@ void BM_ProduceBuiltInConfig(benchmark::State& state) {
 }
 BENCHMARK(BM_ProduceBuiltInConfig);
 
-// Remembers each benchmark's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratio(const char* label, const std::string& ours, const std::string& peer) const {
-    auto a = times_.find(ours), b = times_.find(peer);
-    if (a == times_.end() || b == times_.end() || b->second <= 0) return;
-    std::printf("ratio %s = %.2fx\n", label, a->second / b->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 }  // namespace ostrel
 
@@ -102,7 +81,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("embedded files: %zu\n", ostrel::embedded_web_assets().table.size());
-  ostrel::RatioReporter reporter;
+  ostrel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_ratio("lookup, perfect hash / std::unordered_map", "BM_FindEveryAsset",
                        "BM_FindEveryAssetInUnorderedMap");

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/model/profile.h"
+#include "support/ratio_reporter.h"
 
 namespace {
 
@@ -91,38 +92,16 @@ BENCHMARK(BM_Profiles500_Nlohmann)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Profiles5MiB_Ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Profiles5MiB_Nlohmann)->Unit(benchmark::kMillisecond);
 
-// Remembers each benchmark's time per iteration for the ratio lines.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-        times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-
-  void print_ratio(const char* label, const std::string& ours, const std::string& theirs) const {
-    auto a = times_.find(ours), b = times_.find(theirs);
-    if (a == times_.end() || b == times_.end() || a->second <= 0) return;
-    std::printf("ratio %s: nlohmann+conversion / ours = %.2fx\n", label, b->second / a->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   std::printf("files: 500 profiles = %zu bytes; 5 MiB file = %zu bytes\n", file_500().size(), file_5mib().size());
-  RatioReporter reporter;
+  ostrel::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("500 profiles", "BM_Profiles500_Ours", "BM_Profiles500_Nlohmann");
-  reporter.print_ratio("5 MiB", "BM_Profiles5MiB_Ours", "BM_Profiles5MiB_Nlohmann");
+  reporter.print_ratio("500 profiles: nlohmann+conversion / ours", "BM_Profiles500_Nlohmann", "BM_Profiles500_Ours");
+  reporter.print_ratio("5 MiB: nlohmann+conversion / ours", "BM_Profiles5MiB_Nlohmann", "BM_Profiles5MiB_Ours");
   benchmark::Shutdown();
   return 0;
 }
