@@ -1,17 +1,10 @@
 // test_ssh_connection, fetch_update_channel and open_external_url against a
 // stand-in ssh, a loopback HTTP server and a stand-in xdg-open.
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <thread>
-
 #include <gtest/gtest.h>
 
-#include "core/net/url_prefix.h"
 #include "app/recording_platform.h"
+#include "core/net/url_prefix.h"
 #include "core/rules/field_rules.h"
 #include "support/http_server.h"
 #include "support/temp_home.h"
@@ -139,60 +132,13 @@ TEST_F(NetTest, UpdateChannelFetch) {
   EXPECT_EQ(server.request_paths().size(), 4u);  // refused URLs never reach the network
 }
 
-// Accepts one connection on loopback, keeps the request head and answers with `body`.
-class OneShotServer {
- public:
-  explicit OneShotServer(std::string body) : body_(std::move(body)) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-    ::listen(fd_, 1);
-    socklen_t len = sizeof addr;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
-    port_ = ntohs(addr.sin_port);
-    thread_ = std::thread([this] {
-      int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      char buf[4096];
-      while (head_.find("\r\n\r\n") == std::string::npos) {
-        ssize_t n = ::read(client, buf, sizeof buf);
-        if (n <= 0) break;
-        head_.append(buf, static_cast<size_t>(n));
-      }
-      std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                          std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" + body_;
-      (void)::write(client, reply.data(), reply.size());
-      ::close(client);
-    });
-  }
-  ~OneShotServer() {
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  int port() const { return port_; }
-  std::string head() {
-    thread_.join();
-    thread_ = std::thread([] {});
-    return head_;
-  }
-
- private:
-  std::string body_;
-  std::string head_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::thread thread_;
-};
-
 TEST_F(NetTest, UpdateChannelRequestHeaders) {
-  OneShotServer server(R"({"v":1})");
-  CommandOutcome outcome =
-      call(app, "fetch_update_channel", {{"url", "http://localhost:" + std::to_string(server.port()) + "/ch?x=1"}});
+  HttpServer server;
+  server.route("/ch?x=1", {200, "application/json", R"({"v":1})"});
+  CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", server.url("/ch?x=1")}});
   EXPECT_EQ(outcome.json, R"({"v":1})");
-  std::string head = server.head();
+  ASSERT_EQ(server.request_heads().size(), 1u);
+  std::string head = server.request_heads()[0];
   EXPECT_TRUE(head.starts_with("GET /ch?x=1 HTTP/1.1\r\n")) << head;
   EXPECT_NE(head.find("\r\nAccept: application/json\r\n"), std::string::npos) << head;
   EXPECT_NE(head.find("\r\nCache-Control: no-cache\r\n"), std::string::npos) << head;
