@@ -1,62 +1,14 @@
 // The page views in Debian's chromium against the built page: the profile
 // round trip in the browser fallback, real keyboard paths, and a screenshot of
 // every dialog in both themes (build/artifacts/views-*.png).
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { startStaticServer } from '../../tests/browser/static-server.mjs';
-import { installShellStandIn } from './shellStandIn.mjs';
+import { row, shoot as shootAs, useBrowser } from './browser.mjs';
 
-const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const dist = process.env.OSTREL_WEB_DIST ?? join(web, 'dist');
-const artifacts = join(web, '..', 'build', 'artifacts');
-const CHROMIUM = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
-
-let server;
-let context;
-let profileDir;
-
-before(async () => {
-  assert.ok(existsSync(join(dist, 'index.html')), `build the page first (no ${dist}/index.html)`);
-  server = await startStaticServer(dist);
-  profileDir = mkdtempSync(join(tmpdir(), 'ostrel-views-'));
-  context = await chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, headless: true, args: FLAGS });
-  mkdirSync(artifacts, { recursive: true });
-});
-
-after(async () => {
-  await context?.close();
-  await server?.close();
-  if (profileDir) rmSync(profileDir, { recursive: true, force: true });
-});
-
-async function openPage({ theme = 'light', shell = null } = {}) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (msg) => msg.type() === 'error' && errors.push(msg.text()));
-  page.on('pageerror', (err) => errors.push(String(err)));
-  await page.setViewportSize({ width: 1000, height: 800 });
-  await page.addInitScript((value) => localStorage.setItem('osl-theme', value), theme);
-  if (shell) await page.addInitScript(installShellStandIn, shell);
-  await page.goto(server.url + '/');
-  await page.waitForSelector('.app:not(.app--loading)');
-  await page.evaluate(() => document.fonts.ready);
-  return { page, errors };
-}
-
-const row = (page, name) => page.locator('.profile-row', { has: page.locator('h3', { hasText: name }) });
+const openPage = useBrowser();
 const toast = (page, text) => page.locator('.toast-content', { hasText: text }).first().waitFor();
 
-async function shoot(page, name) {
-  // Dialogs rise in; wait until every animation has settled before the picture.
-  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
-  await page.screenshot({ path: join(artifacts, `views-${name}.png`) });
-}
+const shoot = (page, name) => shootAs(page, `views-${name}`);
 
 describe('profile round trip in the browser fallback', () => {
   it('creates, edits, activates through the preview, and deletes after confirming', async () => {

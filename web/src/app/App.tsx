@@ -449,24 +449,14 @@ export function App() {
       </main>
 
       {formOpen && (
-        <div class="overlay" role="presentation" onClick={() => setFormOpen(false)}>
-          <div
-            class="form-popup"
-            role="dialog"
-            aria-modal="true"
-            aria-label={editingProfile ? 'Edit Profile' : 'Add New Profile'}
-            onClick={(event) => event.stopPropagation()}
-          >
-            <ProfileForm
-              profile={editingProfile}
-              onSave={saveProfileFromForm}
-              onCancel={() => {
-                setFormOpen(false);
-                setEditingProfile(null);
-              }}
-            />
-          </div>
-        </div>
+        <ProfileForm
+          profile={editingProfile}
+          onSave={saveProfileFromForm}
+          onCancel={() => {
+            setFormOpen(false);
+            setEditingProfile(null);
+          }}
+        />
       )}
       {pendingActivation && (
         <DiffModal

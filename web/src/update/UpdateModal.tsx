@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { describeFailure } from '../app/failureText';
-import { useEscapeToClose } from '../views/useEscapeToClose';
+import { Modal } from '../views/Modal';
 import { installUpdate, openUpdateDownload } from './install';
 import type { UpdateOffer, UpdateProgressEvent } from './types';
 
@@ -45,7 +45,6 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
   const dismiss = () => {
     if (!locked) onDismiss();
   };
-  useEscapeToClose(dismiss, !locked);
 
   const install = async () => {
     setBusy(true);
@@ -106,58 +105,50 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
   }
 
   return (
-    <div class="overlay" role="presentation" onClick={dismiss}>
-      <div
-        class="update-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="update-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div class="update-header">
-          <div>
-            <p class="update-eyebrow">{eyebrow}</p>
-            <h2 id="update-title">{title}</h2>
-            <p class="update-sub">
-              {offer.currentVersion} → {offer.latestVersion}
-            </p>
-          </div>
-          {!locked && (
-            <button type="button" class="update-close" aria-label="Close" onClick={dismiss}>
-              ×
-            </button>
-          )}
-        </div>
-        {offer.notes ? (
-          <div class="update-notes">
-            <p class="update-notes-label">What's new</p>
-            <p class="update-notes-body">{offer.notes}</p>
-          </div>
-        ) : (
+    <Modal class="update-modal" labelledBy="update-title" onClose={dismiss} escape={!locked}>
+      <div class="update-header">
+        <div>
+          <p class="update-eyebrow">{eyebrow}</p>
+          <h2 id="update-title">{title}</h2>
           <p class="update-sub">
-            {offer.forced
-              ? 'Please install this update to continue using Ostrel.'
-              : 'A newer version is ready to install.'}
+            {offer.currentVersion} → {offer.latestVersion}
           </p>
-        )}
-        {progress && <p class="update-progress">{progress}</p>}
-        {error && <p class="update-error">{error}</p>}
-        <div class="update-actions">
-          {!offer.forced && (
-            <button type="button" class="update-later" disabled={busy} onClick={dismiss}>
-              Later
-            </button>
-          )}
-          {action}
         </div>
-        {!offer.updater && (
-          <p class="update-help">
-            {offer.downloadUrl
-              ? 'In-app install is not ready for this platform yet. Use Download update to get the installer.'
-              : 'In-app installer is not available for this build.'}
-          </p>
+        {!locked && (
+          <button type="button" class="update-close" aria-label="Close" onClick={dismiss}>
+            ×
+          </button>
         )}
       </div>
-    </div>
+      {offer.notes ? (
+        <div class="update-notes">
+          <p class="update-notes-label">What's new</p>
+          <p class="update-notes-body">{offer.notes}</p>
+        </div>
+      ) : (
+        <p class="update-sub">
+          {offer.forced
+            ? 'Please install this update to continue using Ostrel.'
+            : 'A newer version is ready to install.'}
+        </p>
+      )}
+      {progress && <p class="update-progress">{progress}</p>}
+      {error && <p class="update-error">{error}</p>}
+      <div class="update-actions">
+        {!offer.forced && (
+          <button type="button" class="update-later" disabled={busy} onClick={dismiss}>
+            Later
+          </button>
+        )}
+        {action}
+      </div>
+      {!offer.updater && (
+        <p class="update-help">
+          {offer.downloadUrl
+            ? 'In-app install is not ready for this platform yet. Use Download update to get the installer.'
+            : 'In-app installer is not available for this build.'}
+        </p>
+      )}
+    </Modal>
   );
 }

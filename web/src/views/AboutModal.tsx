@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { getVersion } from '../bridge';
 import { ABOUT_INFO, BUILT_IN_VERSION } from './aboutInfo';
-import { useEscapeToClose } from './useEscapeToClose';
+import { Modal } from './Modal';
 
 export interface AboutModalProps {
   onClose: () => void;
@@ -9,7 +9,6 @@ export interface AboutModalProps {
 
 export function AboutModal({ onClose }: AboutModalProps) {
   const [version, setVersion] = useState('…');
-  useEscapeToClose(onClose);
 
   useEffect(() => {
     let live = true;
@@ -23,65 +22,57 @@ export function AboutModal({ onClose }: AboutModalProps) {
   }, []);
 
   return (
-    <div class="overlay" role="presentation" onClick={onClose}>
-      <div
-        class="about-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="about-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div class="about-header">
-          <div class="about-brand">
-            <img class="about-icon" src="/app-icon.png" width={48} height={48} alt="" />
-            <div>
-              <p class="about-eyebrow">About</p>
-              <h2 id="about-title">{ABOUT_INFO.name}</h2>
-              <p class="about-desc">{ABOUT_INFO.description}</p>
-            </div>
+    <Modal class="about-modal" labelledBy="about-title" onClose={onClose}>
+      <div class="about-header">
+        <div class="about-brand">
+          <img class="about-icon" src="/app-icon.png" width={48} height={48} alt="" />
+          <div>
+            <p class="about-eyebrow">About</p>
+            <h2 id="about-title">{ABOUT_INFO.name}</h2>
+            <p class="about-desc">{ABOUT_INFO.description}</p>
           </div>
-          <button type="button" class="about-close" aria-label="Close" onClick={onClose}>
-            ×
-          </button>
         </div>
-        <dl class="about-grid">
-          <div>
-            <dt>Version</dt>
-            <dd>{version}</dd>
-          </div>
-          <div>
-            <dt>Developer</dt>
-            <dd>{ABOUT_INFO.nick}</dd>
-          </div>
-          <div>
-            <dt>Email</dt>
-            <dd>
-              <a href={`mailto:${ABOUT_INFO.email}`}>{ABOUT_INFO.email}</a>
-            </dd>
-          </div>
-          <div>
-            <dt>Website</dt>
-            <dd>
-              <a href={ABOUT_INFO.website} target="_blank" rel="noopener noreferrer">
-                {ABOUT_INFO.websiteLabel}
-              </a>
-            </dd>
-          </div>
-          <div>
-            <dt>Stack</dt>
-            <dd>{ABOUT_INFO.stack}</dd>
-          </div>
-          <div>
-            <dt>Bundle ID</dt>
-            <dd class="mono">{ABOUT_INFO.identifier}</dd>
-          </div>
-        </dl>
-        <div class="about-footer">
-          <button type="button" class="about-done" onClick={onClose}>
-            Close
-          </button>
-        </div>
+        <button type="button" class="about-close" aria-label="Close" onClick={onClose}>
+          ×
+        </button>
       </div>
-    </div>
+      <dl class="about-grid">
+        <div>
+          <dt>Version</dt>
+          <dd>{version}</dd>
+        </div>
+        <div>
+          <dt>Developer</dt>
+          <dd>{ABOUT_INFO.nick}</dd>
+        </div>
+        <div>
+          <dt>Email</dt>
+          <dd>
+            <a href={`mailto:${ABOUT_INFO.email}`}>{ABOUT_INFO.email}</a>
+          </dd>
+        </div>
+        <div>
+          <dt>Website</dt>
+          <dd>
+            <a href={ABOUT_INFO.website} target="_blank" rel="noopener noreferrer">
+              {ABOUT_INFO.websiteLabel}
+            </a>
+          </dd>
+        </div>
+        <div>
+          <dt>Stack</dt>
+          <dd>{ABOUT_INFO.stack}</dd>
+        </div>
+        <div>
+          <dt>Bundle ID</dt>
+          <dd class="mono">{ABOUT_INFO.identifier}</dd>
+        </div>
+      </dl>
+      <div class="about-footer">
+        <button type="button" class="about-done" onClick={onClose}>
+          Close
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -1,5 +1,5 @@
-import { useLayoutEffect, useRef } from 'preact/hooks';
-import { useEscapeToClose } from './useEscapeToClose';
+import { useRef } from 'preact/hooks';
+import { Modal } from './Modal';
 
 export interface ConfirmModalProps {
   title: string;
@@ -11,35 +11,28 @@ export interface ConfirmModalProps {
 }
 
 export function ConfirmModal({ title, message, confirmLabel, danger = false, onConfirm, onCancel }: ConfirmModalProps) {
+  // Enter right after opening must not destroy anything: Cancel holds the focus.
   const cancelRef = useRef<HTMLButtonElement>(null);
-  useEscapeToClose(onCancel);
-  // Enter right after opening must not destroy anything: Cancel holds the focus
-  // from the very commit that shows the dialog.
-  useLayoutEffect(() => {
-    cancelRef.current?.focus();
-  }, []);
 
   return (
-    <div class="overlay" role="presentation" onClick={onCancel}>
-      <div
-        class="confirm-modal"
-        role="alertdialog"
-        aria-modal="true"
-        aria-labelledby="confirm-title"
-        aria-describedby="confirm-message"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2 id="confirm-title">{title}</h2>
-        <p id="confirm-message">{message}</p>
-        <div class="confirm-actions">
-          <button type="button" class="confirm-cancel" ref={cancelRef} onClick={onCancel}>
-            Cancel
-          </button>
-          <button type="button" class={danger ? 'confirm-ok is-danger' : 'confirm-ok'} onClick={onConfirm}>
-            {confirmLabel}
-          </button>
-        </div>
+    <Modal
+      class="confirm-modal"
+      role="alertdialog"
+      labelledBy="confirm-title"
+      describedBy="confirm-message"
+      onClose={onCancel}
+      initialFocus={cancelRef}
+    >
+      <h2 id="confirm-title">{title}</h2>
+      <p id="confirm-message">{message}</p>
+      <div class="confirm-actions">
+        <button type="button" class="confirm-cancel" ref={cancelRef} onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" class={danger ? 'confirm-ok is-danger' : 'confirm-ok'} onClick={onConfirm}>
+          {confirmLabel}
+        </button>
       </div>
-    </div>
+    </Modal>
   );
 }

@@ -1,7 +1,7 @@
-import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
-import { useEscapeToClose } from './useEscapeToClose';
+import { Modal } from './Modal';
 
 export interface DiffModalProps {
   current: ActiveProfileAnswer | null;
@@ -12,67 +12,54 @@ export interface DiffModalProps {
 
 export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps) {
   const confirmRef = useRef<HTMLButtonElement>(null);
-  useEscapeToClose(onCancel);
-  // Focused in the same commit as the dialog appears, so a key pressed at once lands here.
-  useLayoutEffect(() => {
-    confirmRef.current?.focus();
-  }, []);
 
   // Worked out at every rendering, so a new live record shows at once.
   const rows = buildDiffRows(current, next);
 
   return (
-    <div class="overlay" role="presentation" onClick={onCancel}>
-      <div
-        class="diff-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="diff-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div class="diff-header">
-          <div>
-            <p class="diff-eyebrow">Activate preview</p>
-            <h2 id="diff-title">Review changes</h2>
-            <p class="diff-sub">{diffSummary(rows)}</p>
-          </div>
-          <button type="button" class="diff-close" aria-label="Close" onClick={onCancel}>
-            ×
-          </button>
+    <Modal class="diff-modal" labelledBy="diff-title" onClose={onCancel} initialFocus={confirmRef}>
+      <div class="diff-header">
+        <div>
+          <p class="diff-eyebrow">Activate preview</p>
+          <h2 id="diff-title">Review changes</h2>
+          <p class="diff-sub">{diffSummary(rows)}</p>
         </div>
-        <div class="diff-table-wrap">
-          <table class="diff-table">
-            <thead>
-              <tr>
-                <th>Field</th>
-                <th>Current</th>
-                <th>New</th>
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((row) => (
-                <tr key={row.label} class={row.changed ? 'is-changed' : undefined}>
-                  <td>{row.label}</td>
-                  <td>
-                    <code>{row.from}</code>
-                  </td>
-                  <td>
-                    <code>{row.to}</code>
-                  </td>
-                </tr>
-              ))}
-            </tbody>
-          </table>
-        </div>
-        <div class="diff-actions">
-          <button type="button" class="diff-cancel" onClick={onCancel}>
-            Cancel
-          </button>
-          <button type="button" class="diff-confirm" ref={confirmRef} onClick={onConfirm}>
-            Activate
-          </button>
-        </div>
+        <button type="button" class="diff-close" aria-label="Close" onClick={onCancel}>
+          ×
+        </button>
       </div>
-    </div>
+      <div class="diff-table-wrap">
+        <table class="diff-table">
+          <thead>
+            <tr>
+              <th>Field</th>
+              <th>Current</th>
+              <th>New</th>
+            </tr>
+          </thead>
+          <tbody>
+            {rows.map((row) => (
+              <tr key={row.label} class={row.changed ? 'is-changed' : undefined}>
+                <td>{row.label}</td>
+                <td>
+                  <code>{row.from}</code>
+                </td>
+                <td>
+                  <code>{row.to}</code>
+                </td>
+              </tr>
+            ))}
+          </tbody>
+        </table>
+      </div>
+      <div class="diff-actions">
+        <button type="button" class="diff-cancel" onClick={onCancel}>
+          Cancel
+        </button>
+        <button type="button" class="diff-confirm" ref={confirmRef} onClick={onConfirm}>
+          Activate
+        </button>
+      </div>
+    </Modal>
   );
 }

@@ -26,7 +26,7 @@ import {
 import { SshSigningTab, type SshTestResult } from './SshSigningTab';
 import { describeFailure } from '../app/failureText';
 import { trimText } from './text';
-import { useEscapeToClose } from './useEscapeToClose';
+import { Modal } from './Modal';
 
 const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.BASIC]: 'Basic Info',
@@ -64,8 +64,6 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const testRun = useRef(0);
   const pendingReport = useRef<Control | null>(null);
   const loadedProfile = useRef(profile);
-
-  useEscapeToClose(onCancel);
 
   useEffect(() => {
     mounted.current = true;
@@ -266,30 +264,37 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   };
 
   return (
-    <div class="profile-form">
-      <h2>{profile ? 'Edit Profile' : 'Add New Profile'}</h2>
-      <div class="tab-navigation">
-        {FORM_TABS.map((id) => (
-          <button key={id} type="button" class={id === tab ? 'tab-button active' : 'tab-button'} onClick={() => setTab(id)}>
-            {TAB_LABELS[id]}
-          </button>
-        ))}
-      </div>
-      <form noValidate onSubmit={onSubmit}>
-        {FORM_TABS.map((id) => (
-          <div key={id} data-tab={id} class={id === tab ? 'tab-content active' : 'tab-content'}>
-            {panels[id]}
-          </div>
-        ))}
-        <div class="form-actions">
-          <button type="button" class="cancel-btn" onClick={onCancel}>
-            Cancel
-          </button>
-          <button type="submit" class="save-btn">
-            Save
-          </button>
+    <Modal class="form-popup" labelledBy="profile-form-title" onClose={onCancel}>
+      <div class="profile-form">
+        <h2 id="profile-form-title">{profile ? 'Edit Profile' : 'Add New Profile'}</h2>
+        <div class="tab-navigation">
+          {FORM_TABS.map((id) => (
+            <button
+              key={id}
+              type="button"
+              class={id === tab ? 'tab-button active' : 'tab-button'}
+              onClick={() => setTab(id)}
+            >
+              {TAB_LABELS[id]}
+            </button>
+          ))}
         </div>
-      </form>
-    </div>
+        <form noValidate onSubmit={onSubmit}>
+          {FORM_TABS.map((id) => (
+            <div key={id} data-tab={id} class={id === tab ? 'tab-content active' : 'tab-content'}>
+              {panels[id]}
+            </div>
+          ))}
+          <div class="form-actions">
+            <button type="button" class="cancel-btn" onClick={onCancel}>
+              Cancel
+            </button>
+            <button type="submit" class="save-btn">
+              Save
+            </button>
+          </div>
+        </form>
+      </div>
+    </Modal>
   );
 }

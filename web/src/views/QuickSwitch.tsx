@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
-import { useEscapeToClose } from './useEscapeToClose';
+import { Modal } from './Modal';
 
 export interface QuickSwitchProps {
   profiles: Profile[];
@@ -23,13 +23,6 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   const [highlight, setHighlight] = useState(() => firstSwitchable(shown, activeProfile));
   const searchRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
-
-  useEscapeToClose(onClose);
-
-  // Focused in the same commit as the dialog appears, so typing at once filters.
-  useLayoutEffect(() => {
-    searchRef.current?.focus();
-  }, []);
 
   // Reset in the same commit as the new list, so an Enter typed right after
   // the filter never acts on an index of the previous list.
@@ -58,41 +51,34 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   };
 
   return (
-    <div class="overlay" role="presentation" onClick={onClose}>
-      <div
-        class="quick-switch"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="quick-switch-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div class="quick-switch-header">
-          <div>
-            <p class="quick-eyebrow">Quick switch</p>
-            <h2 id="quick-switch-title">Choose a profile</h2>
-          </div>
-          <button type="button" class="quick-close" aria-label="Close" onClick={onClose}>
-            ×
-          </button>
+    <Modal class="quick-switch" labelledBy="quick-switch-title" onClose={onClose} initialFocus={searchRef}>
+      <div class="quick-switch-header">
+        <div>
+          <p class="quick-eyebrow">Quick switch</p>
+          <h2 id="quick-switch-title">Choose a profile</h2>
         </div>
-        {profiles.length === 0 ? (
-          <p class="quick-empty">No profiles yet.</p>
-        ) : (
-          <>
-            <input
-              ref={searchRef}
-              type="search"
-              class="quick-search"
-              placeholder="Type to filter, ↑↓ to move, Enter to switch"
-              aria-label="Filter profiles"
-              value={filter}
-              onInput={(event) => setFilter(event.currentTarget.value)}
-              onKeyDown={onKeyDown}
-            />
-            {shown.length === 0 ? <p class="quick-empty">No profiles match.</p> : null}
-          </>
-        )}
-        {shown.length === 0 ? null : (
+        <button type="button" class="quick-close" aria-label="Close" onClick={onClose}>
+          ×
+        </button>
+      </div>
+      {profiles.length === 0 ? (
+        <p class="quick-empty">No profiles yet.</p>
+      ) : (
+        <>
+          <input
+            ref={searchRef}
+            type="search"
+            class="quick-search"
+            placeholder="Type to filter, ↑↓ to move, Enter to switch"
+            aria-label="Filter profiles"
+            value={filter}
+            onInput={(event) => setFilter(event.currentTarget.value)}
+            onKeyDown={onKeyDown}
+          />
+          {shown.length === 0 ? <p class="quick-empty">No profiles match.</p> : null}
+        </>
+      )}
+      {shown.length === 0 ? null : (
         <ul class="quick-list" ref={listRef}>
           {shown.map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
@@ -117,8 +103,7 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
             );
           })}
         </ul>
-        )}
-      </div>
-    </div>
+      )}
+    </Modal>
   );
 }

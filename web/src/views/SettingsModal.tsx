@@ -4,7 +4,7 @@ import type { AppSettings, ThemeMode } from '../bridge/types';
 import { shortcutFromKeyEvent } from './shortcut';
 import { describeFailure } from '../app/failureText';
 import { trimText } from './text';
-import { useEscapeToClose } from './useEscapeToClose';
+import { Modal } from './Modal';
 
 export interface SettingsModalProps {
   settings: AppSettings;
@@ -21,8 +21,6 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState<string | null>(null);
   const mounted = useRef(true);
-
-  useEscapeToClose(onClose, !recording);
 
   useEffect(
     () => () => {
@@ -86,124 +84,116 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
   const toggleRecording = () => setRecording((was) => !was);
 
   return (
-    <div class="overlay" role="presentation" onClick={onClose}>
-      <div
-        class="settings-modal"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby="settings-title"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div class="settings-header">
-          <div>
-            <p class="settings-eyebrow">Preferences</p>
-            <h2 id="settings-title">Settings</h2>
-          </div>
-          <button type="button" class="settings-close" aria-label="Close" onClick={onClose}>
-            ×
-          </button>
+    <Modal class="settings-modal" labelledBy="settings-title" onClose={onClose} escape={!recording}>
+      <div class="settings-header">
+        <div>
+          <p class="settings-eyebrow">Preferences</p>
+          <h2 id="settings-title">Settings</h2>
         </div>
-        <form class="settings-form" onSubmit={onSubmit}>
-          <label class="settings-field">
-            <span>Theme</span>
-            <select value={draft.theme} onChange={(event) => update('theme', event.currentTarget.value as ThemeMode)}>
-              <option value="system">Match system</option>
-              <option value="light">Light</option>
-              <option value="dark">Dark</option>
-            </select>
-          </label>
+        <button type="button" class="settings-close" aria-label="Close" onClick={onClose}>
+          ×
+        </button>
+      </div>
+      <form class="settings-form" onSubmit={onSubmit}>
+        <label class="settings-field">
+          <span>Theme</span>
+          <select value={draft.theme} onChange={(event) => update('theme', event.currentTarget.value as ThemeMode)}>
+            <option value="system">Match system</option>
+            <option value="light">Light</option>
+            <option value="dark">Dark</option>
+          </select>
+        </label>
+        <label class="settings-check">
+          <input
+            type="checkbox"
+            checked={draft.trayEnabled}
+            onChange={(event) => update('trayEnabled', event.currentTarget.checked)}
+          />
+          <span>Show menu bar / system tray icon (quick Git profile switch)</span>
+        </label>
+        {isMacPlatform ? (
           <label class="settings-check">
             <input
               type="checkbox"
-              checked={draft.trayEnabled}
-              onChange={(event) => update('trayEnabled', event.currentTarget.checked)}
-            />
-            <span>Show menu bar / system tray icon (quick Git profile switch)</span>
-          </label>
-          {isMacPlatform ? (
-            <label class="settings-check">
-              <input
-                type="checkbox"
-                checked={draft.showProfileInMenuBar}
-                disabled={!draft.trayEnabled}
-                onChange={(event) => update('showProfileInMenuBar', event.currentTarget.checked)}
-              />
-              <span>Show the active profile next to the menu bar icon</span>
-            </label>
-          ) : null}
-          <label class="settings-check">
-            <input
-              type="checkbox"
-              checked={draft.runInBackground}
+              checked={draft.showProfileInMenuBar}
               disabled={!draft.trayEnabled}
-              onChange={(event) => update('runInBackground', event.currentTarget.checked)}
+              onChange={(event) => update('showProfileInMenuBar', event.currentTarget.checked)}
             />
-            <span>Keep running in background when window is closed (use tray to switch profiles)</span>
+            <span>Show the active profile next to the menu bar icon</span>
           </label>
-          <label class="settings-check">
-            <input
-              type="checkbox"
-              checked={draft.launchAtLogin}
-              onChange={(event) => update('launchAtLogin', event.currentTarget.checked)}
-            />
-            <span>Launch at login (starts in background when tray is enabled)</span>
-          </label>
-          <div class="settings-field">
-            <span id="shortcut-label">Global shortcut</span>
-            <div class="shortcut-row">
-              <button
-                type="button"
-                class={recording ? 'shortcut-display is-recording' : 'shortcut-display'}
-                aria-labelledby="shortcut-label"
-                onClick={toggleRecording}
-              >
-                {recording ? 'Press the new shortcut…' : shortcut || 'Not set'}
-              </button>
-              <button type="button" class="shortcut-action" onClick={toggleRecording}>
-                {recording ? 'Cancel' : 'Record'}
-              </button>
-              <button
-                type="button"
-                class="shortcut-action"
-                disabled={shortcut === ''}
-                onClick={() => {
-                  setRecording(false);
-                  update('globalShortcut', '');
-                }}
-              >
-                Clear
-              </button>
-            </div>
-            <p class="settings-help">
-              Opens the window and quick switcher from any app. Pick a combo other apps do not use; it needs Command,
-              Ctrl or Alt.
-            </p>
-          </div>
-          <div class="settings-update-row">
-            <div>
-              <p class="settings-update-title">App updates</p>
-              <p class="settings-help">Checks the server for optional, recommended, or required releases.</p>
-            </div>
+        ) : null}
+        <label class="settings-check">
+          <input
+            type="checkbox"
+            checked={draft.runInBackground}
+            disabled={!draft.trayEnabled}
+            onChange={(event) => update('runInBackground', event.currentTarget.checked)}
+          />
+          <span>Keep running in background when window is closed (use tray to switch profiles)</span>
+        </label>
+        <label class="settings-check">
+          <input
+            type="checkbox"
+            checked={draft.launchAtLogin}
+            onChange={(event) => update('launchAtLogin', event.currentTarget.checked)}
+          />
+          <span>Launch at login (starts in background when tray is enabled)</span>
+        </label>
+        <div class="settings-field">
+          <span id="shortcut-label">Global shortcut</span>
+          <div class="shortcut-row">
             <button
               type="button"
-              class="settings-check-updates"
-              disabled={checking || !onCheckUpdates}
-              onClick={checkUpdates}
+              class={recording ? 'shortcut-display is-recording' : 'shortcut-display'}
+              aria-labelledby="shortcut-label"
+              onClick={toggleRecording}
             >
-              {checking ? 'Checking…' : 'Check for updates'}
+              {recording ? 'Press the new shortcut…' : shortcut || 'Not set'}
+            </button>
+            <button type="button" class="shortcut-action" onClick={toggleRecording}>
+              {recording ? 'Cancel' : 'Record'}
+            </button>
+            <button
+              type="button"
+              class="shortcut-action"
+              disabled={shortcut === ''}
+              onClick={() => {
+                setRecording(false);
+                update('globalShortcut', '');
+              }}
+            >
+              Clear
             </button>
           </div>
-          {error ? <p class="settings-error">{error}</p> : null}
-          <div class="settings-actions">
-            <button type="button" class="settings-cancel" onClick={onClose}>
-              Cancel
-            </button>
-            <button type="submit" class="settings-save" disabled={saving}>
-              {saving ? 'Saving…' : 'Save'}
-            </button>
+          <p class="settings-help">
+            Opens the window and quick switcher from any app. Pick a combo other apps do not use; it needs Command,
+            Ctrl or Alt.
+          </p>
+        </div>
+        <div class="settings-update-row">
+          <div>
+            <p class="settings-update-title">App updates</p>
+            <p class="settings-help">Checks the server for optional, recommended, or required releases.</p>
           </div>
-        </form>
-      </div>
-    </div>
+          <button
+            type="button"
+            class="settings-check-updates"
+            disabled={checking || !onCheckUpdates}
+            onClick={checkUpdates}
+          >
+            {checking ? 'Checking…' : 'Check for updates'}
+          </button>
+        </div>
+        {error ? <p class="settings-error">{error}</p> : null}
+        <div class="settings-actions">
+          <button type="button" class="settings-cancel" onClick={onClose}>
+            Cancel
+          </button>
+          <button type="submit" class="settings-save" disabled={saving}>
+            {saving ? 'Saving…' : 'Save'}
+          </button>
+        </div>
+      </form>
+    </Modal>
   );
 }

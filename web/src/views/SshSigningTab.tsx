@@ -60,6 +60,12 @@ export function SshSigningTab({
             list="ssh-hosts"
             value={host}
             onInput={(event) => onHostChange(event.currentTarget.value)}
+            onKeyDown={(event) => {
+              // Enter here means the test, not saving the whole form.
+              if (event.key !== 'Enter') return;
+              event.preventDefault();
+              if (canTest) onTest();
+            }}
           />
           <datalist id="ssh-hosts">
             {SSH_TEST_HOSTS.map((name) => (

@@ -1,0 +1,137 @@
+import type { ComponentChildren, RefObject } from 'preact';
+import { useLayoutEffect, useRef } from 'preact/hooks';
+import { useEscapeToClose } from './useEscapeToClose';
+
+export interface ModalProps {
+  /** The dialog box's class, which also gives it its look. */
+  class: string;
+  role?: 'dialog' | 'alertdialog';
+  labelledBy: string;
+  describedBy?: string;
+  /** Called by a click on the backdrop and by Escape. */
+  onClose: () => void;
+  /** Escape handling; off while the dialog must not be closed by it. */
+  escape?: boolean;
+  /** The element that takes the focus at opening; otherwise the first field. */
+  initialFocus?: RefObject<HTMLElement>;
+  children: ComponentChildren;
+}
+
+// Open dialogs' backdrops, newest last: only the last one is live.
+const openModals: HTMLElement[] = [];
+// Toasts lie above every dialog; their close buttons stay usable.
+const STAYS_LIVE = '.toast-container';
+const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
+
+function isShown(element: HTMLElement): boolean {
+  return typeof element.checkVisibility === 'function' ? element.checkVisibility() : true;
+}
+
+/** The elements Tab walks through inside `box`, in document order. */
+function tabbableIn(box: HTMLElement): HTMLElement[] {
+  return Array.from(box.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
+    (element) => element.tabIndex >= 0 && !element.matches(':disabled') && isShown(element),
+  );
+}
+
+function focusFirst(box: HTMLElement) {
+  const tabbable = tabbableIn(box);
+  const field = tabbable.find((element) => element.matches('input, select, textarea'));
+  (field ?? tabbable[0] ?? box).focus();
+}
+
+/** Everything beside the topmost dialog is inert: no focus, no clicks, not read out. */
+function settleInertness(parent: HTMLElement) {
+  const top = openModals[openModals.length - 1];
+  const live = top?.parentElement === parent ? top : null;
+  for (const child of Array.from(parent.children) as HTMLElement[]) {
+    child.inert = live !== null && child !== live && !child.matches(STAYS_LIVE);
+  }
+}
+
+/** Where Tab (or Shift+Tab) goes from `from`, wrapping round inside the dialog. */
+function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement {
+  const position = (element: HTMLElement) => from.compareDocumentPosition(element);
+  if (backwards) {
+    const before = tabbable.filter((element) => position(element) & Node.DOCUMENT_POSITION_PRECEDING);
+    return before[before.length - 1] ?? tabbable[tabbable.length - 1];
+  }
+  return tabbable.find((element) => position(element) & Node.DOCUMENT_POSITION_FOLLOWING) ?? tabbable[0];
+}
+
+/**
+ * A page dialog: the backdrop, the box with its role and labelling, Escape,
+ * and the keyboard kept inside while it is the topmost one. Focus goes in at
+ * opening and back to the control that had it when the dialog closes.
+ */
+export function Modal({
+  class: boxClass,
+  role = 'dialog',
+  labelledBy,
+  describedBy,
+  onClose,
+  escape = true,
+  initialFocus,
+  children,
+}: ModalProps) {
+  const overlayRef = useRef<HTMLDivElement>(null);
+  const boxRef = useRef<HTMLDivElement>(null);
+
+  useEscapeToClose(onClose, escape);
+
+  // In the commit that shows the dialog, so a key pressed at once lands inside.
+  useLayoutEffect(() => {
+    const overlay = overlayRef.current!;
+    const box = boxRef.current!;
+    const parent = overlay.parentElement;
+    const focused = document.activeElement;
+    const opener = focused instanceof HTMLElement && focused !== document.body ? focused : null;
+    openModals.push(overlay);
+    if (parent) settleInertness(parent);
+    if (initialFocus?.current) initialFocus.current.focus();
+    else focusFirst(box);
+
+    const onKeyDown = (event: KeyboardEvent) => {
+      if (event.key !== 'Tab' || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+      if (openModals[openModals.length - 1] !== overlay) return;
+      event.preventDefault();
+      const tabbable = tabbableIn(box);
+      if (tabbable.length === 0) {
+        box.focus();
+        return;
+      }
+      const focused = document.activeElement;
+      // From outside the box (nothing focused, say) Tab enters at the first element.
+      const from = focused && box.contains(focused) ? focused : box;
+      nextTabStop(tabbable, from, event.shiftKey).focus();
+    };
+    window.addEventListener('keydown', onKeyDown);
+
+    return () => {
+      window.removeEventListener('keydown', onKeyDown);
+      openModals.splice(openModals.indexOf(overlay), 1);
+      if (parent) settleInertness(parent);
+      if (opener?.isConnected) opener.focus();
+      const top = openModals[openModals.length - 1];
+      const topBox = top?.firstElementChild as HTMLElement | null | undefined;
+      if (topBox && !topBox.contains(document.activeElement)) focusFirst(topBox);
+    };
+  }, []);
+
+  return (
+    <div class="overlay" role="presentation" ref={overlayRef} onClick={onClose}>
+      <div
+        class={boxClass}
+        role={role}
+        aria-modal="true"
+        aria-labelledby={labelledBy}
+        aria-describedby={describedBy}
+        tabIndex={-1}
+        ref={boxRef}
+        onClick={(event) => event.stopPropagation()}
+      >
+        {children}
+      </div>
+    </div>
+  );
+}
