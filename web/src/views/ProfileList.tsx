@@ -1,4 +1,5 @@
-import { useMemo, useState } from 'preact/hooks';
+import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
@@ -6,6 +7,19 @@ import { filterProfiles } from './profileFilter';
 /** Rows enter one after another, but never more than 240 ms late. */
 export function rowEntryDelayMs(index: number): number {
   return Math.min(index, 8) * 30;
+}
+
+/** The height of the list's first row, followed as the window and the texts change. */
+function useFirstRowHeight(list: RefObject<HTMLUListElement>, firstId: string | undefined): number | null {
+  const [height, setHeight] = useState<number | null>(null);
+  useLayoutEffect(() => {
+    const row = list.current?.firstElementChild;
+    if (!(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return undefined;
+    const observer = new ResizeObserver(() => setHeight(row.offsetHeight));
+    observer.observe(row);
+    return () => observer.disconnect();
+  }, [firstId]);
+  return height;
 }
 
 export interface ProfileListProps {
@@ -27,6 +41,8 @@ export function ProfileList({
 }: ProfileListProps) {
   const [search, setSearch] = useState('');
   const shown = useMemo(() => filterProfiles(profiles, search), [profiles, search]);
+  const rowsRef = useRef<HTMLUListElement>(null);
+  const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
 
   return (
     <div class="profile-list">
@@ -49,7 +65,11 @@ export function ProfileList({
           {profiles.length === 0 ? 'No profiles yet. Create one to get started.' : 'No profiles match your search.'}
         </p>
       ) : (
-        <ul class="profile-rows">
+        <ul
+          class="profile-rows"
+          ref={rowsRef}
+          style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
+        >
           {shown.map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
             const folders = profile.directories ?? [];
