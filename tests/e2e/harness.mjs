@@ -166,6 +166,13 @@ export const appWindows = async (env) => titled(env, await xdotool(env, 'search'
 export const visibleAppWindows = async (env) =>
   titled(env, await xdotool(env, 'search', '--onlyvisible', '--name', '^Ostrel$'));
 
+/** Writes the shown window as a PNG, taken from the X server: the web view's
+ * own snapshot never answers with software painting. */
+export async function captureWindow(env, file) {
+  const [id] = await visibleAppWindows(env);
+  await run('import', ['-window', id, file], { env });
+}
+
 export async function windowState(env, id) {
   const { stdout } = await run('xprop', ['-id', id, '_NET_WM_STATE'], { env });
   return stdout;

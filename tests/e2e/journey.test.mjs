@@ -15,6 +15,7 @@ import { By, Key } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
+  captureWindow,
   killAppProcesses,
   makeHome,
   sendCloseRequest,
@@ -95,9 +96,7 @@ describe('a first session', () => {
       `the ${name} view to settle`,
     );
     const theme = await driver.executeScript("return document.documentElement.dataset.theme || 'light'");
-    // Taken from the X server: the web view's own snapshot never answers with software painting.
-    const [id] = await visibleAppWindows(home.env);
-    await run('import', ['-window', id, join(ARTIFACTS, `journey-${theme}-${name}.png`)], { env: home.env });
+    await captureWindow(home.env, join(ARTIFACTS, `journey-${theme}-${name}.png`));
   }
 
   // Waits for a native dialog by its title, gives it the keyboard and types into it.

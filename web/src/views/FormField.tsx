@@ -22,12 +22,17 @@ export interface SelectFieldProps {
   onChange: (value: string) => void;
 }
 
-/** A value no option offers (one that came in by import) stays as it is until the user picks. */
+/**
+ * A value no option offers (one that came in by import) stays as it is until
+ * the user picks, and is shown as itself rather than as a blank choice.
+ */
 export function SelectField({ id, label, value, options, onChange }: SelectFieldProps) {
+  const offered = options.some(([optionValue]) => optionValue === value);
+  const shown: readonly Option[] = offered ? options : [...options, [value, value]];
   return (
     <FormGroup id={id} label={label}>
       <select id={id} value={value} onChange={(event) => onChange(event.currentTarget.value)}>
-        {options.map(([optionValue, optionLabel]) => (
+        {shown.map(([optionValue, optionLabel]) => (
           <option key={optionValue} value={optionValue}>
             {optionLabel}
           </option>

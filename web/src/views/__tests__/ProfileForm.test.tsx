@@ -55,9 +55,13 @@ describe('ProfileForm saving', () => {
     });
   });
 
-  it('saves back values that no list offers unless the user picks an option', () => {
+  it('shows values that no list offers as themselves and saves them back unless the user picks an option', () => {
     const { onSave } = open({ id: 'p', name: 'P', email: 'p@x.example', editor: 'atom', pushDefault: 'tracking' });
     tabTo('Git Config');
+    expect([field('editor'), field('pushDefault')].map((select) => [select.value, select.selectedOptions[0]?.text])).toEqual([
+      ['atom', 'atom'],
+      ['tracking', 'tracking'],
+    ]);
     save();
     choose('pushDefault', 'current');
     save();
