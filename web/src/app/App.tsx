@@ -31,7 +31,7 @@ import type { ProfileDraft } from '../views';
 import { runUpdateCheck, UpdateModal, useUpdateSchedule } from '../update';
 import type { UpdateOffer } from '../update';
 import { recordAfterActivation, toUpdateProfileInput } from './activation';
-import { failureText } from './failureText';
+import { failureText } from '../bridge/failureText';
 import { importOutcome, planImport } from './importPlan';
 import { newProfileId } from './newProfileId';
 import { applyTheme, watchSystemScheme } from './theme';

@@ -24,7 +24,7 @@ import {
   type TextField,
 } from './profileFormValues';
 import { SshSigningTab, type SshTestResult } from './SshSigningTab';
-import { describeFailure } from '../app/failureText';
+import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { useEscapeToClose } from './useEscapeToClose';
 
