@@ -1,0 +1,116 @@
+import { useRef, useState } from 'preact/hooks';
+import { exportProfiles, getProfiles, importProfilesFile, saveProfiles } from '../bridge';
+import { failureText } from '../bridge/failureText';
+import type { Profile } from '../bridge/types';
+import { importOutcome, planImport } from './importPlan';
+import { newProfileId } from './newProfileId';
+import { quoted } from './quoted';
+import type { AskConfirm } from './useConfirm';
+import type { ShowToast } from './useToasts';
+
+export interface ProfileStoreNeeds {
+  showToast: ShowToast;
+  askConfirm: AskConfirm;
+  /** Whether a stored profile is the live identity (it may not be deleted). */
+  isActive: (profile: Profile) => boolean;
+  mounted: { readonly current: boolean };
+}
+
+/** The stored profile list: loading it, and every change the page stores. */
+export function useProfileStore({ showToast, askConfirm, isActive, mounted }: ProfileStoreNeeds) {
+  const [profiles, setProfiles] = useState<Profile[]>([]);
+  // The newest list, also between a store and the render that shows it.
+  const latest = useRef<Profile[]>([]);
+  const saveChain = useRef<Promise<void>>(Promise.resolve());
+  latest.current = profiles;
+
+  const loadProfileList = async () => {
+    try {
+      const list = (await getProfiles()) ?? [];
+      if (!mounted.current) return;
+      latest.current = list;
+      setProfiles(list);
+    } catch (failure) {
+      console.error('Failed to load profiles:', failure);
+      if (!mounted.current) return;
+      latest.current = [];
+      setProfiles([]);
+      showToast('Error loading profiles', 'error');
+    }
+  };
+
+  // A store that waits behind another applies its change to the list that one
+  // stored, so two overlapping changes (a delete during an import) both survive.
+  const persistProfiles = (change: (stored: Profile[]) => Profile[]): Promise<void> => {
+    const store = async () => {
+      const list = change(latest.current);
+      try {
+        await saveProfiles(list);
+      } catch (failure) {
+        console.error('Failed to save profiles:', failure);
+        showToast('Error saving profiles', 'error');
+        throw failure;
+      }
+      latest.current = list;
+      setProfiles(list);
+    };
+    const task = saveChain.current.then(store, store);
+    saveChain.current = task.catch(() => {});
+    return task;
+  };
+
+  const deleteProfile = async (id: string): Promise<void> => {
+    const profile = latest.current.find((p) => p.id === id);
+    if (!profile) return;
+    if (isActive(profile)) {
+      showToast('Cannot delete the active profile', 'error');
+      return;
+    }
+    const confirmed = await askConfirm({
+      title: 'Delete profile?',
+      message: `${quoted(profile.name)} (${profile.email}) will be removed. This cannot be undone.`,
+      confirmLabel: 'Delete',
+      danger: true,
+    });
+    if (!confirmed) return;
+    await persistProfiles((stored) => stored.filter((p) => p.id !== id));
+    showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
+  };
+
+  const exportAllProfiles = async () => {
+    const list = latest.current;
+    if (list.length === 0) {
+      showToast('No profiles to export', 'warning');
+      return;
+    }
+    try {
+      const answer = await exportProfiles(list);
+      if (answer == null) showToast('Export cancelled', 'info');
+      else showToast(`Exported to ${answer.path}`, 'success', 4200);
+    } catch (failure) {
+      console.error('Export error:', failure);
+      showToast('Failed to export profiles', 'error');
+    }
+  };
+
+  const importFromFile = async () => {
+    try {
+      const answer = await importProfilesFile();
+      if (answer == null) {
+        showToast('Import cancelled', 'info');
+        return;
+      }
+      const incoming = Array.isArray(answer.profiles) ? answer.profiles : [];
+      const plan = planImport(latest.current, incoming, newProfileId);
+      if (plan.taken.length > 0) {
+        await persistProfiles((stored) => [...stored, ...plan.taken]);
+      }
+      for (const toast of importOutcome(plan)) showToast(toast.message, toast.type, toast.duration);
+    } catch (failure) {
+      console.error('Import error:', failure);
+      showToast(failureText(failure) || 'Failed to import profiles', 'error');
+    }
+  };
+
+  return { profiles, latest, loadProfileList, persistProfiles, deleteProfile, exportAllProfiles, importFromFile };
+}
