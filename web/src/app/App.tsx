@@ -82,6 +82,7 @@ export function App() {
       showToast('Please wait, an operation is in progress', 'info');
       return;
     }
+    if (store.loadFailure !== null) void store.loadProfileList();
     void activation.loadActiveProfile();
   };
 
@@ -166,6 +167,7 @@ export function App() {
           </div>
           <ProfileList
             profiles={store.profiles}
+            loadFailure={store.loadFailure}
             activeProfile={activeProfile}
             onActivate={activation.requestActivation}
             onEdit={openForm}

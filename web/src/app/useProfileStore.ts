@@ -19,10 +19,18 @@ export interface ProfileStoreNeeds {
 /** The stored profile list: loading it, and every change the page stores. */
 export function useProfileStore({ showToast, askConfirm, isActive, mounted }: ProfileStoreNeeds) {
   const [profiles, setProfiles] = useState<Profile[]>([]);
+  // The text of the last failed load; while set, the list was not read and nothing is stored.
+  const [loadFailure, setLoadFailureState] = useState<string | null>(null);
+  const unread = useRef<string | null>(null);
   // The newest list, also between a store and the render that shows it.
   const latest = useRef<Profile[]>([]);
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   latest.current = profiles;
+
+  const setLoadFailure = (text: string | null) => {
+    unread.current = text;
+    setLoadFailureState(text);
+  };
 
   const loadProfileList = async () => {
     try {
@@ -30,11 +38,13 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
       if (!mounted.current) return;
       latest.current = list;
       setProfiles(list);
+      setLoadFailure(null);
     } catch (failure) {
       console.error('Failed to load profiles:', failure);
       if (!mounted.current) return;
       latest.current = [];
       setProfiles([]);
+      setLoadFailure(failureText(failure) || 'Error loading profiles');
       showToast('Error loading profiles', 'error');
     }
   };
@@ -43,8 +53,11 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
   // stored, so two overlapping changes (a delete during an import) both survive.
   const persistProfiles = (change: (stored: Profile[]) => Profile[]): Promise<void> => {
     const store = async () => {
-      const list = change(latest.current);
+      let list: Profile[] = [];
       try {
+        // An empty list that stands for one never read must not replace the stored one.
+        if (unread.current !== null) throw unread.current;
+        list = change(latest.current);
         await saveProfiles(list);
       } catch (failure) {
         console.error('Failed to save profiles:', failure);
@@ -112,5 +125,5 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     }
   };
 
-  return { profiles, latest, loadProfileList, persistProfiles, deleteProfile, exportAllProfiles, importFromFile };
+  return { profiles, loadFailure, latest, loadProfileList, persistProfiles, deleteProfile, exportAllProfiles, importFromFile };
 }

@@ -10,6 +10,8 @@ export function rowEntryDelayMs(index: number): number {
 
 export interface ProfileListProps {
   profiles: Profile[];
+  /** Why the stored list could not be read; shown in place of the empty list's message. */
+  loadFailure?: string | null;
   activeProfile: ActiveProfileAnswer | null;
   onActivate: (profile: Profile) => void;
   onEdit: (profile: Profile) => void;
@@ -19,6 +21,7 @@ export interface ProfileListProps {
 
 export function ProfileList({
   profiles,
+  loadFailure = null,
   activeProfile,
   onActivate,
   onEdit,
@@ -46,7 +49,9 @@ export function ProfileList({
       </div>
       {shown.length === 0 ? (
         <p class="no-results">
-          {profiles.length === 0 ? 'No profiles yet. Create one to get started.' : 'No profiles match your search.'}
+          {profiles.length > 0
+            ? 'No profiles match your search.'
+            : (loadFailure ?? 'No profiles yet. Create one to get started.')}
         </p>
       ) : (
         <ul class="profile-rows">

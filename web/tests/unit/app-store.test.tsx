@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { Profile } from '../../src/bridge/types';
 import { ada, bob, cyd, liveAs, storedSettings } from './fixtures';
 import { buttonIn, renderApp, rowOf, toastTexts } from './renderApp';
-import { deferred, installShell, type Handler } from './shellStandIn';
+import { deferred, installShell, profilesOnDisk, type Handler } from './shellStandIn';
 
 function shellWith(save: Handler, extra: Record<string, Handler> = {}) {
   return installShell({
@@ -139,5 +139,52 @@ describe('the profile form', () => {
     const added = (shell.commands('save_profiles')[0].args.profiles as Profile[])[3];
     expect(added.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(rowOf('Dee')).toBeTruthy();
+  });
+});
+
+describe('a list that could not be read', () => {
+  const READ_FAILURE = 'Failed to read profiles: Permission denied (os error 13)';
+  const dee: Profile = { id: 'd4', name: 'Dee', email: 'dee@example.net' };
+
+  async function addDee(container: ParentNode) {
+    if (!document.querySelector('.form-popup')) {
+      fireEvent.click(buttonIn(container, 'New profile'));
+      await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+    }
+    fireEvent.input(document.querySelector('.form-popup input#name')!, { target: { value: dee.name } });
+    fireEvent.input(document.querySelector('.form-popup input#email')!, { target: { value: dee.email } });
+    fireEvent.click(document.querySelector('.save-btn')!);
+  }
+  const importDee = async (container: ParentNode) => fireEvent.click(buttonIn(container, 'Import'));
+
+  it.each([
+    { title: 'a new profile', act: addDee, refused: ['Error saving profiles'], stored: 'Profile "Dee" added' },
+    { title: 'an import', act: importDee, refused: ['Error saving profiles', READ_FAILURE], stored: '1 profile imported' },
+  ])('shows why, refuses $title, and stores it once Refresh has read the list', async ({ act, refused, stored }) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    disk.readFailure = READ_FAILURE;
+    const shell = installShell({
+      get_settings: () => storedSettings,
+      get_active_profile: () => liveAs(ada),
+      update_profile: () => ({ success: true }),
+      import_profiles_file: () => ({ profiles: [dee], path: '/tmp/in.json' }),
+      ...disk.handlers,
+    });
+    const view = await renderApp();
+    expect(view.container.querySelector('.no-results')?.textContent).toBe(READ_FAILURE);
+    expect(toastTexts()).toEqual(['Error loading profiles']);
+
+    // Readable again, but the page has not read it: nothing may be built on the empty list.
+    disk.readFailure = null;
+    await act(view.container);
+    await waitFor(() => expect(toastTexts().slice(1)).toEqual(refused));
+    expect(shell.commands('save_profiles')).toHaveLength(0);
+
+    fireEvent.click(buttonIn(view.container, 'Refresh'));
+    await waitFor(() => expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3'));
+    await act(view.container);
+    await waitFor(() => expect(toastTexts()).toContain(stored));
+    expect(disk.list.map((p) => p.name)).toEqual(['Ada Lovelace', 'Bob Work', 'Cyd', 'Dee']);
   });
 });
