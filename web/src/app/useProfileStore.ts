@@ -2,7 +2,7 @@ import { useRef, useState } from 'preact/hooks';
 import { exportProfiles, getProfiles, importProfilesFile, saveProfiles } from '../bridge';
 import { failureText } from '../bridge/failureText';
 import type { Profile } from '../bridge/types';
-import { importOutcome, planImport } from './importPlan';
+import { importOutcome, planImport, type ImportPlan } from './importPlan';
 import { newProfileId } from './newProfileId';
 import { quoted } from './quoted';
 import type { AskConfirm } from './useConfirm';
@@ -49,23 +49,26 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     }
   };
 
-  // A store that waits behind another applies its change to the list that one
-  // stored, so two overlapping changes (a delete during an import) both survive.
-  const persistProfiles = (change: (stored: Profile[]) => Profile[]): Promise<void> => {
+  // Each store reads the stored list afresh and applies its one change to it,
+  // so profiles added outside the page and a store queued ahead both survive.
+  // A change that answers null has nothing to store.
+  const persistProfiles = (change: (stored: Profile[]) => Profile[] | null): Promise<void> => {
     const store = async () => {
-      let list: Profile[] = [];
+      let list: Profile[] | null = null;
+      let stored: Profile[] = [];
       try {
         // An empty list that stands for one never read must not replace the stored one.
         if (unread.current !== null) throw unread.current;
-        list = change(latest.current);
-        await saveProfiles(list);
+        stored = (await getProfiles()) ?? [];
+        list = change(stored);
+        if (list !== null) await saveProfiles(list);
       } catch (failure) {
         console.error('Failed to save profiles:', failure);
         showToast('Error saving profiles', 'error');
         throw failure;
       }
-      latest.current = list;
-      setProfiles(list);
+      latest.current = list ?? stored;
+      setProfiles(latest.current);
     };
     const task = saveChain.current.then(store, store);
     saveChain.current = task.catch(() => {});
@@ -114,10 +117,11 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
         return;
       }
       const incoming = Array.isArray(answer.profiles) ? answer.profiles : [];
-      const plan = planImport(latest.current, incoming, newProfileId);
-      if (plan.taken.length > 0) {
-        await persistProfiles((stored) => [...stored, ...plan.taken]);
-      }
+      let plan: ImportPlan = { taken: [], skipped: [] };
+      await persistProfiles((stored) => {
+        plan = planImport(stored, incoming, newProfileId);
+        return plan.taken.length > 0 ? [...stored, ...plan.taken] : null;
+      });
       for (const toast of importOutcome(plan)) showToast(toast.message, toast.type, toast.duration);
     } catch (failure) {
       console.error('Import error:', failure);

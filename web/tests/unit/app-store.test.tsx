@@ -18,6 +18,29 @@ function shellWith(save: Handler, extra: Record<string, Handler> = {}) {
 
 const names = (call: { args: Record<string, unknown> }) => (call.args.profiles as Profile[]).map((p) => p.name);
 
+async function editName(rowName: string, newName: string) {
+  fireEvent.click(buttonIn(rowOf(rowName), 'Edit'));
+  await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+  const field = document.querySelector<HTMLInputElement>('.form-popup input#name')!;
+  fireEvent.input(field, { target: { value: newName } });
+  fireEvent.click(document.querySelector('.save-btn')!);
+}
+
+const dee: Profile = { id: 'd4', name: 'Dee', email: 'dee@example.net' };
+
+/** Fills the form for Dee (opening it when it is not open) and saves. */
+async function addDee(container: ParentNode) {
+  if (!document.querySelector('.form-popup')) {
+    fireEvent.click(buttonIn(container, 'New profile'));
+    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+  }
+  fireEvent.input(document.querySelector('.form-popup input#name')!, { target: { value: dee.name } });
+  fireEvent.input(document.querySelector('.form-popup input#email')!, { target: { value: dee.email } });
+  fireEvent.click(document.querySelector('.save-btn')!);
+}
+
+const importFile = async (container: ParentNode) => fireEvent.click(buttonIn(container, 'Import'));
+
 async function deleteRow(name: string, answer: 'Delete' | 'Cancel') {
   fireEvent.click(buttonIn(rowOf(name), 'Delete'));
   await waitFor(() => expect(document.querySelector('.confirm-modal')).not.toBeNull());
@@ -45,7 +68,14 @@ describe('storing profiles', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const pending = deferred();
     let stores = 0;
-    const shell = shellWith(() => (stores++ === 0 ? pending.promise : null));
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const shell = shellWith(
+      async (args) => {
+        if (stores++ === 0) await pending.promise;
+        return disk.handlers.save_profiles(args);
+      },
+      { get_profiles: disk.handlers.get_profiles },
+    );
     const view = await renderApp();
 
     await deleteRow('Bob Work', 'Delete');
@@ -89,14 +119,6 @@ describe('storing profiles', () => {
 });
 
 describe('the profile form', () => {
-  async function editName(rowName: string, newName: string) {
-    fireEvent.click(buttonIn(rowOf(rowName), 'Edit'));
-    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
-    const field = document.querySelector<HTMLInputElement>('.form-popup input#name')!;
-    fireEvent.input(field, { target: { value: newName } });
-    fireEvent.click(document.querySelector('.save-btn')!);
-  }
-
   it('stores an edited active profile, then activates it again despite being active', async () => {
     const shell = shellWith(() => null);
     const view = await renderApp();
@@ -144,22 +166,10 @@ describe('the profile form', () => {
 
 describe('a list that could not be read', () => {
   const READ_FAILURE = 'Failed to read profiles: Permission denied (os error 13)';
-  const dee: Profile = { id: 'd4', name: 'Dee', email: 'dee@example.net' };
-
-  async function addDee(container: ParentNode) {
-    if (!document.querySelector('.form-popup')) {
-      fireEvent.click(buttonIn(container, 'New profile'));
-      await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
-    }
-    fireEvent.input(document.querySelector('.form-popup input#name')!, { target: { value: dee.name } });
-    fireEvent.input(document.querySelector('.form-popup input#email')!, { target: { value: dee.email } });
-    fireEvent.click(document.querySelector('.save-btn')!);
-  }
-  const importDee = async (container: ParentNode) => fireEvent.click(buttonIn(container, 'Import'));
 
   it.each([
     { title: 'a new profile', act: addDee, refused: ['Error saving profiles'], stored: 'Profile "Dee" added' },
-    { title: 'an import', act: importDee, refused: ['Error saving profiles', READ_FAILURE], stored: '1 profile imported' },
+    { title: 'an import', act: importFile, refused: ['Error saving profiles', READ_FAILURE], stored: '1 profile imported' },
   ])('shows why, refuses $title, and stores it once Refresh has read the list', async ({ act, refused, stored }) => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const disk = profilesOnDisk([ada, bob, cyd]);
@@ -186,5 +196,46 @@ describe('a list that could not be read', () => {
     await act(view.container);
     await waitFor(() => expect(toastTexts()).toContain(stored));
     expect(disk.list.map((p) => p.name)).toEqual(['Ada Lovelace', 'Bob Work', 'Cyd', 'Dee']);
+  });
+});
+
+describe('changes made outside the page', () => {
+  // Added to the file by hand (or a sync) after the page loaded the list.
+  const eve: Profile = { id: 'e5', name: 'Eve Sync', email: 'eve@example.net' };
+
+  function shellOver(disk: ReturnType<typeof profilesOnDisk>) {
+    return shellWith(disk.handlers.save_profiles, {
+      ...disk.handlers,
+      // The file holds Eve under another id: the import's merge must know her from the stored list.
+      import_profiles_file: () => ({ profiles: [{ ...eve, id: 'x9' }, dee], path: '/tmp/in.json' }),
+    });
+  }
+
+  it.each([
+    { title: 'an edit', act: () => editName('Bob Work', 'Bob Home'), names: ['Ada Lovelace', 'Bob Home', 'Cyd', 'Eve Sync'], toast: 'Profile "Bob Home" updated' },
+    { title: 'a delete', act: () => deleteRow('Cyd', 'Delete'), names: ['Ada Lovelace', 'Bob Work', 'Eve Sync'], toast: 'Profile "Cyd" deleted' },
+    { title: 'a new profile', act: addDee, names: ['Ada Lovelace', 'Bob Work', 'Cyd', 'Eve Sync', 'Dee'], toast: 'Profile "Dee" added' },
+    { title: 'an import', act: importFile, names: ['Ada Lovelace', 'Bob Work', 'Cyd', 'Eve Sync', 'Dee'], toast: '1 imported · 1 skipped (already exist)' },
+  ])('survive $title, which applies its one change to the list read afresh', async ({ act, names, toast }) => {
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    shellOver(disk);
+    const view = await renderApp();
+    disk.list = [...disk.list, eve];
+    await act(view.container);
+    await waitFor(() => expect(toastTexts()).toContain(toast));
+    expect(disk.list.map((p) => p.name)).toEqual(names);
+    expect(Array.from(view.container.querySelectorAll('.profile-row h3'), (h) => h.textContent)).toEqual(names);
+  });
+
+  it('refuses a store whose fresh read fails, with the read\'s text', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const shell = shellOver(disk);
+    const view = await renderApp();
+    disk.readFailure = 'Failed to read profiles: Is a directory (os error 21)';
+    await importFile(view.container);
+    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles', disk.readFailure]));
+    expect(shell.commands('save_profiles')).toHaveLength(0);
+    expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3');
   });
 });
