@@ -173,6 +173,7 @@ export function App() {
             onEdit={openForm}
             // A failed store was already reported by its toast.
             onDelete={(id) => void store.deleteProfile(id).catch(() => {})}
+            deleting={store.deleting}
             isActivating={activating}
           />
         </section>

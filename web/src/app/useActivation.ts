@@ -11,15 +11,21 @@ export function useActivation(showToast: ShowToast, mounted: { readonly current:
   const [activeProfile, setActiveProfileState] = useState<ActiveProfileAnswer | null>(null);
   const [syncing, setSyncing] = useState(false);
   const [activating, setActivating] = useState(false);
-  const [pendingActivation, setPendingActivation] = useState<Profile | null>(null);
+  const [pendingActivation, setPendingActivationState] = useState<Profile | null>(null);
   // The guard the callbacks test: the rendered `activating` lags behind.
   const inProgress = useRef(false);
   // Callbacks run after awaits; they read this rather than a render's stale copy.
   const activeRef = useRef<ActiveProfileAnswer | null>(null);
+  // Cleared by the first confirmation, so a second one of the same preview does nothing.
+  const pendingRef = useRef<Profile | null>(null);
 
   const setActiveProfile = (record: ActiveProfileAnswer | null) => {
     activeRef.current = record;
     setActiveProfileState(record);
+  };
+  const setPendingActivation = (profile: Profile | null) => {
+    pendingRef.current = profile;
+    setPendingActivationState(profile);
   };
   const isActive = (profile: Profile) => isProfileActive(profile, activeRef.current);
 
@@ -87,7 +93,7 @@ export function useActivation(showToast: ShowToast, mounted: { readonly current:
   };
 
   const confirmActivation = () => {
-    const profile = pendingActivation;
+    const profile = pendingRef.current;
     if (!profile) return;
     setPendingActivation(null);
     void activateProfile(profile);

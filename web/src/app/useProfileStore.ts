@@ -25,6 +25,9 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
   // The newest list, also between a store and the render that shows it.
   const latest = useRef<Profile[]>([]);
   const saveChain = useRef<Promise<void>>(Promise.resolve());
+  // Ids whose deletion is being stored; their Delete buttons wait for it.
+  const [deleting, setDeletingState] = useState<ReadonlySet<string>>(new Set());
+  const deletingNow = useRef<ReadonlySet<string>>(new Set());
   latest.current = profiles;
 
   const setLoadFailure = (text: string | null) => {
@@ -75,9 +78,17 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     return task;
   };
 
+  const setDeleting = (id: string, on: boolean) => {
+    const next = new Set(deletingNow.current);
+    if (on) next.add(id);
+    else next.delete(id);
+    deletingNow.current = next;
+    setDeletingState(next);
+  };
+
   const deleteProfile = async (id: string): Promise<void> => {
     const profile = latest.current.find((p) => p.id === id);
-    if (!profile) return;
+    if (!profile || deletingNow.current.has(id)) return;
     if (isActive(profile)) {
       showToast('Cannot delete the active profile', 'error');
       return;
@@ -89,7 +100,12 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
       danger: true,
     });
     if (!confirmed) return;
-    await persistProfiles((stored) => stored.filter((p) => p.id !== id));
+    setDeleting(id, true);
+    try {
+      await persistProfiles((stored) => stored.filter((p) => p.id !== id));
+    } finally {
+      if (mounted.current) setDeleting(id, false);
+    }
     showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
   };
 
@@ -129,5 +145,5 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     }
   };
 
-  return { profiles, loadFailure, latest, loadProfileList, persistProfiles, deleteProfile, exportAllProfiles, importFromFile };
+  return { profiles, loadFailure, deleting, latest, loadProfileList, persistProfiles, deleteProfile, exportAllProfiles, importFromFile };
 }

@@ -8,6 +8,8 @@ export function rowEntryDelayMs(index: number): number {
   return Math.min(index, 8) * 30;
 }
 
+const NONE_DELETING: ReadonlySet<string> = new Set();
+
 export interface ProfileListProps {
   profiles: Profile[];
   /** Why the stored list could not be read; shown in place of the empty list's message. */
@@ -16,6 +18,8 @@ export interface ProfileListProps {
   onActivate: (profile: Profile) => void;
   onEdit: (profile: Profile) => void;
   onDelete: (id: string) => void;
+  /** Ids whose deletion is being stored. */
+  deleting?: ReadonlySet<string>;
   isActivating: boolean;
 }
 
@@ -26,6 +30,7 @@ export function ProfileList({
   onActivate,
   onEdit,
   onDelete,
+  deleting = NONE_DELETING,
   isActivating,
 }: ProfileListProps) {
   const [search, setSearch] = useState('');
@@ -94,7 +99,7 @@ export function ProfileList({
                   <button
                     type="button"
                     class="action action-danger"
-                    disabled={active}
+                    disabled={active || deleting.has(profile.id)}
                     onClick={() => onDelete(profile.id)}
                   >
                     Delete

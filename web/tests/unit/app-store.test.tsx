@@ -239,3 +239,65 @@ describe('changes made outside the page', () => {
     expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3');
   });
 });
+
+describe('a second submit while the first is in flight', () => {
+  const q = (css: string) => document.querySelector<HTMLElement>(css)!;
+  let confirm: HTMLElement;
+
+  it.each([
+    {
+      title: 'Save of the form',
+      slow: 'save_profiles',
+      first: addDee,
+      button: () => q('.save-btn'),
+      // Enter in a field submits the form without its button.
+      again: () => fireEvent.submit(q('.form-popup form')),
+      toast: 'Profile "Dee" added',
+    },
+    {
+      title: 'Delete of a row',
+      slow: 'save_profiles',
+      first: () => deleteRow('Cyd', 'Delete'),
+      button: () => buttonIn(rowOf('Cyd'), 'Delete'),
+      again: () => fireEvent.click(buttonIn(rowOf('Cyd'), 'Delete')),
+      toast: 'Profile "Cyd" deleted',
+    },
+    {
+      title: 'Activate of the preview',
+      slow: 'update_profile',
+      first: async () => {
+        fireEvent.click(buttonIn(rowOf('Bob Work'), 'Activate'));
+        await waitFor(() => expect(document.querySelector('.diff-modal')).not.toBeNull());
+        confirm = q('.diff-confirm');
+        fireEvent.click(confirm);
+      },
+      button: () => buttonIn(rowOf('Bob Work'), 'Wait…'),
+      // A second click that reaches the preview's button before the page draws again.
+      again: () => fireEvent.click(confirm),
+      toast: 'Profile "Bob Work" activated',
+    },
+  ])('$title: its button waits, and a second submit does nothing', async ({ slow, first, button, again, toast }) => {
+    const gate = deferred();
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const held = (handler: Handler) => async (args: Record<string, unknown>) => {
+      await gate.promise;
+      return handler(args);
+    };
+    const shell = shellWith(disk.handlers.save_profiles, {
+      ...disk.handlers,
+      [slow]: held(slow === 'save_profiles' ? disk.handlers.save_profiles : () => ({ success: true })),
+    });
+    const view = await renderApp();
+
+    await first(view.container);
+    await waitFor(() => expect(button()).toHaveProperty('disabled', true));
+    again();
+    gate.resolve(null);
+    await waitFor(() => expect(toastTexts()).toContain(toast));
+    // Room for a second store queued behind the first to reach the stand-in.
+    await new Promise((r) => setTimeout(r, 60));
+    expect(shell.commands(slow)).toHaveLength(1);
+    expect(toastTexts()).toEqual([toast]);
+    expect(document.querySelector('.confirm-modal')).toBeNull();
+  });
+});
