@@ -23,6 +23,7 @@ import { useActivation } from './useActivation';
 import { useConfirm } from './useConfirm';
 import { useMounted } from './useMounted';
 import { useProfileStore } from './useProfileStore';
+import { useRefState } from './useRefState';
 import { useShellEvents } from './useShellEvents';
 import { useToasts } from './useToasts';
 
@@ -32,7 +33,6 @@ export function App() {
   const [aboutOpen, setAboutOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [quickSwitchOpen, setQuickSwitchOpen] = useState(false);
-  const [editingProfile, setEditingProfileState] = useState<Profile | null>(null);
   const [ready, setReady] = useState(false);
   const [updateOffer, setUpdateOffer] = useState<UpdateOffer | null>(null);
 
@@ -43,14 +43,10 @@ export function App() {
   const store = useProfileStore({ showToast, askConfirm, isActive: activation.isActive, mounted });
 
   // Read after the store's await, where a render's copy may be stale.
-  const editingRef = useRef<Profile | null>(null);
+  const [editingProfile, setEditingProfile, editingRef] = useRefState<Profile | null>(null);
   const currentOffer = useRef<UpdateOffer | null>(null);
   currentOffer.current = updateOffer;
 
-  const setEditingProfile = (profile: Profile | null) => {
-    editingRef.current = profile;
-    setEditingProfileState(profile);
-  };
   const openForm = (profile: Profile | null) => {
     setEditingProfile(profile);
     setFormOpen(true);

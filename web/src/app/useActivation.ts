@@ -4,29 +4,18 @@ import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from '../views';
 import { recordAfterActivation, toUpdateProfileInput } from './activation';
 import { quoted } from './quoted';
+import { useRefState } from './useRefState';
 import type { ShowToast } from './useToasts';
 
 /** The live identity, the page's activations and the preview that leads to them. */
 export function useActivation(showToast: ShowToast, mounted: { readonly current: boolean }) {
-  const [activeProfile, setActiveProfileState] = useState<ActiveProfileAnswer | null>(null);
+  const [activeProfile, setActiveProfile, activeRef] = useRefState<ActiveProfileAnswer | null>(null);
   const [syncing, setSyncing] = useState(false);
   const [activating, setActivating] = useState(false);
-  const [pendingActivation, setPendingActivationState] = useState<Profile | null>(null);
+  // Cleared by the first confirmation, so a second one of the same preview does nothing.
+  const [pendingActivation, setPendingActivation, pendingRef] = useRefState<Profile | null>(null);
   // The guard the callbacks test: the rendered `activating` lags behind.
   const inProgress = useRef(false);
-  // Callbacks run after awaits; they read this rather than a render's stale copy.
-  const activeRef = useRef<ActiveProfileAnswer | null>(null);
-  // Cleared by the first confirmation, so a second one of the same preview does nothing.
-  const pendingRef = useRef<Profile | null>(null);
-
-  const setActiveProfile = (record: ActiveProfileAnswer | null) => {
-    activeRef.current = record;
-    setActiveProfileState(record);
-  };
-  const setPendingActivation = (profile: Profile | null) => {
-    pendingRef.current = profile;
-    setPendingActivationState(profile);
-  };
   const isActive = (profile: Profile) => isProfileActive(profile, activeRef.current);
 
   const loadActiveProfile = async () => {

@@ -6,6 +6,7 @@ import { importOutcome, planImport, type ImportPlan } from './importPlan';
 import { newProfileId } from './newProfileId';
 import { quoted } from './quoted';
 import type { AskConfirm } from './useConfirm';
+import { useRefState } from './useRefState';
 import type { ShowToast } from './useToasts';
 
 export interface ProfileStoreNeeds {
@@ -20,20 +21,13 @@ export interface ProfileStoreNeeds {
 export function useProfileStore({ showToast, askConfirm, isActive, mounted }: ProfileStoreNeeds) {
   const [profiles, setProfiles] = useState<Profile[]>([]);
   // The text of the last failed load; while set, the list was not read and nothing is stored.
-  const [loadFailure, setLoadFailureState] = useState<string | null>(null);
-  const unread = useRef<string | null>(null);
+  const [loadFailure, setLoadFailure, unread] = useRefState<string | null>(null);
   // The newest list, also between a store and the render that shows it.
   const latest = useRef<Profile[]>([]);
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   // Ids whose deletion is being stored; their Delete buttons wait for it.
-  const [deleting, setDeletingState] = useState<ReadonlySet<string>>(new Set());
-  const deletingNow = useRef<ReadonlySet<string>>(new Set());
+  const [deleting, setDeletingIds, deletingNow] = useRefState<ReadonlySet<string>>(new Set());
   latest.current = profiles;
-
-  const setLoadFailure = (text: string | null) => {
-    unread.current = text;
-    setLoadFailureState(text);
-  };
 
   const loadProfileList = async () => {
     try {
@@ -82,8 +76,7 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     const next = new Set(deletingNow.current);
     if (on) next.add(id);
     else next.delete(id);
-    deletingNow.current = next;
-    setDeletingState(next);
+    setDeletingIds(next);
   };
 
   const deleteProfile = async (id: string): Promise<void> => {
