@@ -1,27 +1,11 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import {
-  DEFAULT_SETTINGS,
-  EVENT_PROFILE_ACTIVATED,
-  EVENT_QUICK_SWITCH,
-  EVENT_TRAY_TOAST,
-  exportProfiles,
-  getActiveProfile,
-  getProfiles,
-  getSettings,
-  importProfilesFile,
-  isDesktopApp,
-  listen,
-  saveProfiles,
-  saveSettings,
-  updateProfile,
-} from '../bridge';
-import type { ActiveProfileAnswer, AppSettings, Profile, ShellEvent, Unlisten } from '../bridge/types';
+import { DEFAULT_SETTINGS, getSettings, saveSettings } from '../bridge';
+import type { AppSettings, Profile } from '../bridge/types';
 import {
   AboutModal,
   ActiveProfile,
   ConfirmModal,
   DiffModal,
-  isProfileActive,
   ProfileForm,
   ProfileList,
   QuickSwitch,
@@ -30,217 +14,58 @@ import {
 import type { ProfileDraft } from '../views';
 import { runUpdateCheck, UpdateModal, useUpdateSchedule } from '../update';
 import type { UpdateOffer } from '../update';
-import { recordAfterActivation, toUpdateProfileInput } from './activation';
-import { failureText } from './failureText';
-import { importOutcome, planImport } from './importPlan';
+import { AppHeader } from './AppHeader';
 import { newProfileId } from './newProfileId';
+import { quoted } from './quoted';
 import { applyTheme, watchSystemScheme } from './theme';
-import { DEFAULT_TOAST_MS, ToastContainer, type ToastItem, type ToastType } from './Toast';
-
-export interface ConfirmRequest {
-  title: string;
-  message: string;
-  confirmLabel: string;
-  danger: boolean;
-  resolve: (answer: boolean) => void;
-}
-
-const quoted = (name: string) => `"${name}"`;
+import { ToastContainer } from './Toast';
+import { useActivation } from './useActivation';
+import { useConfirm } from './useConfirm';
+import { useMounted } from './useMounted';
+import { useProfileStore } from './useProfileStore';
+import { useRefState } from './useRefState';
+import { useShellEvents } from './useShellEvents';
+import { useToasts } from './useToasts';
 
 export function App() {
-  const [profiles, setProfiles] = useState<Profile[]>([]);
-  const [activeProfile, setActiveProfileState] = useState<ActiveProfileAnswer | null>(null);
   const [settings, setSettings] = useState<AppSettings>(DEFAULT_SETTINGS);
   const [formOpen, setFormOpen] = useState(false);
   const [aboutOpen, setAboutOpen] = useState(false);
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [quickSwitchOpen, setQuickSwitchOpen] = useState(false);
-  const [pendingActivation, setPendingActivation] = useState<Profile | null>(null);
-  const [editingProfile, setEditingProfileState] = useState<Profile | null>(null);
-  const [syncing, setSyncing] = useState(false);
-  const [activating, setActivating] = useState(false);
-  const [toasts, setToasts] = useState<ToastItem[]>([]);
   const [ready, setReady] = useState(false);
-  const [confirmRequest, setConfirmRequest] = useState<ConfirmRequest | null>(null);
   const [updateOffer, setUpdateOffer] = useState<UpdateOffer | null>(null);
 
-  const activationInProgress = useRef(false);
-  const latestProfiles = useRef<Profile[]>([]);
-  const saveChain = useRef<Promise<void>>(Promise.resolve());
-  // Callbacks run after awaits; they read these rather than a render's stale copy.
-  const activeRef = useRef<ActiveProfileAnswer | null>(null);
-  const editingRef = useRef<Profile | null>(null);
-  const alive = useRef(true);
-  const openQuestion = useRef<ConfirmRequest | null>(null);
+  const mounted = useMounted();
+  const { toasts, showToast, removeToast } = useToasts();
+  const { confirmRequest, askConfirm, answerConfirm } = useConfirm();
+  const activation = useActivation(showToast, mounted);
+  const store = useProfileStore({ showToast, askConfirm, isActive: activation.isActive, mounted });
 
-  latestProfiles.current = profiles;
+  // Read after the store's await, where a render's copy may be stale.
+  const [editingProfile, setEditingProfile, editingRef] = useRefState<Profile | null>(null);
   const currentOffer = useRef<UpdateOffer | null>(null);
   currentOffer.current = updateOffer;
 
-  const setActiveProfile = (record: ActiveProfileAnswer | null) => {
-    activeRef.current = record;
-    setActiveProfileState(record);
-  };
-  const setEditingProfile = (profile: Profile | null) => {
-    editingRef.current = profile;
-    setEditingProfileState(profile);
-  };
-
-  const showToast = (message: string, type: ToastType = 'info', duration: number = DEFAULT_TOAST_MS) => {
-    const item: ToastItem = { id: Date.now() + Math.floor(Math.random() * 1000), message, type, duration };
-    setToasts((list) => [...list, item]);
-  };
-  const removeToast = (id: number) => setToasts((list) => list.filter((t) => t.id !== id));
-
-  const askConfirm = (request: Omit<ConfirmRequest, 'resolve'>) =>
-    new Promise<boolean>((resolve) => {
-      // One question at a time: a question still open is answered "no".
-      openQuestion.current?.resolve(false);
-      const question = { ...request, resolve };
-      openQuestion.current = question;
-      setConfirmRequest(question);
-    });
-  const answerConfirm = (answer: boolean) => {
-    const question = openQuestion.current;
-    openQuestion.current = null;
-    setConfirmRequest(null);
-    question?.resolve(answer);
-  };
-
-  const loadProfileList = async () => {
-    try {
-      const list = (await getProfiles()) ?? [];
-      if (!alive.current) return;
-      latestProfiles.current = list;
-      setProfiles(list);
-    } catch (failure) {
-      console.error('Failed to load profiles:', failure);
-      if (!alive.current) return;
-      latestProfiles.current = [];
-      setProfiles([]);
-      showToast('Error loading profiles', 'error');
-    }
-  };
-
-  const loadActiveProfile = async () => {
-    if (activationInProgress.current) return;
-    setSyncing(true);
-    try {
-      const answer = await getActiveProfile();
-      if (!alive.current) return;
-      if (answer?.processingInProgress) return;
-      if (answer?.error) {
-        showToast('Could not retrieve active profile', 'error');
-        return;
-      }
-      setActiveProfile(answer);
-    } catch (failure) {
-      console.error('Failed to load active profile:', failure);
-      if (alive.current) showToast('Could not retrieve active profile', 'error');
-    } finally {
-      if (alive.current) setSyncing(false);
-    }
-  };
-
-  // A store that waits behind another applies its change to the list that one
-  // stored, so two overlapping changes (a delete during an import) both survive.
-  const persistProfiles = (change: Profile[] | ((stored: Profile[]) => Profile[])): Promise<void> => {
-    const store = async () => {
-      const list = typeof change === 'function' ? change(latestProfiles.current) : change;
-      try {
-        await saveProfiles(list);
-      } catch (failure) {
-        console.error('Failed to save profiles:', failure);
-        showToast('Error saving profiles', 'error');
-        throw failure;
-      }
-      latestProfiles.current = list;
-      setProfiles(list);
-    };
-    const task = saveChain.current.then(store, store);
-    saveChain.current = task.catch(() => {});
-    return task;
-  };
-
-  const deleteProfile = async (id: string): Promise<void> => {
-    const profile = latestProfiles.current.find((p) => p.id === id);
-    if (!profile) return;
-    if (isProfileActive(profile, activeRef.current)) {
-      showToast('Cannot delete the active profile', 'error');
-      return;
-    }
-    const confirmed = await askConfirm({
-      title: 'Delete profile?',
-      message: `${quoted(profile.name)} (${profile.email}) will be removed. This cannot be undone.`,
-      confirmLabel: 'Delete',
-      danger: true,
-    });
-    if (!confirmed) return;
-    await persistProfiles((stored) => stored.filter((p) => p.id !== id));
-    showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
-  };
-
-  const activateProfile = async (profile: Profile, options: { force?: boolean } = {}): Promise<void> => {
-    if (activationInProgress.current) {
-      showToast('Please wait, profile activation in progress', 'info');
-      return;
-    }
-    if (!options.force && isProfileActive(profile, activeRef.current)) {
-      showToast(`Profile ${quoted(profile.name)} is already active`, 'info');
-      return;
-    }
-    activationInProgress.current = true;
-    setActivating(true);
-    try {
-      const answer = await updateProfile(toUpdateProfileInput(profile));
-      if (answer?.success) {
-        setActiveProfile(recordAfterActivation(profile, activeRef.current));
-        showToast(`Profile ${quoted(profile.name)} activated`, 'success');
-        if (answer.warning) showToast(answer.warning, 'warning');
-        getActiveProfile().then(
-          (live) => {
-            if (alive.current && live && !live.processingInProgress && !live.error) setActiveProfile(live);
-          },
-          () => {},
-        );
-      } else {
-        showToast(`Could not activate profile: ${answer?.error || 'Unknown error'}`, 'error');
-      }
-    } catch (failure) {
-      console.error('Activation error:', failure);
-      showToast('Error during profile activation', 'error');
-    } finally {
-      activationInProgress.current = false;
-      if (alive.current) setActivating(false);
-    }
-  };
-
-  const requestActivation = (profile: Profile) => {
-    if (isProfileActive(profile, activeRef.current)) {
-      showToast(`Profile ${quoted(profile.name)} is already active`, 'info');
-      return;
-    }
-    setPendingActivation(profile);
+  const openForm = (profile: Profile | null) => {
+    setEditingProfile(profile);
+    setFormOpen(true);
   };
 
   const saveProfileFromForm = async (values: ProfileDraft): Promise<void> => {
-    const list = latestProfiles.current;
+    const list = store.latest.current;
     const editing = editingRef.current;
-    const withId = (id: string): Profile => {
-      const saved: Profile = { ...values, id };
-      if (!values.description) delete saved.description;
-      return saved;
-    };
-    const saved = withId(editing ? editing.id : newProfileId());
-    await persistProfiles((stored) =>
+    const saved: Profile = { ...values, id: editing ? editing.id : newProfileId() };
+    if (!values.description) delete saved.description;
+    await store.persistProfiles((stored) =>
       editing ? stored.map((p) => (p.id === editing.id ? saved : p)) : [...stored, saved],
     );
     setFormOpen(false);
     if (editing) {
       showToast(`Profile ${quoted(saved.name)} updated`, 'success');
       const before = list.find((p) => p.id === editing.id);
-      if (before && isProfileActive(before, activeRef.current)) {
-        await activateProfile(saved, { force: true });
+      if (before && activation.isActive(before)) {
+        await activation.activateProfile(saved, { force: true });
       }
     } else {
       showToast(`Profile ${quoted(saved.name)} added`, 'success');
@@ -248,47 +73,13 @@ export function App() {
     setEditingProfile(null);
   };
 
-  const exportAllProfiles = async () => {
-    const list = latestProfiles.current;
-    if (list.length === 0) {
-      showToast('No profiles to export', 'warning');
-      return;
-    }
-    try {
-      const answer = await exportProfiles(list);
-      if (answer == null) showToast('Export cancelled', 'info');
-      else showToast(`Exported to ${answer.path}`, 'success', 4200);
-    } catch (failure) {
-      console.error('Export error:', failure);
-      showToast('Failed to export profiles', 'error');
-    }
-  };
-
-  const importFromFile = async () => {
-    try {
-      const answer = await importProfilesFile();
-      if (answer == null) {
-        showToast('Import cancelled', 'info');
-        return;
-      }
-      const incoming = Array.isArray(answer.profiles) ? answer.profiles : [];
-      const plan = planImport(latestProfiles.current, incoming, newProfileId);
-      if (plan.taken.length > 0) {
-        await persistProfiles((stored) => [...stored, ...plan.taken]);
-      }
-      for (const toast of importOutcome(plan)) showToast(toast.message, toast.type, toast.duration);
-    } catch (failure) {
-      console.error('Import error:', failure);
-      showToast(failureText(failure) || 'Failed to import profiles', 'error');
-    }
-  };
-
   const refreshActiveProfile = () => {
-    if (activationInProgress.current) {
+    if (activation.inProgress.current) {
       showToast('Please wait, an operation is in progress', 'info');
       return;
     }
-    void loadActiveProfile();
+    if (store.loadFailure !== null) void store.loadProfileList();
+    void activation.loadActiveProfile();
   };
 
   const saveSettingsAndApply = async (next: AppSettings): Promise<void> => {
@@ -303,71 +94,37 @@ export function App() {
   const checkForUpdates = (options: { silent: boolean }) =>
     runUpdateCheck(options, {
       showToast: (message, type) => {
-        if (alive.current) showToast(message, type);
+        if (mounted.current) showToast(message, type);
       },
       setOffer: (offer) => {
-        if (alive.current) setUpdateOffer(offer);
+        if (mounted.current) setUpdateOffer(offer);
       },
     });
   useUpdateSchedule(ready, () => void checkForUpdates({ silent: true }), () => currentOffer.current != null);
 
-  // Event handlers are registered once; they reach the newest operations here.
-  const ops = useRef({ loadActiveProfile, loadProfileList, showToast });
-  ops.current = { loadActiveProfile, loadProfileList, showToast };
+  useShellEvents({
+    quickSwitch: () => setQuickSwitchOpen(true),
+    trayToast: (text) => showToast(text, 'info'),
+    profileActivated: () => {
+      void activation.loadActiveProfile();
+      void store.loadProfileList();
+    },
+  });
 
   useEffect(() => {
-    alive.current = true;
     (async () => {
       try {
         const stored = await getSettings();
-        if (!alive.current) return;
+        if (!mounted.current) return;
         setSettings(stored);
         applyTheme(stored.theme);
       } catch {
-        if (!alive.current) return;
+        if (!mounted.current) return;
         applyTheme('system');
       }
-      await Promise.all([ops.current.loadProfileList(), ops.current.loadActiveProfile()]);
-      if (alive.current) setReady(true);
+      await Promise.all([store.loadProfileList(), activation.loadActiveProfile()]);
+      if (mounted.current) setReady(true);
     })();
-    return () => {
-      alive.current = false;
-    };
-  }, []);
-
-  useEffect(() => {
-    if (!isDesktopApp()) return undefined;
-    let ended = false;
-    const undo: Unlisten[] = [];
-    const subscriptions: Array<[string, (event: ShellEvent<unknown>) => void]> = [
-      [EVENT_QUICK_SWITCH, () => setQuickSwitchOpen(true)],
-      [EVENT_TRAY_TOAST, (event) => ops.current.showToast(String(event.payload ?? ''), 'info')],
-      [
-        EVENT_PROFILE_ACTIVATED,
-        () => {
-          void ops.current.loadActiveProfile();
-          void ops.current.loadProfileList();
-        },
-      ],
-    ];
-    (async () => {
-      for (const [name, handler] of subscriptions) {
-        const unlisten = await listen(name, (event) => {
-          if (!ended) handler(event);
-        });
-        if (ended) {
-          unlisten();
-          return;
-        }
-        undo.push(unlisten);
-      }
-    })().catch(() => {
-      // A failed subscription leaves the later ones unmade.
-    });
-    return () => {
-      ended = true;
-      for (const unlisten of undo) unlisten();
-    };
   }, []);
 
   useEffect(() => {
@@ -375,49 +132,20 @@ export function App() {
     return watchSystemScheme(() => applyTheme('system'));
   }, [settings.theme]);
 
+  const { activeProfile, activating, syncing, pendingActivation } = activation;
   return (
     <div class={ready ? 'app' : 'app app--loading'}>
       <div class="app-atmosphere" aria-hidden="true" />
-      <header class="app-header">
-        <div class="brand-block">
-          <img class="brand-icon" src="/app-icon.png" width={36} height={36} alt="" draggable={false} />
-          <h1>Ostrel</h1>
-        </div>
-        <div class="header-actions">
-          <div class="toolbar">
-            <button type="button" class="btn btn-ghost" onClick={() => void importFromFile()}>
-              Import
-            </button>
-            <button type="button" class="btn btn-ghost" onClick={() => void exportAllProfiles()}>
-              Export
-            </button>
-            <button type="button" class="btn btn-ghost" onClick={() => setSettingsOpen(true)}>
-              Settings
-            </button>
-            <button type="button" class="btn btn-ghost" onClick={() => setAboutOpen(true)}>
-              About
-            </button>
-          </div>
-          <button
-            type="button"
-            class="btn btn-refresh"
-            disabled={activating || syncing}
-            onClick={refreshActiveProfile}
-          >
-            {syncing ? 'Syncing…' : 'Refresh'}
-          </button>
-          <button
-            type="button"
-            class="btn btn-primary"
-            onClick={() => {
-              setEditingProfile(null);
-              setFormOpen(true);
-            }}
-          >
-            New profile
-          </button>
-        </div>
-      </header>
+      <AppHeader
+        syncing={syncing}
+        activating={activating}
+        onImport={() => void store.importFromFile()}
+        onExport={() => void store.exportAllProfiles()}
+        onSettings={() => setSettingsOpen(true)}
+        onAbout={() => setAboutOpen(true)}
+        onRefresh={refreshActiveProfile}
+        onNewProfile={() => openForm(null)}
+      />
       {(syncing || activating) && (
         <div class="status-strip" role="status">
           <span class="status-dot" />
@@ -431,18 +159,17 @@ export function App() {
         <section class="panel panel-list">
           <div class="panel-heading">
             <h2>Profiles</h2>
-            <span class="panel-meta">{profiles.length}</span>
+            <span class="panel-meta">{store.profiles.length}</span>
           </div>
           <ProfileList
-            profiles={profiles}
+            profiles={store.profiles}
+            loadFailure={store.loadFailure}
             activeProfile={activeProfile}
-            onActivate={requestActivation}
-            onEdit={(profile) => {
-              setEditingProfile(profile);
-              setFormOpen(true);
-            }}
+            onActivate={activation.requestActivation}
+            onEdit={openForm}
             // A failed store was already reported by its toast.
-            onDelete={(id) => void deleteProfile(id).catch(() => {})}
+            onDelete={(id) => void store.deleteProfile(id).catch(() => {})}
+            deleting={store.deleting}
             isActivating={activating}
           />
         </section>
@@ -462,22 +189,18 @@ export function App() {
         <DiffModal
           current={activeProfile}
           next={pendingActivation}
-          onCancel={() => setPendingActivation(null)}
-          onConfirm={() => {
-            const profile = pendingActivation;
-            setPendingActivation(null);
-            void activateProfile(profile);
-          }}
+          onCancel={activation.cancelActivation}
+          onConfirm={activation.confirmActivation}
         />
       )}
       {quickSwitchOpen && (
         <QuickSwitch
-          profiles={profiles}
+          profiles={store.profiles}
           activeProfile={activeProfile}
           onClose={() => setQuickSwitchOpen(false)}
           onSelect={(profile) => {
             setQuickSwitchOpen(false);
-            requestActivation(profile);
+            activation.requestActivation(profile);
           }}
         />
       )}

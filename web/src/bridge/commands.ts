@@ -17,17 +17,22 @@ import type {
 const FALLBACK_NAME = 'Test User';
 const FALLBACK_EMAIL = 'test.user@example.com';
 
+// Outside the shell the list stored last stands in for the file: every store
+// reads the list afresh first, and must find what the one before it stored.
+let browserProfiles = JSON.stringify([
+  { id: '1', name: FALLBACK_NAME, email: FALLBACK_EMAIL, description: 'Test profile' },
+]);
+
 export function getProfiles(): Promise<Profile[] | null> {
-  if (!isDesktopApp()) {
-    return Promise.resolve([
-      { id: '1', name: FALLBACK_NAME, email: FALLBACK_EMAIL, description: 'Test profile' },
-    ]);
-  }
+  if (!isDesktopApp()) return Promise.resolve(JSON.parse(browserProfiles) as Profile[]);
   return invoke<Profile[] | null>('get_profiles');
 }
 
 export async function saveProfiles(profiles: Profile[]): Promise<void> {
-  if (!isDesktopApp()) return;
+  if (!isDesktopApp()) {
+    browserProfiles = JSON.stringify(profiles);
+    return;
+  }
   await invoke<unknown>('save_profiles', { profiles });
 }
 

@@ -1,5 +1,5 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
-import { describeFailure } from '../app/failureText';
+import { describeFailure } from '../bridge/failureText';
 import { Modal } from '../views/Modal';
 import { installUpdate, openUpdateDownload } from './install';
 import type { UpdateOffer, UpdateProgressEvent } from './types';

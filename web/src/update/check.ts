@@ -1,6 +1,6 @@
 import { checkUpdater, getVersion, isDesktopApp } from '../bridge';
 import { fetchUpdateChannel as fetchChannelCommand } from '../bridge/commands';
-import { failureText } from '../app/failureText';
+import { failureText } from '../bridge/failureText';
 import { pickDownloadUrl } from './downloadUrl';
 import type { UpdateChannel, UpdateOffer, UpdatePackage } from './types';
 import { isOlderVersion, stripV } from './version';

@@ -1,9 +1,11 @@
-import type { ToastType } from '../app/Toast';
 import { checkForUpdate, UpdateCheckError } from './check';
 import type { UpdateOffer } from './types';
 
+/** The kinds of toast the check asks the page to show. */
+export type UpdateToastType = 'success' | 'info' | 'warning';
+
 export interface UpdateCheckHooks {
-  showToast: (message: string, type: ToastType) => void;
+  showToast: (message: string, type: UpdateToastType) => void;
   setOffer: (offer: UpdateOffer) => void;
 }
 

@@ -24,7 +24,7 @@ import {
   type TextField,
 } from './profileFormValues';
 import { SshSigningTab, type SshTestResult } from './SshSigningTab';
-import { describeFailure } from '../app/failureText';
+import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
 
@@ -57,6 +57,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const [testResult, setTestResult] = useState<SshTestResult | null>(null);
   const [folderDraft, setFolderDraft] = useState('');
   const [folderError, setFolderError] = useState<string | null>(null);
+  const [saving, setSaving] = useState(false);
 
   const mounted = useRef(true);
   // Bumped whenever a shown result would no longer belong to the key and host
@@ -64,6 +65,8 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const testRun = useRef(0);
   const pendingReport = useRef<Control | null>(null);
   const loadedProfile = useRef(profile);
+  // Set at once, not at the next render: a second submit right after the first stores nothing.
+  const savingNow = useRef(false);
 
   useEffect(() => {
     mounted.current = true;
@@ -159,6 +162,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
 
   const onSubmit = (event: Event) => {
     event.preventDefault();
+    if (savingNow.current) return;
     const form = event.currentTarget as HTMLFormElement;
     // The browser's own checks, done here because a blocked submit on a field
     // of a hidden tab would otherwise tell the user nothing.
@@ -179,8 +183,17 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
       setTab(FormTab.SSH);
       return;
     }
+    const store = onSave(formValuesToProfile(values));
+    if (!store) return;
+    savingNow.current = true;
+    setSaving(true);
     // The page root reports a failed store itself; the form just stays open.
-    Promise.resolve(onSave(formValuesToProfile(values))).catch(() => undefined);
+    store
+      .catch(() => undefined)
+      .finally(() => {
+        savingNow.current = false;
+        if (mounted.current) setSaving(false);
+      });
   };
 
   const textInput = (id: TextField, type = 'text', extra: Record<string, unknown> = {}) => (
@@ -289,7 +302,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
             <button type="button" class="cancel-btn" onClick={onCancel}>
               Cancel
             </button>
-            <button type="submit" class="save-btn">
+            <button type="submit" class="save-btn" disabled={saving}>
               Save
             </button>
           </div>

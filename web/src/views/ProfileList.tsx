@@ -22,21 +22,29 @@ function useFirstRowHeight(list: RefObject<HTMLUListElement>, firstId: string | 
   return height;
 }
 
+const NONE_DELETING: ReadonlySet<string> = new Set();
+
 export interface ProfileListProps {
   profiles: Profile[];
+  /** Why the stored list could not be read; shown in place of the empty list's message. */
+  loadFailure?: string | null;
   activeProfile: ActiveProfileAnswer | null;
   onActivate: (profile: Profile) => void;
   onEdit: (profile: Profile) => void;
   onDelete: (id: string) => void;
+  /** Ids whose deletion is being stored. */
+  deleting?: ReadonlySet<string>;
   isActivating: boolean;
 }
 
 export function ProfileList({
   profiles,
+  loadFailure = null,
   activeProfile,
   onActivate,
   onEdit,
   onDelete,
+  deleting = NONE_DELETING,
   isActivating,
 }: ProfileListProps) {
   const [search, setSearch] = useState('');
@@ -62,7 +70,9 @@ export function ProfileList({
       </div>
       {shown.length === 0 ? (
         <p class="no-results">
-          {profiles.length === 0 ? 'No profiles yet. Create one to get started.' : 'No profiles match your search.'}
+          {profiles.length > 0
+            ? 'No profiles match your search.'
+            : (loadFailure ?? 'No profiles yet. Create one to get started.')}
         </p>
       ) : (
         <ul
@@ -109,7 +119,7 @@ export function ProfileList({
                   <button
                     type="button"
                     class="action action-danger"
-                    disabled={active}
+                    disabled={active || deleting.has(profile.id)}
                     onClick={() => onDelete(profile.id)}
                   >
                     Delete

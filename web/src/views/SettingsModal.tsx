@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { isMacPlatform } from '../bridge';
 import type { AppSettings, ThemeMode } from '../bridge/types';
 import { shortcutFromKeyEvent } from './shortcut';
-import { describeFailure } from '../app/failureText';
+import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
 

@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { Profile } from '../../src/bridge/types';
 import { ada, bob, cyd, liveAs, storedSettings } from './fixtures';
 import { buttonIn, renderApp, rowOf, toastTexts } from './renderApp';
-import { deferred, installShell, type Handler } from './shellStandIn';
+import { deferred, installShell, profilesOnDisk, type Handler } from './shellStandIn';
 
 function shellWith(save: Handler, extra: Record<string, Handler> = {}) {
   return installShell({
@@ -17,6 +17,29 @@ function shellWith(save: Handler, extra: Record<string, Handler> = {}) {
 }
 
 const names = (call: { args: Record<string, unknown> }) => (call.args.profiles as Profile[]).map((p) => p.name);
+
+async function editName(rowName: string, newName: string) {
+  fireEvent.click(buttonIn(rowOf(rowName), 'Edit'));
+  await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+  const field = document.querySelector<HTMLInputElement>('.form-popup input#name')!;
+  fireEvent.input(field, { target: { value: newName } });
+  fireEvent.click(document.querySelector('.save-btn')!);
+}
+
+const dee: Profile = { id: 'd4', name: 'Dee', email: 'dee@example.net' };
+
+/** Fills the form for Dee (opening it when it is not open) and saves. */
+async function addDee(container: ParentNode) {
+  if (!document.querySelector('.form-popup')) {
+    fireEvent.click(buttonIn(container, 'New profile'));
+    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
+  }
+  fireEvent.input(document.querySelector('.form-popup input#name')!, { target: { value: dee.name } });
+  fireEvent.input(document.querySelector('.form-popup input#email')!, { target: { value: dee.email } });
+  fireEvent.click(document.querySelector('.save-btn')!);
+}
+
+const importFile = async (container: ParentNode) => fireEvent.click(buttonIn(container, 'Import'));
 
 async function deleteRow(name: string, answer: 'Delete' | 'Cancel') {
   fireEvent.click(buttonIn(rowOf(name), 'Delete'));
@@ -45,7 +68,14 @@ describe('storing profiles', () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const pending = deferred();
     let stores = 0;
-    const shell = shellWith(() => (stores++ === 0 ? pending.promise : null));
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const shell = shellWith(
+      async (args) => {
+        if (stores++ === 0) await pending.promise;
+        return disk.handlers.save_profiles(args);
+      },
+      { get_profiles: disk.handlers.get_profiles },
+    );
     const view = await renderApp();
 
     await deleteRow('Bob Work', 'Delete');
@@ -89,14 +119,6 @@ describe('storing profiles', () => {
 });
 
 describe('the profile form', () => {
-  async function editName(rowName: string, newName: string) {
-    fireEvent.click(buttonIn(rowOf(rowName), 'Edit'));
-    await waitFor(() => expect(document.querySelector('.form-popup')).not.toBeNull());
-    const field = document.querySelector<HTMLInputElement>('.form-popup input#name')!;
-    fireEvent.input(field, { target: { value: newName } });
-    fireEvent.click(document.querySelector('.save-btn')!);
-  }
-
   it('stores an edited active profile, then activates it again despite being active', async () => {
     const shell = shellWith(() => null);
     const view = await renderApp();
@@ -139,5 +161,143 @@ describe('the profile form', () => {
     const added = (shell.commands('save_profiles')[0].args.profiles as Profile[])[3];
     expect(added.id).toMatch(/^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$/);
     expect(rowOf('Dee')).toBeTruthy();
+  });
+});
+
+describe('a list that could not be read', () => {
+  const READ_FAILURE = 'Failed to read profiles: Permission denied (os error 13)';
+
+  it.each([
+    { title: 'a new profile', act: addDee, refused: ['Error saving profiles'], stored: 'Profile "Dee" added' },
+    { title: 'an import', act: importFile, refused: ['Error saving profiles', READ_FAILURE], stored: '1 profile imported' },
+  ])('shows why, refuses $title, and stores it once Refresh has read the list', async ({ act, refused, stored }) => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    disk.readFailure = READ_FAILURE;
+    const shell = installShell({
+      get_settings: () => storedSettings,
+      get_active_profile: () => liveAs(ada),
+      update_profile: () => ({ success: true }),
+      import_profiles_file: () => ({ profiles: [dee], path: '/tmp/in.json' }),
+      ...disk.handlers,
+    });
+    const view = await renderApp();
+    expect(view.container.querySelector('.no-results')?.textContent).toBe(READ_FAILURE);
+    expect(toastTexts()).toEqual(['Error loading profiles']);
+
+    // Readable again, but the page has not read it: nothing may be built on the empty list.
+    disk.readFailure = null;
+    await act(view.container);
+    await waitFor(() => expect(toastTexts().slice(1)).toEqual(refused));
+    expect(shell.commands('save_profiles')).toHaveLength(0);
+
+    fireEvent.click(buttonIn(view.container, 'Refresh'));
+    await waitFor(() => expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3'));
+    await act(view.container);
+    await waitFor(() => expect(toastTexts()).toContain(stored));
+    expect(disk.list.map((p) => p.name)).toEqual(['Ada Lovelace', 'Bob Work', 'Cyd', 'Dee']);
+  });
+});
+
+describe('changes made outside the page', () => {
+  // Added to the file by hand (or a sync) after the page loaded the list.
+  const eve: Profile = { id: 'e5', name: 'Eve Sync', email: 'eve@example.net' };
+
+  function shellOver(disk: ReturnType<typeof profilesOnDisk>) {
+    return shellWith(disk.handlers.save_profiles, {
+      ...disk.handlers,
+      // The file holds Eve under another id: the import's merge must know her from the stored list.
+      import_profiles_file: () => ({ profiles: [{ ...eve, id: 'x9' }, dee], path: '/tmp/in.json' }),
+    });
+  }
+
+  it.each([
+    { title: 'an edit', act: () => editName('Bob Work', 'Bob Home'), names: ['Ada Lovelace', 'Bob Home', 'Cyd', 'Eve Sync'], toast: 'Profile "Bob Home" updated' },
+    { title: 'a delete', act: () => deleteRow('Cyd', 'Delete'), names: ['Ada Lovelace', 'Bob Work', 'Eve Sync'], toast: 'Profile "Cyd" deleted' },
+    { title: 'a new profile', act: addDee, names: ['Ada Lovelace', 'Bob Work', 'Cyd', 'Eve Sync', 'Dee'], toast: 'Profile "Dee" added' },
+    { title: 'an import', act: importFile, names: ['Ada Lovelace', 'Bob Work', 'Cyd', 'Eve Sync', 'Dee'], toast: '1 imported · 1 skipped (already exist)' },
+  ])('survive $title, which applies its one change to the list read afresh', async ({ act, names, toast }) => {
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    shellOver(disk);
+    const view = await renderApp();
+    disk.list = [...disk.list, eve];
+    await act(view.container);
+    await waitFor(() => expect(toastTexts()).toContain(toast));
+    expect(disk.list.map((p) => p.name)).toEqual(names);
+    expect(Array.from(view.container.querySelectorAll('.profile-row h3'), (h) => h.textContent)).toEqual(names);
+  });
+
+  it('refuses a store whose fresh read fails, with the read\'s text', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => {});
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const shell = shellOver(disk);
+    const view = await renderApp();
+    disk.readFailure = 'Failed to read profiles: Is a directory (os error 21)';
+    await importFile(view.container);
+    await waitFor(() => expect(toastTexts()).toEqual(['Error saving profiles', disk.readFailure]));
+    expect(shell.commands('save_profiles')).toHaveLength(0);
+    expect(view.container.querySelector('.panel-meta')?.textContent).toBe('3');
+  });
+});
+
+describe('a second submit while the first is in flight', () => {
+  const q = (css: string) => document.querySelector<HTMLElement>(css)!;
+  let confirm: HTMLElement;
+
+  it.each([
+    {
+      title: 'Save of the form',
+      slow: 'save_profiles',
+      first: addDee,
+      button: () => q('.save-btn'),
+      // Enter in a field submits the form without its button.
+      again: () => fireEvent.submit(q('.form-popup form')),
+      toast: 'Profile "Dee" added',
+    },
+    {
+      title: 'Delete of a row',
+      slow: 'save_profiles',
+      first: () => deleteRow('Cyd', 'Delete'),
+      button: () => buttonIn(rowOf('Cyd'), 'Delete'),
+      again: () => fireEvent.click(buttonIn(rowOf('Cyd'), 'Delete')),
+      toast: 'Profile "Cyd" deleted',
+    },
+    {
+      title: 'Activate of the preview',
+      slow: 'update_profile',
+      first: async () => {
+        fireEvent.click(buttonIn(rowOf('Bob Work'), 'Activate'));
+        await waitFor(() => expect(document.querySelector('.diff-modal')).not.toBeNull());
+        confirm = q('.diff-confirm');
+        fireEvent.click(confirm);
+      },
+      button: () => buttonIn(rowOf('Bob Work'), 'Wait…'),
+      // A second click that reaches the preview's button before the page draws again.
+      again: () => fireEvent.click(confirm),
+      toast: 'Profile "Bob Work" activated',
+    },
+  ])('$title: its button waits, and a second submit does nothing', async ({ slow, first, button, again, toast }) => {
+    const gate = deferred();
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    const held = (handler: Handler) => async (args: Record<string, unknown>) => {
+      await gate.promise;
+      return handler(args);
+    };
+    const shell = shellWith(disk.handlers.save_profiles, {
+      ...disk.handlers,
+      [slow]: held(slow === 'save_profiles' ? disk.handlers.save_profiles : () => ({ success: true })),
+    });
+    const view = await renderApp();
+
+    await first(view.container);
+    await waitFor(() => expect(button()).toHaveProperty('disabled', true));
+    again();
+    gate.resolve(null);
+    await waitFor(() => expect(toastTexts()).toContain(toast));
+    // Room for a second store queued behind the first to reach the stand-in.
+    await new Promise((r) => setTimeout(r, 60));
+    expect(shell.commands(slow)).toHaveLength(1);
+    expect(toastTexts()).toEqual([toast]);
+    expect(document.querySelector('.confirm-modal')).toBeNull();
   });
 });

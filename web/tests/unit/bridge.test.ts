@@ -20,6 +20,14 @@ describe('outside the shell', () => {
     await expect(call()).resolves.toEqual(answer);
   });
 
+  it('reads back the list it was last given, as a copy', async () => {
+    await bridge.saveProfiles([ada]);
+    const read = await bridge.getProfiles();
+    expect(read).toEqual([ada]);
+    read![0].name = 'changed';
+    expect(await bridge.getProfiles()).toEqual([ada]);
+  });
+
   it('answers a copy of the defaults and downloads exports as a dated file', async () => {
     const copy = await bridge.getSettings();
     copy.globalShortcut = 'Ctrl+Q';

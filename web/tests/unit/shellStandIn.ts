@@ -1,7 +1,7 @@
 // A stand-in for the objects the desktop shell injects: it records every
 // command with its arguments as they would cross the bridge (JSON), answers
 // from per-command handlers and lets a test send native events.
-import type { ShellEvent } from '../../src/bridge/types';
+import type { Profile, ShellEvent } from '../../src/bridge/types';
 
 export type Handler = (args: Record<string, unknown>) => unknown;
 
@@ -60,4 +60,24 @@ export function installShell(handlers: Record<string, Handler>) {
       for (const handler of listeners.get(event) ?? []) handler({ event, payload });
     },
   };
+}
+
+/**
+ * The stored profiles as the native side keeps them: a store replaces the
+ * list, a read answers it, and while `readFailure` is set reads are refused
+ * with that text. A test changes `list` itself to play an outside edit.
+ */
+export function profilesOnDisk(initial: Profile[]) {
+  const disk = {
+    list: initial,
+    readFailure: null as string | null,
+    handlers: {
+      get_profiles: () => (disk.readFailure !== null ? Promise.reject(disk.readFailure) : disk.list),
+      save_profiles: (args: Record<string, unknown>) => {
+        disk.list = args.profiles as Profile[];
+        return null;
+      },
+    },
+  };
+  return disk;
 }
