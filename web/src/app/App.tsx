@@ -58,7 +58,10 @@ export function App() {
     const saved: Profile = { ...values, id: editing ? editing.id : newProfileId() };
     if (!values.description) delete saved.description;
     await store.persistProfiles((stored) =>
-      editing ? stored.map((p) => (p.id === editing.id ? saved : p)) : [...stored, saved],
+      // An edited profile removed from the file meanwhile is stored again, not dropped.
+      editing && stored.some((p) => p.id === editing.id)
+        ? stored.map((p) => (p.id === editing.id ? saved : p))
+        : [...stored, saved],
     );
     setFormOpen(false);
     if (editing) {

@@ -227,6 +227,16 @@ describe('changes made outside the page', () => {
     expect(Array.from(view.container.querySelectorAll('.profile-row h3'), (h) => h.textContent)).toEqual(names);
   });
 
+  it('keeps an edit of a profile that was removed from the file meanwhile', async () => {
+    const disk = profilesOnDisk([ada, bob, cyd]);
+    shellOver(disk);
+    const view = await renderApp();
+    disk.list = disk.list.filter((p) => p.id !== bob.id);
+    await editName('Bob Work', 'Bob Home');
+    await waitFor(() => expect(toastTexts()).toContain('Profile "Bob Home" updated'));
+    expect(disk.list.map((p) => p.name)).toEqual(['Ada Lovelace', 'Cyd', 'Bob Home']);
+  });
+
   it('refuses a store whose fresh read fails, with the read\'s text', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     const disk = profilesOnDisk([ada, bob, cyd]);
