@@ -138,5 +138,21 @@ TEST(SettingsStore, StoredFormIsTheEightLinePrettyObject) {
             "}");
 }
 
+TEST(SettingsStore, ALinkedFileStaysALink) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  const fs::path dotfiles = home.home() / "dotfiles" / "settings.json";
+  fs::create_directories(dotfiles.parent_path());
+  write_file(dotfiles, "{}");
+  fs::create_symlink(dotfiles, home.data_dir() / "settings.json");
+
+  AppSettings settings;
+  settings.theme = ThemeMode::dark;
+  ASSERT_TRUE(write_settings_file(settings).ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_dir() / "settings.json"));
+  EXPECT_EQ(load_capturing_stderr().settings, settings);
+  EXPECT_NE(read_file(dotfiles).find("\"theme\": \"dark\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel

@@ -55,6 +55,24 @@ TEST(WindowsAtomicFile, LockedTargetKeepsItsContentAndTheTemporaryFileGoes) {
   EXPECT_FALSE(has_temp_files(dir.path()));
 }
 
+TEST(WindowsAtomicFile, WritesThroughALinkAndKeepsIt) {
+  wine::TempFolder dir;
+  fs::path target = dir.path() / L"dotfiles" / L"profiles.json";
+  ASSERT_TRUE(write_atomic(target, "old").ok());
+  fs::path link = dir.path() / L"profiles.json";
+  // Wine answers success but makes no link; Windows itself does.
+  if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      ::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
+  Status written = write_atomic(link, "new");
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_NE(::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(wine::read_all(target), "new");
+  EXPECT_FALSE(has_temp_files(dir.path()));
+  EXPECT_FALSE(has_temp_files(target.parent_path()));
+}
+
 TEST(WindowsAtomicFile, RootAndDotNamesAreRefused) {
   EXPECT_EQ(write_atomic(L"C:\\", "x").error(), "Invalid target path");
   wine::TempFolder dir;
