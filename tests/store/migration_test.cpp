@@ -165,6 +165,20 @@ TEST(Migration, Outcomes) {
   }
 }
 
+TEST(Migration, ANewStoreThatIsADanglingLinkIsNotEmpty) {
+  TempHome home;
+  EarlierFiles files(home);
+  write_file(files.config, list_json(1));
+  fs::create_directories(home.data_dir());
+  const fs::path store = home.data_dir() / "profiles.json";
+  fs::create_symlink(home.home() / "unmounted" / "profiles.json", store);
+
+  Outcome outcome = run_migration(home);
+  EXPECT_EQ(outcome.result, "Failed to read profiles: No such file or directory");
+  EXPECT_EQ(outcome.marker, "<none>");
+  EXPECT_EQ(fs::read_symlink(store), home.home() / "unmounted" / "profiles.json");
+}
+
 TEST(Migration, InvalidPushDefaultIsDroppedAndTheFileStoredOnce) {
   TempHome home;
   EarlierFiles files(home);

@@ -63,7 +63,8 @@ Result<bool> migrate_from_previous_version() {
 
   Result<fs::path> store = profiles_file_path();
   if (!store.ok()) return failure(std::move(store).error());
-  if (attributes_readable(store.value())) {
+  // Anything at the path, a dangling link too, is the user's and is loaded.
+  if (!nothing_at(store.value())) {
     Result<std::vector<Profile>> existing = load_profiles();
     if (!existing.ok()) return failure(std::move(existing).error());
     if (!existing.value().empty()) {
