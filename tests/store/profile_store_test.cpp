@@ -334,11 +334,7 @@ TEST(ProfileStore, AListWhoseStoredTextWouldNotLoadIsRefused) {
 
 TEST(ProfileStore, ALinkedFileStaysALink) {
   TempHome home;
-  fs::create_directories(home.data_dir());
-  const fs::path dotfiles = home.home() / "dotfiles" / "ostrel.json";
-  fs::create_directories(dotfiles.parent_path());
-  write_file(dotfiles, "[]");
-  fs::create_symlink(dotfiles, home.data_dir() / "profiles.json");
+  const fs::path dotfiles = testing::link_to_dotfiles(home, "profiles.json", "[]");
 
   ASSERT_TRUE(write_profiles_file({make_profile("p1")}).ok());
   EXPECT_TRUE(fs::is_symlink(home.data_dir() / "profiles.json"));

@@ -140,11 +140,7 @@ TEST(SettingsStore, StoredFormIsTheEightLinePrettyObject) {
 
 TEST(SettingsStore, ALinkedFileStaysALink) {
   TempHome home;
-  fs::create_directories(home.data_dir());
-  const fs::path dotfiles = home.home() / "dotfiles" / "settings.json";
-  fs::create_directories(dotfiles.parent_path());
-  write_file(dotfiles, "{}");
-  fs::create_symlink(dotfiles, home.data_dir() / "settings.json");
+  const fs::path dotfiles = testing::link_to_dotfiles(home, "settings.json", "{}");
 
   AppSettings settings;
   settings.theme = ThemeMode::dark;
