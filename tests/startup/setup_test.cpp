@@ -98,6 +98,21 @@ TEST_F(SetupTest, NoInitialProfileWithoutBothValuesOrWithAFile) {
   }
 }
 
+TEST_F(SetupTest, ADanglingLinkIsTheUsersListNotAFirstStart) {
+  git("config --global user.name 'Ada'");
+  git("config --global user.email ada@example.org");
+  const std::filesystem::path link = data("profiles.json");
+  const std::filesystem::path target = home.home() / "unmounted" / "profiles.json";
+  std::filesystem::create_symlink(target, link);
+  ::testing::internal::CaptureStderr();
+  run_setup(kPlain);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(std::filesystem::read_symlink(link), target);
+  EXPECT_FALSE(std::filesystem::exists(target.parent_path()));
+  EXPECT_EQ(err, "Migration warning: Failed to read profiles: No such file or directory\n");
+}
+
 TEST_F(SetupTest, InitialProfileThatBreaksTheRulesIsAWarning) {
   git("config --global user.name 'Ada'");
   git("config --global user.email 'not an address'");

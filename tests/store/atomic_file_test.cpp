@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -123,6 +126,79 @@ TEST(WriteAtomic, ConcurrentWritersOfOneTargetNeverShareTheTemporaryFile) {
   int t = content[0] - 'a';
   EXPECT_EQ(content, std::string(1000 + t * 997, content[0]));
   EXPECT_TRUE(temp_files_in(dir.path()).empty());
+}
+
+TEST(WriteAtomic, WritesThroughLinksAndKeepsThem) {
+  struct Case {
+    std::string name;
+    fs::path link_text;  // what the link "p.json" says, relative to the folder "data"
+    fs::path target;     // the file written, relative to the temporary folder
+  };
+  const Case cases[] = {
+      {"absolute link", "", "dotfiles/p.json"},
+      {"relative link", "../dotfiles/p.json", "dotfiles/p.json"},
+      {"link to a link", "chain", "dotfiles/p.json"},
+      {"dangling link", "../dotfiles/absent.json", "dotfiles/absent.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directories(dir.path() / "data");
+    fs::create_directories(dir.path() / "dotfiles");
+    write_file(dir.path() / "dotfiles" / "p.json", "old");
+    const fs::path link = dir.path() / "data" / "p.json";
+    fs::path says = c.link_text.empty() ? dir.path() / c.target : c.link_text;
+    if (c.link_text == "chain") {
+      fs::create_symlink("../dotfiles/p.json", dir.path() / "data" / "middle");
+      says = "middle";
+    }
+    fs::create_symlink(says, link);
+
+    Status written = write_atomic(link, "new");
+    ASSERT_TRUE(written.ok()) << written.error();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), says);
+    EXPECT_EQ(read_file(dir.path() / c.target), "new");
+    EXPECT_TRUE(temp_files_in(dir.path() / "data").empty());
+    EXPECT_TRUE(temp_files_in(dir.path() / "dotfiles").empty());
+  }
+}
+
+// Runs `write` in a child process that, when this one is root, gives up its
+// rights for those of "nobody", so permission bits apply to it.
+std::string write_as_unprivileged_user(const std::function<Status()>& write) {
+  int out[2];
+  if (::pipe(out) != 0) return "pipe failed";
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::close(out[0]);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    Status status = write();
+    std::string text = status.ok() ? "ok" : status.error();
+    (void)!::write(out[1], text.data(), text.size());
+    ::_exit(0);
+  }
+  ::close(out[1]);
+  std::string text;
+  char buffer[512];
+  for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  ::close(out[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return text;
+}
+
+TEST(WriteAtomic, AFolderThatCannotBeListedStillTakesTheWrite) {
+  TempDir dir;
+  // Written and entered by anyone, listed by no one.
+  ASSERT_EQ(::chmod(dir.path().c_str(), 0711), 0);
+  const fs::path folder = dir.path() / "write-only";
+  fs::create_directories(folder);
+  write_file(folder / "p.json", "old");
+  ASSERT_EQ(::chmod(folder.c_str(), 0333), 0);
+
+  EXPECT_EQ(write_as_unprivileged_user([&] { return write_atomic(folder / "p.json", "new"); }), "ok");
+  EXPECT_EQ(read_file(folder / "p.json"), "new");
 }
 
 }  // namespace

@@ -165,6 +165,57 @@ TEST(Migration, Outcomes) {
   }
 }
 
+TEST(Migration, ACandidateThatCannotBeReadIsTriedAgainAtTheNextStart) {
+  struct Case {
+    std::string name;
+    std::function<void(const EarlierFiles&)> arrange;  // makes candidate 2 unreadable
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"larger than the bounded read",
+       [](const EarlierFiles& f) {
+         write_file(f.config, list_json(1) + std::string(kMaxProfilesFileBytes, ' '));
+       },
+       "larger than 5242880 bytes"},
+      {"a dangling link",
+       [](const EarlierFiles& f) {
+         fs::create_directories(f.config.parent_path());
+         fs::create_symlink(f.config.parent_path() / "gone.json", f.config);
+       },
+       "No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    EarlierFiles files(home);
+    c.arrange(files);
+    Outcome unread = run_migration(home);
+    EXPECT_EQ(unread.result, "Could not read " + files.config.string() + ": " + c.reason);
+    EXPECT_EQ(unread.marker, "<none>");
+    EXPECT_FALSE(unread.store_exists);
+
+    fs::remove(files.config);
+    write_file(files.config, list_json(2));
+    Outcome next = run_migration(home);
+    EXPECT_EQ(next.result, "true");
+    EXPECT_EQ(next.stored_ids, (std::vector<std::string>{"p0", "p1"}));
+  }
+}
+
+TEST(Migration, ANewStoreThatIsADanglingLinkIsNotEmpty) {
+  TempHome home;
+  EarlierFiles files(home);
+  write_file(files.config, list_json(1));
+  fs::create_directories(home.data_dir());
+  const fs::path store = home.data_dir() / "profiles.json";
+  fs::create_symlink(home.home() / "unmounted" / "profiles.json", store);
+
+  Outcome outcome = run_migration(home);
+  EXPECT_EQ(outcome.result, "Failed to read profiles: No such file or directory");
+  EXPECT_EQ(outcome.marker, "<none>");
+  EXPECT_EQ(fs::read_symlink(store), home.home() / "unmounted" / "profiles.json");
+}
+
 TEST(Migration, InvalidPushDefaultIsDroppedAndTheFileStoredOnce) {
   TempHome home;
   EarlierFiles files(home);

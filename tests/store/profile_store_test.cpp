@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <regex>
 
+#include "core/json/writer.h"
+#include "core/store/aside_copy.h"
 #include "core/store/profile_store.h"
 #include "support/temp_home.h"
 
@@ -23,6 +28,23 @@ Profile make_profile(std::string id, std::string name = "Ada") {
 }
 
 std::string message_of(const Status& status) { return status.ok() ? "" : status.error(); }
+
+// Files of the data folder whose name starts with "profiles.json.unreadable-".
+std::vector<fs::path> aside_copies(const fs::path& folder) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().filename().string().starts_with("profiles.json.unreadable-")) found.push_back(entry.path());
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+size_t stored_size(const std::vector<Profile>& profiles) {
+  std::string body;
+  JsonWriter writer(body, "  ");
+  serialize_profiles_pretty(writer, profiles);
+  return body.size();
+}
 
 TEST(ProfileStore, MissingFileIsAnEmptyListAndCreatesOnlyTheFolder) {
   TempHome home;
@@ -193,6 +215,130 @@ TEST(ProfileStore, AFailedSaveLeavesTheFileByteForByte) {
   bad.autocrlf = "maybe";
   EXPECT_EQ(message_of(write_profiles_file({make_profile("a"), bad})), "Invalid autocrlf value");
   EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), before);
+}
+
+TEST(ProfileStore, AFileThatDoesNotLoadIsMovedAsideBeforeASave) {
+  const std::string three =
+      "[{\"id\":\"a\",\"name\":\"A\",\"email\":\"a@b\"},{\"id\":\"b\",\"name\":\"B\",\"email\":\"b@c\"},"
+      "{\"id\":\"c\",\"name\":\"C\",\"email\":\"c@d\"}";
+  struct Case {
+    std::string name;
+    std::string body;  // "<dangling>": a link to a file that does not exist
+    bool moved;
+  };
+  const Case cases[] = {
+      {"trailing comma", three + ",]", true},
+      {"byte-order mark", "\xEF\xBB\xBF" + three + "]", true},
+      {"repeated key", "[{\"id\":\"a\",\"id\":\"b\",\"name\":\"A\",\"email\":\"a@b\"}]", true},
+      {"not UTF-8", three + ",{\"id\":\"\xFF\"}]", true},
+      {"too large", "[" + std::string(kMaxProfilesFileBytes, ' ') + "]", true},
+      {"dangling link", "<dangling>", true},
+      {"loads", three + "]", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    fs::create_directories(home.data_dir());
+    const fs::path file = home.data_dir() / "profiles.json";
+    if (c.body == "<dangling>") {
+      fs::create_symlink(home.home() / "unmounted" / "profiles.json", file);
+    } else {
+      write_file(file, c.body);
+    }
+    ::testing::internal::CaptureStderr();
+    Status saved = write_profiles_file({make_profile("new")});
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(saved.ok()) << saved.error();
+    EXPECT_EQ(load_profiles().value(), std::vector<Profile>{make_profile("new")});
+
+    std::vector<fs::path> copies = aside_copies(home.data_dir());
+    if (!c.moved) {
+      EXPECT_TRUE(copies.empty());
+      EXPECT_EQ(err, "");
+      continue;
+    }
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_TRUE(std::regex_match(copies[0].filename().string(),
+                                 std::regex(R"(profiles\.json\.unreadable-\d{8}T\d{6}Z)")));
+    if (c.body == "<dangling>") {
+      EXPECT_EQ(fs::read_symlink(copies[0]), home.home() / "unmounted" / "profiles.json");
+    } else {
+      EXPECT_EQ(read_file(copies[0]), c.body);
+    }
+    EXPECT_NE(err.find(copies[0].string()), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+  }
+}
+
+TEST(ProfileStore, MovingAsideNeverWritesOverAnEarlierCopy) {
+  TempHome home;
+  fs::create_directories(home.data_dir());
+  const fs::path file = home.data_dir() / "profiles.json";
+  // Earlier copies under every name the next few seconds would give.
+  const auto now = std::chrono::system_clock::now();
+  std::vector<std::string> earlier;
+  for (int s = 0; s < 10; ++s) {
+    const std::string name = "profiles.json.unreadable-" + compact_utc_stamp(now + std::chrono::seconds(s));
+    earlier.push_back("earlier copy " + std::to_string(s));
+    write_file(home.data_dir() / name, earlier.back());
+  }
+  const std::string broken[] = {"[{,]", "[1]", "{}"};
+  for (const std::string& body : broken) {
+    write_file(file, body);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(write_profiles_file({make_profile("new")}).ok());
+    (void)::testing::internal::GetCapturedStderr();
+  }
+
+  std::vector<std::string> kept;
+  for (const fs::path& copy : aside_copies(home.data_dir())) kept.push_back(read_file(copy));
+  std::vector<std::string> expected = earlier;
+  expected.insert(expected.end(), std::begin(broken), std::end(broken));
+  std::sort(kept.begin(), kept.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kept, expected);
+}
+
+TEST(ProfileStore, AListWhoseStoredTextWouldNotLoadIsRefused) {
+  TempHome home;
+  // One profile whose description is control characters (stored as
+  // six-byte escapes) and enough long folders to reach the read limit exactly.
+  Profile big = make_profile("big");
+  big.description = std::string(512, '\x01');
+  big.directories = std::vector<std::string>{};
+  auto folder = [](size_t i, size_t length) {
+    std::string text = "/" + std::to_string(100000 + i) + "/";
+    return text + std::string(length - text.size(), 'f');
+  };
+  big.directories->push_back(folder(0, 1000));
+  // Each further folder of 1000 characters adds its own line of 1010 bytes.
+  for (size_t size = stored_size({big}); size + 1010 + 1100 < kMaxProfilesFileBytes; size += 1010) {
+    big.directories->push_back(folder(big.directories->size(), 1000));
+  }
+  while (stored_size({big}) + 1100 < kMaxProfilesFileBytes) {
+    big.directories->push_back(folder(big.directories->size(), 1000));
+  }
+  const size_t short_by = kMaxProfilesFileBytes - stored_size({big}) - std::string("\"\",\n      ").size();
+  big.directories->push_back(folder(big.directories->size(), short_by));
+  ASSERT_EQ(stored_size({big}), kMaxProfilesFileBytes);
+
+  ASSERT_TRUE(write_profiles_file({big}).ok());
+  ASSERT_TRUE(load_profiles().ok()) << "a file of exactly the limit is read";
+  const std::string before = read_file(home.data_dir() / "profiles.json");
+
+  big.directories->back() += "g";
+  EXPECT_EQ(message_of(write_profiles_file({big})), "Profiles file is too large");
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), before);
+  EXPECT_TRUE(aside_copies(home.data_dir()).empty());
+}
+
+TEST(ProfileStore, ALinkedFileStaysALink) {
+  TempHome home;
+  const fs::path dotfiles = testing::link_to_dotfiles(home, "profiles.json", "[]");
+
+  ASSERT_TRUE(write_profiles_file({make_profile("p1")}).ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_dir() / "profiles.json"));
+  EXPECT_TRUE(read_file(dotfiles).starts_with("[\n  {\n    \"id\": \"p1\""));
 }
 
 }  // namespace

@@ -138,5 +138,17 @@ TEST(SettingsStore, StoredFormIsTheEightLinePrettyObject) {
             "}");
 }
 
+TEST(SettingsStore, ALinkedFileStaysALink) {
+  TempHome home;
+  const fs::path dotfiles = testing::link_to_dotfiles(home, "settings.json", "{}");
+
+  AppSettings settings;
+  settings.theme = ThemeMode::dark;
+  ASSERT_TRUE(write_settings_file(settings).ok());
+  EXPECT_TRUE(fs::is_symlink(home.data_dir() / "settings.json"));
+  EXPECT_EQ(load_capturing_stderr().settings, settings);
+  EXPECT_NE(read_file(dotfiles).find("\"theme\": \"dark\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace ostrel

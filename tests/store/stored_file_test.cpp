@@ -32,7 +32,7 @@ TEST(StoredFile, KindsOfFileAndTheLimit) {
       {d / "link", Status::kOk, std::string(16, 'x')},
       {d / "over", Status::kTooLarge, ""},
       {d / "absent", Status::kMissing, ""},
-      {d / "broken", Status::kMissing, ""},
+      {d / "broken", Status::kError, "No such file or directory"},  // the link is there
       {d / "bad-utf8", Status::kError, "stream did not contain valid UTF-8"},
       {d / "fifo", Status::kError, "not a regular file"},  // must not wait for a writer
       {d / "folder", Status::kError, "not a regular file"},
@@ -44,6 +44,10 @@ TEST(StoredFile, KindsOfFileAndTheLimit) {
     EXPECT_EQ(read.status == Status::kOk ? read.content : read.error, c.content_or_error) << c.path;
   }
   EXPECT_EQ(read_stored_file(d / "bad-utf8", 16, /*require_utf8=*/false).content, "ok\xFF");
+  EXPECT_TRUE(nothing_at(d / "absent"));
+  EXPECT_TRUE(nothing_at(d / "exact" / "below-a-file"));
+  EXPECT_FALSE(nothing_at(d / "broken"));
+  EXPECT_FALSE(nothing_at(d / "folder"));
 }
 
 }  // namespace

@@ -52,6 +52,15 @@ TempHome::~TempHome() {
   }
 }
 
+fs::path link_to_dotfiles(const TempHome& home, const std::string& name, const std::string& content) {
+  const fs::path target = home.home() / "dotfiles" / name;
+  fs::create_directories(target.parent_path());
+  fs::create_directories(home.data_dir());
+  write_file(target, content);
+  fs::create_symlink(target, home.data_dir() / name);
+  return target;
+}
+
 ScopedEnv::ScopedEnv(const std::string& name, const std::string& value, bool unset) : name_(name) {
   const char* old = std::getenv(name.c_str());
   had_ = old != nullptr;

@@ -40,6 +40,10 @@ class TempHome {
   std::vector<std::pair<std::string, std::string>> saved_;  // name, value ("\x01" = unset)
 };
 
+// Makes the data folder's `name` a link to home()/dotfiles/`name` holding
+// `content`, as a dotfiles setup does; returns the link's target.
+std::filesystem::path link_to_dotfiles(const TempHome& home, const std::string& name, const std::string& content);
+
 // Sets (or with unset=true removes) an environment variable and restores it on destruction.
 class ScopedEnv {
  public:

@@ -12,6 +12,7 @@
 #include "core/rules/native_file.h"
 #include "core/store/atomic_file.h"
 #include "core/store/data_folder.h"
+#include "core/store/migration.h"
 #include "core/store/stored_file.h"
 #include "core/text/native_path.h"
 #include "wine_support.h"
@@ -53,6 +54,24 @@ TEST(WindowsAtomicFile, LockedTargetKeepsItsContentAndTheTemporaryFileGoes) {
   EXPECT_TRUE(locked.error().starts_with("Failed to finalize write: ")) << locked.error();
   EXPECT_EQ(wine::read_all(target), "old");
   EXPECT_FALSE(has_temp_files(dir.path()));
+}
+
+TEST(WindowsAtomicFile, WritesThroughALinkAndKeepsIt) {
+  wine::TempFolder dir;
+  fs::path target = dir.path() / L"dotfiles" / L"profiles.json";
+  ASSERT_TRUE(write_atomic(target, "old").ok());
+  fs::path link = dir.path() / L"profiles.json";
+  // Wine answers success but makes no link; Windows itself does.
+  if (!::CreateSymbolicLinkW(link.c_str(), target.c_str(), SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE) ||
+      ::GetFileAttributesW(link.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "this system makes no symbolic links";
+  }
+  Status written = write_atomic(link, "new");
+  ASSERT_TRUE(written.ok()) << written.error();
+  EXPECT_NE(::GetFileAttributesW(link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+  EXPECT_EQ(wine::read_all(target), "new");
+  EXPECT_FALSE(has_temp_files(dir.path()));
+  EXPECT_FALSE(has_temp_files(target.parent_path()));
 }
 
 TEST(WindowsAtomicFile, RootAndDotNamesAreRefused) {
@@ -108,6 +127,20 @@ TEST(WindowsDataFolder, IsTheRoamingFolderJoinedWithTheIdentifier) {
   Result<fs::path> profiles = profiles_file_path();
   ASSERT_TRUE(profiles.ok());
   EXPECT_EQ(native_path_text(profiles.value()), native_path_text(folder.value()) + "\\profiles.json");
+}
+
+// The earlier version's folder under an account name outside the ANSI code
+// page is still a candidate.
+TEST(WindowsMigration, AppDataIsReadInUtf16) {
+  wine::TempFolder dir;
+  const fs::path roaming = dir.path() / L"Jos\u00e9 \u0141\u00f3d\u017a \u5c71\u7530" / L"AppData" / L"Roaming";
+  const wchar_t* saved = _wgetenv(L"APPDATA");
+  const std::wstring before = saved != nullptr ? saved : L"";
+  ASSERT_EQ(_wputenv_s(L"APPDATA", roaming.c_str()), 0);
+  std::vector<fs::path> candidates = previous_version_candidates();
+  _wputenv_s(L"APPDATA", before.c_str());
+  ASSERT_FALSE(candidates.empty());
+  EXPECT_EQ(candidates.back().native(), (roaming / L"ostrel" / L"profiles.json").native());
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <system_error>
 
 #include "app/commands/runtime_settings.h"
 #include "app/startup/initial_profile_id.h"
@@ -18,6 +17,7 @@
 #include "core/store/migration.h"
 #include "core/store/profile_store.h"
 #include "core/store/settings_store.h"
+#include "core/store/stored_file.h"
 
 namespace ostrel {
 namespace {
@@ -56,9 +56,9 @@ void create_initial_profile() {
     warn("Initial profile warning: ", path.error());
     return;
   }
-  std::error_code error;
-  (void)std::filesystem::status(path.value(), error);
-  if (!error) return;  // the file exists (whatever it holds)
+  // Only a path with nothing at it is a first start: a dangling link or a
+  // file that cannot be read still holds the user's list.
+  if (!nothing_at(path.value())) return;
 
   auto name = git_config_get_global("user.name");
   auto email = git_config_get_global("user.email");

@@ -1,8 +1,10 @@
 #pragma once
 // Atomic replacement of a whole file: the bytes go to a temporary file beside
 // the target (".<name>.<pid>.tmp"), are flushed to disk and renamed over the
-// target, and (on Linux) the folder is flushed so the rename itself survives a power
-// cut. A reader sees the whole old or the whole new content, never a mix.
+// target, and (on Linux, where the folder allows it) the folder is flushed so
+// the rename itself survives a power cut. A reader sees the whole old or the
+// whole new content, never a mix. A target that is a link stays one: the file
+// it leads to is replaced.
 //
 // Thread-safety: replacements of the same target within this process are
 // serialised; across processes each uses its own temporary file and the

@@ -1,11 +1,8 @@
 #include "core/store/migration.h"
 
-#include <cerrno>
-#include <cstdlib>
-#include <system_error>
+#include <optional>
 
 #include "core/model/profile.h"
-#include "core/rules/home.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
@@ -27,13 +24,26 @@ Status write_marker(const fs::path& marker, std::string_view word) {
   return {};
 }
 
-// A candidate that is missing, not a bounded regular UTF-8 file, not a
-// profile list, or empty is passed over without a word.
-std::vector<Profile> read_candidate(const fs::path& path) {
-  StoredFileRead read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/true);
-  if (read.status != StoredFileRead::Status::kOk) return {};
+// The candidate's profiles; none when it is missing, not UTF-8, not a
+// profile list or empty. A candidate that cannot be read (too large, an I/O
+// error, a dangling link) gives its reason instead: it may hold the user's
+// profiles, so it must not count as no source.
+Result<std::vector<Profile>> read_candidate(const fs::path& path) {
+  StoredFileRead read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/false);
+  switch (read.status) {
+    case StoredFileRead::Status::kMissing:
+      return std::vector<Profile>{};
+    case StoredFileRead::Status::kTooLarge:
+      return failure("Could not read " + native_path_text(path) + ": larger than " +
+                     std::to_string(kMaxProfilesFileBytes) + " bytes");
+    case StoredFileRead::Status::kError:
+      return failure("Could not read " + native_path_text(path) + ": " + read.error);
+    case StoredFileRead::Status::kOk:
+      break;
+  }
+  if (!is_valid_utf8(read.content)) return std::vector<Profile>{};
   Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
-  if (!profiles.ok()) return {};
+  if (!profiles.ok()) return std::vector<Profile>{};
   return std::move(profiles).value();
 }
 
@@ -41,18 +51,6 @@ std::vector<Profile> read_candidate(const fs::path& path) {
 
 std::string migration_marker_error(std::string_view io_error) {
   return "Failed to write migration marker: " + std::string(io_error);
-}
-
-std::vector<fs::path> previous_version_candidates() {
-  std::vector<fs::path> candidates;
-  if (std::optional<std::string> home = home_folder()) {
-    candidates.push_back(path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
-    candidates.push_back(path_from_utf8(*home) / ".config/ostrel/profiles.json");
-  }
-  if (const char* appdata = std::getenv("APPDATA"); appdata != nullptr && *appdata != '\0' && is_valid_utf8(appdata)) {
-    candidates.push_back(fs::path(appdata) / "ostrel" / "profiles.json");
-  }
-  return candidates;
 }
 
 Result<bool> migrate_from_previous_version() {
@@ -63,7 +61,8 @@ Result<bool> migrate_from_previous_version() {
 
   Result<fs::path> store = profiles_file_path();
   if (!store.ok()) return failure(std::move(store).error());
-  if (attributes_readable(store.value())) {
+  // Anything at the path, a dangling link too, is the user's and is loaded.
+  if (!nothing_at(store.value())) {
     Result<std::vector<Profile>> existing = load_profiles();
     if (!existing.ok()) return failure(std::move(existing).error());
     if (!existing.value().empty()) {
@@ -73,11 +72,19 @@ Result<bool> migrate_from_previous_version() {
   }
 
   std::vector<Profile> taken;
+  std::optional<std::string> unreadable;  // the first candidate that could not be read
   for (const fs::path& candidate : previous_version_candidates()) {
-    taken = read_candidate(candidate);
+    Result<std::vector<Profile>> read = read_candidate(candidate);
+    if (!read.ok()) {
+      if (!unreadable) unreadable = std::move(read).error();
+      continue;
+    }
+    taken = std::move(read).value();
     if (!taken.empty()) break;
   }
   if (taken.empty()) {
+    // Unmarked, so the next start tries again.
+    if (unreadable) return failure(std::move(*unreadable));
     if (Status s = write_marker(marker, "no-source"); !s.ok()) return failure(std::move(s).error());
     return false;
   }

@@ -6,6 +6,7 @@
 #include "core/rules/field_rules.h"
 #include "core/rules/folder_path.h"
 #include "core/rules/ssh_key_rules.h"
+#include "core/store/aside_copy.h"
 #include "core/store/atomic_file.h"
 #include "core/store/data_folder.h"
 #include "core/store/stored_file.h"
@@ -17,6 +18,25 @@ namespace ostrel {
 namespace {
 
 constexpr std::size_t kFieldLimit = 512;
+
+Result<std::vector<Profile>> load_profiles_from(const std::filesystem::path& path) {
+  StoredFileRead read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/true);
+  switch (read.status) {
+    case StoredFileRead::Status::kMissing:
+      return std::vector<Profile>{};
+    case StoredFileRead::Status::kTooLarge:
+      return failure("Profiles file is too large");
+    case StoredFileRead::Status::kError:
+      return failure("Failed to read profiles: " + read.error);
+    case StoredFileRead::Status::kOk:
+      break;
+  }
+
+  Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
+  if (!profiles.ok()) return failure(profiles_parse_error(profiles.error()));
+  drop_invalid_push_defaults(profiles.value());
+  return profiles;
+}
 
 }  // namespace
 
@@ -33,23 +53,7 @@ void drop_invalid_push_defaults(std::vector<Profile>& profiles) {
 Result<std::vector<Profile>> load_profiles() {
   Result<std::filesystem::path> path = profiles_file_path();
   if (!path.ok()) return failure(std::move(path).error());
-
-  StoredFileRead read = read_stored_file(path.value(), kMaxProfilesFileBytes, /*require_utf8=*/true);
-  switch (read.status) {
-    case StoredFileRead::Status::kMissing:
-      return std::vector<Profile>{};
-    case StoredFileRead::Status::kTooLarge:
-      return failure("Profiles file is too large");
-    case StoredFileRead::Status::kError:
-      return failure("Failed to read profiles: " + read.error);
-    case StoredFileRead::Status::kOk:
-      break;
-  }
-
-  Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
-  if (!profiles.ok()) return failure(profiles_parse_error(profiles.error()));
-  drop_invalid_push_defaults(profiles.value());
-  return profiles;
+  return load_profiles_from(path.value());
 }
 
 Status validate_profile(const Profile& p) {
@@ -122,6 +126,14 @@ Status write_profiles_file(std::vector<Profile> profiles) {
   JsonWriter writer(body, "  ");
   serialize_profiles_pretty(writer, profiles);
   profiles.clear();
+  // Control characters stored as six-byte escapes can make a valid list
+  // larger than any load accepts; such a file would lock the user out.
+  if (body.size() > kMaxProfilesFileBytes) return failure("Profiles file is too large");
+  // A file that does not load may still be the user's only copy of the list
+  // (a stray comma typed by hand, say): it is kept, not written over.
+  if (Result<std::vector<Profile>> current = load_profiles_from(path.value()); !current.ok()) {
+    if (Status s = move_aside(path.value(), current.error()); !s.ok()) return s;
+  }
   return write_atomic(path.value(), std::move(body));
 }
 

@@ -16,7 +16,7 @@ namespace ostrel {
 struct StoredFileRead {
   enum class Status {
     kOk,        // content holds the whole file
-    kMissing,   // the file's attributes cannot be read (absent, broken link, no access)
+    kMissing,   // nothing at all is at the path (a dangling link is an error)
     kTooLarge,  // more than `limit` bytes
     kError,     // error holds the reason (I/O text, not a regular file, not UTF-8)
   };
@@ -37,6 +37,14 @@ struct FileFacts {
 // What the system says of `path`, links followed, or its error text when the
 // attributes cannot be read.
 Result<FileFacts> file_facts(const std::filesystem::path& path);
+
+// True only when nothing, not even a dangling link, is at `path`. Anything
+// else that cannot be read is the user's and must not be taken for absent.
+bool nothing_at(const std::filesystem::path& path);
+
+// Renames `from` to `to` unless something already is at `to`: true when
+// renamed, false when `to` was taken, or the system's error text.
+Result<bool> rename_if_free(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Creates or truncates `path` in place and writes `content`; the system's
 // error text on failure. For small marker files, not for stored data.

@@ -28,6 +28,19 @@ inline std::string from_wide(std::wstring_view text) {
   return out;
 }
 
+// False when the text holds an unpaired surrogate.
+inline bool is_valid_utf16(std::wstring_view text) {
+  for (size_t i = 0; i < text.size(); ++i) {
+    wchar_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // The system's description of an error code, without the trailing line break.
 inline std::string windows_error_text(DWORD code) {
   wchar_t* buffer = nullptr;

@@ -83,15 +83,35 @@ int fsync_retrying(int fd) {
   return 0;
 }
 
+// A link (a dotfiles setup, say) stays a link: the file it leads to is the
+// one replaced. A dangling link leads to the file it names.
+fs::path through_links(const fs::path& path) {
+  fs::path at = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code not_a_link;
+    fs::path next = fs::read_symlink(at, not_a_link);
+    if (not_a_link) return at;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+// The target as written to: its links followed, then split.
+Split resolve_target(const fs::path& target) {
+  Split named = split_target(target);
+  if (!named.error.empty()) return named;
+  return split_target(through_links((named.parent.empty() ? fs::path(".") : named.parent) / named.name));
+}
+
 }  // namespace
 
 fs::path atomic_temp_path(const fs::path& target) {
-  Split split = split_target(target);
+  Split split = resolve_target(target);
   return split.parent / ("." + split.name + "." + std::to_string(::getpid()) + ".tmp");
 }
 
 Status write_atomic(const fs::path& target, std::string bytes) {
-  Split split = split_target(target);
+  Split split = resolve_target(target);
   if (!split.error.empty()) return failure(split.error);
   // A bare "name" lives in the working folder.
   fs::path folder = split.parent.empty() ? fs::path(".") : split.parent;
@@ -124,14 +144,11 @@ Status write_atomic(const fs::path& target, std::string bytes) {
     return failure("Failed to finalize write: " + errno_text(error));
   }
 
-  // Without this a power cut may bring back the old directory entry even
-  // though the save was reported as done. File systems that cannot flush a
-  // folder (EINVAL) give no such promise to keep.
+  // Flushing the folder keeps a power cut from bringing back the old entry.
+  // The target already holds the new bytes, so a folder that cannot be
+  // opened or flushed (no read permission, EINVAL) does not fail the write.
   Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.get() < 0) return failure("Failed to finalize write: " + errno_text(errno));
-  if (int error = fsync_retrying(dir.get()); error != 0 && error != EINVAL) {
-    return failure("Failed to finalize write: " + errno_text(error));
-  }
+  if (dir.get() >= 0) (void)fsync_retrying(dir.get());
   return {};
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <system_error>
 
 #include "core/text/utf8.h"
@@ -27,7 +28,11 @@ std::string errno_text(int error) { return std::error_code(error, std::generic_c
 StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
   using Status = StoredFileRead::Status;
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return {Status::kMissing, {}, {}};
+  if (::stat(path.c_str(), &info) != 0) {
+    int error = errno;
+    if (nothing_at(path)) return {Status::kMissing, {}, {}};
+    return fail(errno_text(error));
+  }
 
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -62,6 +67,21 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit,
   if (content.size() > limit) return {Status::kTooLarge, {}, {}};
   if (require_utf8 && !is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
   return {Status::kOk, std::move(content), {}};
+}
+
+bool nothing_at(const std::filesystem::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+Result<bool> rename_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno == EEXIST) return false;
+  if (errno != EINVAL && errno != ENOSYS) return failure(errno_text(errno));
+  // A file system without RENAME_NOREPLACE: look first, then rename.
+  if (!nothing_at(to)) return false;
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure(errno_text(errno));
+  return true;
 }
 
 Result<FileFacts> file_facts(const std::filesystem::path& path) {

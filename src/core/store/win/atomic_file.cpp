@@ -30,18 +30,6 @@ std::mutex& lock_for(const fs::path& target) {
   return locks[std::hash<std::wstring>{}(key.lexically_normal().native()) % locks.size()];
 }
 
-bool has_unpaired_surrogate(std::wstring_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    wchar_t c = text[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      ++i;
-    } else if (c >= 0xD800 && c <= 0xDFFF) {
-      return true;
-    }
-  }
-  return false;
-}
-
 struct Split {
   fs::path parent;
   fs::path name;
@@ -54,14 +42,10 @@ Split split_target(const fs::path& target) {
   fs::path path(text);
   if (text.empty() || path == path.root_path()) return {{}, {}, "Invalid target path"};
   fs::path name = path.filename();
-  if (name.empty() || name == "." || name == ".." || has_unpaired_surrogate(name.native())) {
+  if (name.empty() || name == "." || name == ".." || !is_valid_utf16(name.native())) {
     return {{}, {}, "Invalid file name"};
   }
   return {path.parent_path(), name, {}};
-}
-
-fs::path temp_name(const fs::path& name) {
-  return fs::path(L"." + name.native() + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
 }
 
 class File {
@@ -81,15 +65,49 @@ class File {
   HANDLE h_;
 };
 
+// A link (a dotfiles setup, say) stays a link: the file it finally leads to
+// is the one replaced. A dangling link cannot be followed and is replaced.
+fs::path through_links(const fs::path& path) {
+  DWORD attributes = ::GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  File link(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!link.valid()) return path;
+  std::wstring final_path(MAX_PATH, L'\0');
+  DWORD n = ::GetFinalPathNameByHandleW(link.get(), final_path.data(), static_cast<DWORD>(final_path.size()),
+                                        FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n >= final_path.size()) {
+    final_path.resize(n);
+    n = ::GetFinalPathNameByHandleW(link.get(), final_path.data(), n, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  }
+  if (n == 0 || n >= final_path.size()) return path;
+  final_path.resize(n);
+  // The answer carries the "\\?\" prefix; the plain form keeps the usual path rules.
+  if (final_path.starts_with(L"\\\\?\\UNC\\")) return fs::path(L"\\" + final_path.substr(7));
+  if (final_path.starts_with(L"\\\\?\\")) return fs::path(final_path.substr(4));
+  return fs::path(final_path);
+}
+
+// The target as written to: its links followed, then split.
+Split resolve_target(const fs::path& target) {
+  Split named = split_target(target);
+  if (!named.error.empty()) return named;
+  return split_target(through_links((named.parent.empty() ? fs::path(".") : named.parent) / named.name));
+}
+
+fs::path temp_name(const fs::path& name) {
+  return fs::path(L"." + name.native() + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
+}
+
 }  // namespace
 
 fs::path atomic_temp_path(const fs::path& target) {
-  Split split = split_target(target);
+  Split split = resolve_target(target);
   return split.parent / temp_name(split.name);
 }
 
 Status write_atomic(const fs::path& target, std::string bytes) {
-  Split split = split_target(target);
+  Split split = resolve_target(target);
   if (!split.error.empty()) return failure(split.error);
   fs::path folder = split.parent.empty() ? fs::path(".") : split.parent;
 

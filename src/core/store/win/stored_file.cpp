@@ -62,7 +62,10 @@ Result<FileFacts> file_facts(const std::filesystem::path& path) {
 StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
   using Status = StoredFileRead::Status;
   Result<FileFacts> named = file_facts(path);
-  if (!named.ok()) return {Status::kMissing, {}, {}};
+  if (!named.ok()) {
+    if (nothing_at(path)) return {Status::kMissing, {}, {}};
+    return fail(named.error());
+  }
   // A folder cannot even be opened for reading; say what it is instead.
   if (!named.value().regular) return fail("not a regular file");
 
@@ -93,6 +96,20 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit,
   if (content.size() > limit) return {Status::kTooLarge, {}, {}};
   if (require_utf8 && !is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
   return {Status::kOk, std::move(content), {}};
+}
+
+bool nothing_at(const std::filesystem::path& path) {
+  // Attributes of the entry itself: a link is not followed.
+  if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  DWORD error = ::GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+Result<bool> rename_if_free(const std::filesystem::path& from, const std::filesystem::path& to) {
+  if (::MoveFileExW(from.c_str(), to.c_str(), 0)) return true;
+  DWORD error = ::GetLastError();
+  if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) return false;
+  return failure(windows_error_text(error));
 }
 
 Status write_in_place(const std::filesystem::path& path, std::string_view content) {

@@ -1,0 +1,27 @@
+// The earlier version's candidate files. Kept apart from the migration, so
+// a program that only lists them links without the profile store and ICU.
+
+#include <optional>
+
+#include "core/rules/home.h"
+#include "core/store/environment_path.h"
+#include "core/store/migration.h"
+#include "core/text/native_path.h"
+
+namespace ostrel {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> previous_version_candidates() {
+  std::vector<fs::path> candidates;
+  if (std::optional<std::string> home = home_folder()) {
+    candidates.push_back(path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
+    candidates.push_back(path_from_utf8(*home) / ".config/ostrel/profiles.json");
+  }
+  if (std::optional<fs::path> appdata = environment_path("APPDATA")) {
+    candidates.push_back(*appdata / "ostrel" / "profiles.json");
+  }
+  return candidates;
+}
+
+}  // namespace ostrel

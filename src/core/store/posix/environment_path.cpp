@@ -1,0 +1,15 @@
+#include "core/store/environment_path.h"
+
+#include <cstdlib>
+
+#include "core/text/utf8.h"
+
+namespace ostrel {
+
+std::optional<std::filesystem::path> environment_path(const char* name) {
+  const char* value = std::getenv(name);
+  if (value == nullptr || *value == '\0' || !is_valid_utf8(value)) return std::nullopt;
+  return std::filesystem::path(value);
+}
+
+}  // namespace ostrel
