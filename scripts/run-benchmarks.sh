@@ -5,7 +5,7 @@
 set -uo pipefail
 build=${1:-build/release}
 if [ ! -d "$build/bench" ]; then
-  echo "no benchmarks in $build (build it first: make build)" >&2
+  echo "no benchmarks in $build (build it first: make build-all)" >&2
   exit 1
 fi
 out=$(mktemp -d)
