@@ -1,4 +1,4 @@
-# What `cmake --install` puts under the prefix: the executable, its desktop
+# What `cmake --install` puts under the prefix: the stripped executable, its desktop
 # entry and the icon in every hicolor size, so desktops list the application.
 include(GNUInstallDirs)
 
@@ -28,6 +28,9 @@ foreach(size IN LISTS OSTREL_ICON_SIZES)
 endforeach()
 add_custom_target(ostrel_icons ALL DEPENDS ${icon_files})
 
+# The build keeps its debug information for the tests; the installed program
+# goes without, as `cmake --install --strip` would leave it.
+install(CODE "set(CMAKE_INSTALL_DO_STRIP TRUE)")
 install(TARGETS ostrel RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/${OSTREL_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

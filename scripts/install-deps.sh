@@ -1,24 +1,39 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need; safe to run again.
+# Installs what building and running the application need; with --test, also
+# what the tests, the benchmarks and the Windows build need. Safe to run again.
 set -euo pipefail
+[[ $# -eq 0 || ($# -eq 1 && $1 == --test) ]] || { echo "usage: $0 [--test]" >&2; exit 2; }
 cd "$(dirname "$0")/.."
 
 APT_PACKAGES=(
-  # toolchain and test tools
-  g++ cmake ninja-build pkg-config git clang libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # toolchain
+  g++ cmake ninja-build pkg-config
   # core libraries
   nlohmann-json3-dev libicu-dev libcurl4-openssl-dev libsodium-dev libbrotli-dev
   # window, tray, shortcut
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
-  # end-to-end tests and tools the tests drive
-  xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool imagemagick librsvg2-bin
-  openssh-client minisign python3 nodejs npm desktop-file-utils
-  # the Windows cross-compile of the core, and wine to run its tests
-  g++-mingw-w64-x86-64 wine64
-  # the page tests drive this browser
-  chromium
+  # the page and its icons
+  nodejs npm librsvg2-bin imagemagick
+  # what the application runs: git, ssh for the key test, xdg-open for links
+  git openssh-client xdg-utils
 )
+NPM_FOLDERS=(web)
+
+if [[ ${1:-} == --test ]]; then
+  APT_PACKAGES+=(
+    # test tools and benchmarks
+    clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev
+    # end-to-end tests and tools the tests drive
+    xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool
+    minisign python3 desktop-file-utils
+    # the Windows cross-compile of the core, and wine to run its tests
+    g++-mingw-w64-x86-64 wine64
+    # the page tests drive this browser
+    chromium
+  )
+  # the end-to-end test driver
+  NPM_FOLDERS+=(tests/e2e)
+fi
 
 missing=()
 for pkg in "${APT_PACKAGES[@]}"; do
@@ -43,8 +58,7 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm folders: the page, and the end-to-end test driver.
-for dir in web tests/e2e; do
+for dir in "${NPM_FOLDERS[@]}"; do
   if [[ -f $dir/package-lock.json ]]; then
     stamp=$dir/node_modules/.ostrel-lock
     if [[ ! -f $stamp ]] || ! cmp -s "$dir/package-lock.json" "$stamp"; then

@@ -4,17 +4,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <map>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "app/config/built_in_config.h"
-#include "support/ratio_reporter.h"
 #include "app/config/content_security_policy.h"
 #include "platform/assets/asset_lookup.h"
 #include "platform/assets/serve_asset.h"
 #include "platform/assets/web_assets.h"
+#include "support/ratios.h"
 
 namespace ostrel {
 namespace {
@@ -80,12 +80,12 @@ BENCHMARK(BM_ProduceBuiltInConfig);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("embedded files: %zu\n", ostrel::embedded_web_assets().table.size());
-  ostrel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("lookup, perfect hash / std::unordered_map", "BM_FindEveryAsset",
-                       "BM_FindEveryAssetInUnorderedMap");
-  reporter.print_ratio("entry page, served / decompressed only", "BM_ServeEntryPage", "BM_DecompressEntryPage");
+  benchmark::AddCustomContext("embedded files", std::to_string(ostrel::embedded_web_assets().table.size()));
+  ostrel::bench::declare_ratio("lookup, perfect hash / std::unordered_map", "BM_FindEveryAsset",
+                               "BM_FindEveryAssetInUnorderedMap");
+  ostrel::bench::declare_ratio("entry page, served / decompressed only", "BM_ServeEntryPage",
+                               "BM_DecompressEntryPage");
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

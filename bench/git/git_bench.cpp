@@ -1,16 +1,14 @@
-// Activation and live reading against the bare git command lines they run.
-// Prints, at the end, the time of each engine operation as a ratio of its
-// bare counterpart measured in the same loop (goal: at most 1.05).
+// Activation and live reading against the bare git command lines they run:
+// the time of each engine operation as a ratio of its bare counterpart
+// measured in the same loop (goal: at most 1.05).
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <chrono>
 #include <functional>
-#include <utility>
 #include <vector>
 #include <string>
 
@@ -18,6 +16,7 @@
 #include "core/git/config_entries.h"
 #include "core/git/live_identity.h"
 #include "core/process/process_runner.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -73,14 +72,13 @@ struct BenchHome {
   }
 };
 
-std::vector<std::pair<std::string, double>> g_ratios;
-
 BenchHome& bench_home() {
   static BenchHome home;
   return home;
 }
 
 using Clock = std::chrono::steady_clock;
+constexpr double kGoal = 1.05;
 
 double seconds_of(const std::function<void()>& fn) {
   auto start = Clock::now();
@@ -108,8 +106,7 @@ void run_paired(benchmark::State& state, const std::function<void()>& engine, co
   double n = static_cast<double>(state.iterations());
   state.counters["engine_ms"] = engine_total / n * 1e3;
   state.counters["bare_ms"] = bare_total / n * 1e3;
-  state.counters["ratio"] = engine_total / bare_total;
-  g_ratios.emplace_back(label, engine_total / bare_total);
+  ostrel::bench::report_ratio(state, label, engine_total / bare_total, kGoal);
 }
 
 void BM_ApplyProfileVsScript(benchmark::State& state) {
@@ -148,10 +145,4 @@ BENCHMARK(BM_ReadLiveVsListing)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  for (const auto& [label, ratio] : g_ratios) std::printf("ratio %s: %.3f (goal <= 1.05)\n", label.c_str(), ratio);
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

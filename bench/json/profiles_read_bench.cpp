@@ -1,15 +1,14 @@
 // Reading "profiles.json": our one-pass record reader against nlohmann's
-// parser followed by conversion of the generic value. Prints the speed ratio.
+// parser followed by conversion of the generic value, as a speed ratio.
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/model/profile.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -97,11 +96,12 @@ BENCHMARK(BM_Profiles5MiB_Nlohmann)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  std::printf("files: 500 profiles = %zu bytes; 5 MiB file = %zu bytes\n", file_500().size(), file_5mib().size());
-  ostrel::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.print_ratio("500 profiles: nlohmann+conversion / ours", "BM_Profiles500_Nlohmann", "BM_Profiles500_Ours");
-  reporter.print_ratio("5 MiB: nlohmann+conversion / ours", "BM_Profiles5MiB_Nlohmann", "BM_Profiles5MiB_Ours");
+  benchmark::AddCustomContext("files", "500 profiles = " + std::to_string(file_500().size()) +
+                                           " bytes; 5 MiB file = " + std::to_string(file_5mib().size()) + " bytes");
+  ostrel::bench::declare_ratio("500 profiles: nlohmann+conversion / ours", "BM_Profiles500_Nlohmann",
+                               "BM_Profiles500_Ours");
+  ostrel::bench::declare_ratio("5 MiB: nlohmann+conversion / ours", "BM_Profiles5MiB_Nlohmann", "BM_Profiles5MiB_Ours");
+  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/ratios.h"
 
 extern char** environ;
 
@@ -219,6 +223,24 @@ void set_home(const std::string& home) {
   setenv("GDK_BACKEND", "x11", 1);
 }
 
+// One figure of the series, as a benchmark of its own so that it reaches the
+// JSON output: the application's median against the bare window's.
+void register_figure(const char* name, const char* what, int decimals, const char* unit,
+                     const std::vector<double> (&values)[2], double goal) {
+  const double ostrel = median(values[0]);
+  const double bare = median(values[1]);
+  char text[256];
+  std::snprintf(text, sizeof text, "%s (median of %d): ostrel %.*f %s, bare window %.*f %s", what, kRuns, decimals,
+                ostrel, unit, decimals, bare, unit);
+  benchmark::RegisterBenchmark(name, [=, label = std::string(text)](benchmark::State& state) {
+    for (auto _ : state) {
+    }
+    state.counters["ostrel"] = ostrel;
+    state.counters["bare_window"] = bare;
+    ostrel::bench::report_ratio(state, label, ostrel / bare, goal);
+  })->Iterations(1);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -232,6 +254,8 @@ int main(int argc, char** argv) {
     std::perror("dbus-run-session");
     return 1;
   }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char home_template[] = "/tmp/ostrel-bench-XXXXXX";
   if (!mkdtemp(home_template)) return 1;
   const std::string home = home_template;
@@ -272,11 +296,9 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(home);
   if (failed) return 1;
 
-  const double start_ratio = median(start[0]) / median(start[1]);
-  const double memory_ratio = median(memory[0]) / median(memory[1]);
-  std::printf("start to first frame (median of %d): ostrel %.0f ms, bare window %.0f ms, ratio %.2f (goal <= %.2f)\n",
-              kRuns, median(start[0]), median(start[1]), start_ratio, kStartGoal);
-  std::printf("idle PSS, all processes (median of %d): ostrel %.1f MB, bare window %.1f MB, ratio %.2f (goal <= %.2f)\n",
-              kRuns, median(memory[0]), median(memory[1]), memory_ratio, kMemoryGoal);
+  register_figure("BM_StartToFirstFrame", "start to first frame", 0, "ms", start, kStartGoal);
+  register_figure("BM_IdleMemory", "idle PSS, all processes", 1, "MB", memory, kMemoryGoal);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,9 @@ exe=$prefix/bin/ostrel
 if readelf -d "$exe" 2>/dev/null | grep -E 'R(UN)?PATH' | grep -qF "$build"; then
   fail "bin/ostrel keeps a run path into the build tree"
 fi
+# Debug information and the symbol table stay in the build.
+sections=$(readelf -S --wide "$exe" | grep -oE '\.(debug_[a-z_]+|symtab)' | sort -u | tr '\n' ' ' || true)
+[[ -z $sections ]] || fail "bin/ostrel is not stripped: $sections"
 if missing=$(ldd "$exe" 2>&1 | grep 'not found'); then
   fail "bin/ostrel needs libraries that are not installed: $missing"
 fi

@@ -9,6 +9,7 @@
 namespace ostrel {
 
 inline constexpr std::string_view kProductName = "Ostrel";
-inline constexpr std::string_view kAppVersion = "1.1.1";
+// The project version of CMakeLists.txt.
+inline constexpr std::string_view kAppVersion = OSTREL_VERSION;
 
 }  // namespace ostrel

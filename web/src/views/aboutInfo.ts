@@ -9,5 +9,8 @@ export const ABOUT_INFO = {
   identifier: 'com.tandrevik.ostrel',
 } as const;
 
+// The project version of CMakeLists.txt, put in by the page build (vite.config.ts).
+declare const __OSTREL_VERSION__: string;
+
 /** The built-in configuration's version, shown when the shell cannot be asked. */
-export const BUILT_IN_VERSION = '1.1.1';
+export const BUILT_IN_VERSION = __OSTREL_VERSION__;

@@ -1,0 +1,26 @@
+#pragma once
+// How a benchmark binary hands its ratios to scripts/run-benchmarks.sh, which
+// reads them from Google Benchmark's JSON output:
+// - a benchmark that measures its own ratio (against a peer in the same loop)
+//   reports the counters "ratio" and "goal" and labels itself with the figure;
+// - a ratio of two benchmarks' times is declared in the context.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace ostrel::bench {
+
+// Names the time of `numerator` over the time of `denominator`; call before
+// the benchmarks run.
+inline void declare_ratio(const std::string& label, const std::string& numerator, const std::string& denominator) {
+  benchmark::AddCustomContext("ratio " + label, numerator + " / " + denominator);
+}
+
+inline void report_ratio(benchmark::State& state, const std::string& label, double ratio, double goal) {
+  state.counters["ratio"] = ratio;
+  state.counters["goal"] = goal;
+  state.SetLabel(label);
+}
+
+}  // namespace ostrel::bench
