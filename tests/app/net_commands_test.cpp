@@ -119,6 +119,9 @@ TEST_F(NetTest, UpdateChannelFetch) {
       {"http://localhost.example.org/channel.json", false, "Update URL must be https"},
       {"HTTPS://example.org/channel.json", false, "Update URL must be https"},
       {"http://127.0.0.1:" + std::to_string(server.port()) + "/channel.json", false, "Update URL must be https"},
+      // Begins like the loopback host, but the host is 127.0.0.1 and "localhost:1" its credentials.
+      {"http://localhost:1@127.0.0.1:" + std::to_string(server.port()) + "/channel.json", false,
+       "Update URL must be https"},
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", c.url}});
@@ -170,7 +173,7 @@ TEST_F(NetTest, LinkOpenerFailures) {
             "Failed to open URL (exit 3)");
 
   for (std::string url : {"http://localhost.evil.org/", "HTTPS://example.org", "http://example.org", "javascript:x",
-                          "file:///etc/passwd"}) {
+                          "file:///etc/passwd", "http://localhost:1@127.0.0.1:8080/"}) {
     fs::remove(home.home() / "open-args");
     EXPECT_EQ(refusal_of(call(app, "open_external_url", {{"url", url}})), "Only https URLs can be opened") << url;
     EXPECT_FALSE(fs::exists(home.home() / "open-args")) << url;
@@ -188,6 +191,11 @@ TEST(UrlPrefix, LoopbackHostMustEnd) {
       {"http://localhost#x", true}, {"http://localhost.example.org/", false}, {"http://localhostx", false},
       {"http://localhost@evil.org/", false}, {"Https://x", false},  {"http://LOCALHOST/", false},
       {"", false},
+      // The host as the HTTP client reads it decides, not the text's beginning.
+      {"http://localhost:1@127.0.0.1:8080/", false}, {"http://localhost:@127.0.0.1/", false},
+      {"http://localhost:pw@evil.org/x?y#z", false}, {"http://localhost%2f@evil.org/", false},
+      {"http://localhost:8080@evil.org:8080/", false}, {"http://localhost/@evil.org", true},
+      {"http://localhost:8080/a@b", true}, {"http://localhost bad/", false},
   };
   for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
 }

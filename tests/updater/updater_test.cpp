@@ -76,8 +76,12 @@ TEST_F(UpdaterTest, CheckFailuresAreTexts) {
   EXPECT_EQ(check_for_update(c).error, "The update manifest is not a JSON object");
   server_.route("/ostrel/latest.json", {200, "application/json", R"({"version":"2.0.0","platforms":{}})"});
   EXPECT_EQ(check_for_update(c).error, "The update manifest has no release for linux-x86_64");
-  c.endpoint = "http://updates.example.org/ostrel/latest.json";
-  EXPECT_EQ(check_for_update(c).error, "The update endpoint must use HTTPS");
+  for (std::string endpoint : {std::string("http://updates.example.org/ostrel/latest.json"),
+                               // plain http to 127.0.0.1, "localhost:1" being credentials
+                               "http://localhost:1@127.0.0.1:" + std::to_string(server_.port()) + "/ostrel/latest.json"}) {
+    c.endpoint = endpoint;
+    EXPECT_EQ(check_for_update(c).error, "The update endpoint must use HTTPS") << endpoint;
+  }
 }
 
 TEST_F(UpdaterTest, GoodArtifactReplacesTheExecutableWithProgressInOrder) {
