@@ -139,6 +139,56 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   }
 }
 
+// Signed with the real minisign tool as a release is published: the trusted
+// comment must name the version that the manifest offers, so an older build
+// signed with the same key cannot be offered as a newer one.
+TEST_F(UpdaterTest, InstallsOnlyWhenTheSignedCommentNamesTheOfferedVersion) {
+  if (shell_output("command -v minisign").empty()) GTEST_SKIP() << "minisign is not installed";
+  const fs::path keys = dir_.path() / "keys";
+  fs::create_directories(keys);
+  write_file(keys / "artifact", artifact_);
+  int rc = 0;
+  shell_output("cd '" + keys.string() + "' && minisign -G -W -p key.pub -s key.sec >/dev/null 2>&1", &rc);
+  ASSERT_EQ(rc, 0);
+  struct Case {
+    const char* trusted;
+    const char* offered;
+    bool installs;
+  } cases[] = {
+      {"version:1.2.0", "1.2.0", true},
+      {"timestamp:1700000000 file:ostrel version:v1.3.0", "v1.3.0", true},
+      {"version:1.0.0", "9.9.9", false},  // an older build offered as a newer one
+      {"timestamp:1700000000 file:ostrel", "1.2.0", false},
+      {"version:1.2.0.1", "1.2.0", false},
+      {"version:1.2.0-rc.1", "1.2.0", false},
+      {"subversion:1.2.0", "1.2.0", false},
+      {"version: 1.2.0", "1.2.0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trusted);
+    write_file(target_, "old executable");
+    shell_output("cd '" + keys.string() + "' && minisign -S -s key.sec -m artifact -x artifact.minisig -t '" +
+                     c.trusted + "' >/dev/null 2>&1",
+                 &rc);
+    ASSERT_EQ(rc, 0);
+    UpdaterConfig with_tool_key = config();
+    with_tool_key.public_key = read_file(keys / "key.pub");
+    publish(c.offered, read_file(keys / "artifact.minisig"));
+    CheckResult checked = check_for_update(with_tool_key);
+    ASSERT_TRUE(checked.package.has_value()) << checked.error;
+    auto error = download_and_install(with_tool_key, *checked.package, nullptr);
+    if (c.installs) {
+      EXPECT_EQ(error, std::nullopt) << *error;
+      EXPECT_EQ(read_file(target_), artifact_);
+    } else {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(*error, "Update refused: The update signature does not name version " + checked.package->version);
+      EXPECT_EQ(read_file(target_), "old executable");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
 TEST_F(UpdaterTest, UnknownLengthStartsWithoutOne) {
   HttpResponse unknown;
   unknown.omit_length = true;
