@@ -116,6 +116,10 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   truncated.announced_length = static_cast<long long>(artifact_.size());
   HttpResponse tampered;
   tampered.body = artifact_ + "!";
+  HttpResponse stalled;  // a first piece, then nothing for longer than the client waits
+  stalled.body = artifact_.substr(0, 1000);
+  stalled.rest = artifact_.substr(1000);
+  stalled.stall_seconds = 20;
 
   struct Case {
     const char* name;
@@ -126,12 +130,15 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
       {"tampered", key_.sign(artifact_), tampered, "Update refused: The update signature does not match"},
       {"wrong key", other.sign(artifact_), {}, "Update refused: The update was signed with a different key"},
       {"truncated", key_.sign(artifact_), truncated, "Update download failed: "},
+      {"stalled", key_.sign(artifact_), stalled, "Update download failed: "},
   };
+  UpdaterConfig impatient = config();
+  impatient.stall_seconds = 1;
   for (auto& c : cases) {
     publish("1.2.0", c.signature, c.artifact);
-    CheckResult checked = check_for_update(config());
+    CheckResult checked = check_for_update(impatient);
     ASSERT_TRUE(checked.package.has_value()) << c.name;
-    auto error = download_and_install(config(), *checked.package, nullptr);
+    auto error = download_and_install(impatient, *checked.package, nullptr);
     ASSERT_TRUE(error.has_value()) << c.name;
     EXPECT_EQ(error->rfind(c.expected, 0), 0u) << c.name << ": " << *error;
     EXPECT_EQ(read_file(target_), "old executable") << c.name;

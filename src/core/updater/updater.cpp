@@ -106,6 +106,7 @@ std::optional<std::string> download_and_install(const UpdaterConfig& config, con
   };
   net::HttpGetOptions options;
   options.max_body_bytes = kMaxArtifactBytes;
+  options.stall_seconds = config.stall_seconds;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     emit({ProgressEvent::Kind::Started, length, 0});
   };

@@ -25,6 +25,8 @@ struct UpdaterConfig {
   std::string platform = "linux-x86_64";
 #endif
   std::filesystem::path target;  // the executable to replace
+  // A download that receives nothing for this long fails; tests shorten it.
+  long stall_seconds = 30;
 };
 
 // What the manifest offers for this platform.
