@@ -116,9 +116,9 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   truncated.announced_length = static_cast<long long>(artifact_.size());
   HttpResponse tampered;
   tampered.body = artifact_ + "!";
-  HttpResponse stalled;  // a first piece, then nothing for longer than the client waits
-  stalled.body = artifact_.substr(0, 1000);
-  stalled.rest = artifact_.substr(1000);
+  HttpResponse stalled;  // the head and one byte, then nothing for longer than the client waits
+  stalled.body = artifact_.substr(0, 1);
+  stalled.rest = artifact_.substr(1);
   stalled.stall_seconds = 20;
 
   struct Case {
