@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "app/commands/link_opener.h"
 #include "platform/bridge_names.h"
-#include "platform/link_opener.h"
 #include "platform/navigation_policy.h"
 #include "platform/page_source.h"
 
@@ -43,15 +43,17 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   WebKitURIRequest* request = webkit_navigation_action_get_request(action);
   const char* uri = webkit_uri_request_get_uri(request);
-  const bool user_initiated = type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
-                              webkit_navigation_action_get_navigation_type(action) ==
-                                  WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
+  // A click that a script makes, from a timer for instance, is no user's choice.
+  const bool user_initiated = (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION ||
+                               webkit_navigation_action_get_navigation_type(action) ==
+                                   WEBKIT_NAVIGATION_TYPE_LINK_CLICKED) &&
+                              webkit_navigation_action_is_user_gesture(action);
   NavigationVerdict verdict = judge_navigation(uri ? uri : "", user_initiated);
   if (verdict == NavigationVerdict::kLoad && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (verdict == NavigationVerdict::kOpenInBrowser) open_in_browser(uri);
+  if (verdict == NavigationVerdict::kOpenInBrowser) open_url(uri);  // a failure leaves the page as it is
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

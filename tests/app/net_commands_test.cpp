@@ -1,7 +1,11 @@
 // test_ssh_connection, fetch_update_channel and open_external_url against a
-// stand-in ssh, a loopback HTTP server and a stand-in xdg-open.
+// stand-in ssh, a loopback HTTP server and a stand-in browser that the
+// desktop's own lookup (GIO) finds as the default handler for https links.
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
 
 #include "app/recording_platform.h"
 #include "core/net/url_prefix.h"
@@ -15,6 +19,35 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// The desktop that links are handed to. GIO reads its folders once per
+// process, so every test here shares one: only "browser.desktop", the
+// default handler of https links (none for plain http), and no session bus. The
+// browser records its arguments in $HOME/open-args and then stays open, as a
+// browser run in the foreground does, until $HOME/browser-closed appears
+// (at most 30 s); it leaves $HOME/browser-exited as it ends.
+const fs::path& link_desktop() {
+  static const TempDir desktop;
+  static const bool made = [] {
+    const fs::path& root = desktop.path();
+    write_script(root, "browser",
+                 "#!/bin/sh\n"
+                 "printf '%s\\n' \"$#\" \"$@\" > \"$HOME/open-args.part\"\n"
+                 "mv \"$HOME/open-args.part\" \"$HOME/open-args\"\n"
+                 "i=0\n"
+                 "while [ ! -e \"$HOME/browser-closed\" ] && [ $i -lt 300 ]; do sleep 0.1; i=$((i+1)); done\n"
+                 "touch \"$HOME/browser-exited\"\n");
+    fs::create_directories(root / "data" / "applications");
+    fs::create_directories(root / "system");
+    write_file(root / "data" / "applications" / "browser.desktop",
+               "[Desktop Entry]\nType=Application\nName=Browser\nExec=" + (root / "browser").string() +
+                   " %u\nMimeType=x-scheme-handler/https;\n");
+    write_file(root / "system" / "mimeapps.list", "[Default Applications]\nx-scheme-handler/https=browser.desktop\n");
+    return true;
+  }();
+  (void)made;
+  return desktop.path();
+}
+
 struct NetTest : ::testing::Test {
   TempHome home;
   RecordingPlatform platform;
@@ -22,6 +55,22 @@ struct NetTest : ::testing::Test {
   AppHandle app{platform, state};
   fs::path bin = home.home() / "bin";
   ScopedEnv path{"PATH", (home.home() / "bin").string() + ":/usr/bin:/bin"};
+  ScopedEnv data_home{"XDG_DATA_HOME", (link_desktop() / "data").string()};
+  ScopedEnv data_dirs{"XDG_DATA_DIRS", (link_desktop() / "system").string()};
+  ScopedEnv config_dirs{"XDG_CONFIG_DIRS", (link_desktop() / "system").string()};
+  ScopedEnv bus{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (link_desktop() / "no-bus").string()};
+
+  // Waits (at most ten seconds) for a file that another process writes.
+  static bool appears(const fs::path& file) {
+    for (int i = 0; i < 100 && !fs::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return fs::exists(file);
+  }
+
+  void TearDown() override {
+    // Let a browser that a test opened end before its HOME goes away.
+    write_file(home.home() / "browser-closed", "");
+    if (fs::exists(home.home() / "open-args")) appears(home.home() / "browser-exited");
+  }
 
   void SetUp() override {
     fs::create_directories(bin);
@@ -33,10 +82,6 @@ struct NetTest : ::testing::Test {
                  "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$HOME/ssh-args\"\n"
                  "cat \"$HOME/ssh-out\"; cat \"$HOME/ssh-err\" >&2\n"
                  "exit 1\n");
-    write_script(bin, "xdg-open",
-                 "#!/bin/sh\n"
-                 "printf '%s\\n' \"$#\" \"$@\" > \"$HOME/open-args\"\n"
-                 "exit \"$(cat \"$HOME/open-exit\" 2>/dev/null || echo 0)\"\n");
   }
 
   CommandOutcome ssh(const std::string& out, const std::string& err) {
@@ -119,6 +164,9 @@ TEST_F(NetTest, UpdateChannelFetch) {
       {"http://localhost.example.org/channel.json", false, "Update URL must be https"},
       {"HTTPS://example.org/channel.json", false, "Update URL must be https"},
       {"http://127.0.0.1:" + std::to_string(server.port()) + "/channel.json", false, "Update URL must be https"},
+      // Begins like the loopback host, but the host is 127.0.0.1 and "localhost:1" its credentials.
+      {"http://localhost:1@127.0.0.1:" + std::to_string(server.port()) + "/channel.json", false,
+       "Update URL must be https"},
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", c.url}});
@@ -155,30 +203,28 @@ TEST_F(NetTest, UpdateChannelWithoutServer) {
   EXPECT_TRUE(refusal.starts_with("Update check failed: ")) << refusal;
 }
 
-TEST_F(NetTest, LinkReachesTheOpenerUnchanged) {
+TEST_F(NetTest, LinkReachesTheBrowserUnchangedAndTheAnswerDoesNotWaitForIt) {
   const std::string url = "https://example.org/a?b=1&c=2;touch $HOME/pwned;$(touch $HOME/pwned)`id`'\"#x";
   CommandOutcome outcome = call(app, "open_external_url", {{"url", url}});
   ASSERT_TRUE(outcome.resolved) << outcome.json;
   EXPECT_EQ(outcome.json, "null");
+  EXPECT_FALSE(fs::exists(home.home() / "browser-exited")) << "the answer waited for the browser to end";
+  ASSERT_TRUE(appears(home.home() / "open-args"));
   EXPECT_EQ(read_file(home.home() / "open-args"), "1\n" + url + "\n");
   EXPECT_FALSE(fs::exists(home.home() / "pwned"));
 }
 
 TEST_F(NetTest, LinkOpenerFailures) {
-  write_file(home.home() / "open-exit", "3");
-  EXPECT_EQ(refusal_of(call(app, "open_external_url", {{"url", "http://localhost:8080/x"}})),
-            "Failed to open URL (exit 3)");
+  // No application handles plain http links on this desktop.
+  std::string refusal = refusal_of(call(app, "open_external_url", {{"url", "http://localhost:8080/x"}}));
+  EXPECT_TRUE(refusal.starts_with("Failed to open URL: ")) << refusal;
+  EXPECT_GT(refusal.size(), std::string("Failed to open URL: ").size());
 
   for (std::string url : {"http://localhost.evil.org/", "HTTPS://example.org", "http://example.org", "javascript:x",
-                          "file:///etc/passwd"}) {
-    fs::remove(home.home() / "open-args");
+                          "file:///etc/passwd", "http://localhost:1@127.0.0.1:8080/"}) {
     EXPECT_EQ(refusal_of(call(app, "open_external_url", {{"url", url}})), "Only https URLs can be opened") << url;
-    EXPECT_FALSE(fs::exists(home.home() / "open-args")) << url;
   }
-
-  ScopedEnv no_opener("PATH", (home.home() / "empty").string());
-  std::string refusal = refusal_of(call(app, "open_external_url", {{"url", "https://example.org"}}));
-  EXPECT_TRUE(refusal.starts_with("Failed to open URL: ")) << refusal;
+  EXPECT_FALSE(fs::exists(home.home() / "open-args"));
 }
 
 TEST(UrlPrefix, LoopbackHostMustEnd) {
@@ -188,6 +234,11 @@ TEST(UrlPrefix, LoopbackHostMustEnd) {
       {"http://localhost#x", true}, {"http://localhost.example.org/", false}, {"http://localhostx", false},
       {"http://localhost@evil.org/", false}, {"Https://x", false},  {"http://LOCALHOST/", false},
       {"", false},
+      // The host as the HTTP client reads it decides, not the text's beginning.
+      {"http://localhost:1@127.0.0.1:8080/", false}, {"http://localhost:@127.0.0.1/", false},
+      {"http://localhost:pw@evil.org/x?y#z", false}, {"http://localhost%2f@evil.org/", false},
+      {"http://localhost:8080@evil.org:8080/", false}, {"http://localhost/@evil.org", true},
+      {"http://localhost:8080/a@b", true}, {"http://localhost bad/", false},
   };
   for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
 }

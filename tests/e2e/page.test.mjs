@@ -26,13 +26,24 @@ describe('page in the window', () => {
     display = await startDisplay();
     home = makeHome(display.display);
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
-    // A stand-in link opener that records its arguments, one per line.
+    // A stand-in browser that records its arguments, one per line: the
+    // desktop's default handler of https links for this HOME.
     const bin = join(home.home, 'bin');
     mkdirSync(bin);
     links = join(home.home, 'opened-links');
-    writeFileSync(join(bin, 'xdg-open'), `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a"; done >> '${links}'\n`);
-    chmodSync(join(bin, 'xdg-open'), 0o755);
-    app = await startDriven({ ...home.env, PATH: `${bin}:${home.env.PATH}` });
+    writeFileSync(join(bin, 'browser'), `#!/bin/sh\nfor a in "$@"; do printf '%s\\n' "$a"; done >> '${links}'\n`);
+    chmodSync(join(bin, 'browser'), 0o755);
+    const applications = join(home.env.XDG_DATA_HOME, 'applications');
+    mkdirSync(applications, { recursive: true });
+    writeFileSync(
+      join(applications, 'e2e-browser.desktop'),
+      `[Desktop Entry]\nType=Application\nName=Browser\nExec=${join(bin, 'browser')} %u\nMimeType=x-scheme-handler/https;\n`,
+    );
+    writeFileSync(
+      join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
+      '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n',
+    );
+    app = await startDriven(home.env);
     await waitForBridge(app.driver);
   });
 
@@ -132,6 +143,24 @@ describe('page in the window', () => {
       'two links opened');
     assert.deepEqual(readFileSync(links, 'utf8').split('\n').filter(Boolean), [expected, expected]);
     assert.equal(existsSync('/tmp/ostrel-pwned'), false);
+    assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
+  });
+
+  test('a link that a script clicks from a timer opens nothing', async () => {
+    const { driver } = app;
+    const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
+    await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      for (const target of ['', '_blank']) {
+        const a = document.createElement('a');
+        a.href = 'https://example.org/from-a-timer';
+        a.target = target;
+        document.body.appendChild(a);
+        setTimeout(() => { a.click(); a.remove(); }, 50);
+      }
+      setTimeout(done, 200);`);
+    await sleep(1000);
+    assert.equal(existsSync(links) ? readFileSync(links, 'utf8') : '', before);
     assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
   });
 

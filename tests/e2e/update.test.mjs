@@ -27,15 +27,16 @@ import {
 
 const run = promisify(execFile);
 
-// A key pair of the test's own, made with the real minisign tool.
+// A key pair of the test's own, made with the real minisign tool; a release
+// is signed as the README says, its trusted comment naming its version.
 async function makeKey(folder) {
   const pub = join(folder, 'test.pub');
   const sec = join(folder, 'test.key');
   await run('minisign', ['-G', '-W', '-f', '-p', pub, '-s', sec]);
   return {
     publicKey: readFileSync(pub, 'utf8'),
-    async sign(file) {
-      await run('minisign', ['-S', '-s', sec, '-m', file, '-x', `${file}.minisig`, '-t', 'ostrel e2e']);
+    async sign(file, version) {
+      await run('minisign', ['-S', '-s', sec, '-m', file, '-x', `${file}.minisig`, '-t', `version:${version}`]);
       return readFileSync(`${file}.minisig`, 'utf8');
     },
   };
@@ -120,7 +121,7 @@ describe('in-place update', () => {
     const artefactFile = join(home.home, 'ostrel-new');
     writeFileSync(artefactFile, artefact);
     const key = await makeKey(home.home);
-    server = await startReleaseServer(artefact, await key.sign(artefactFile));
+    server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.2.0'));
 
     const env = {
       ...home.env,

@@ -114,13 +114,19 @@ void HttpServer::handle(int fd) {
   std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " + reason(response.status) + "\r\n";
   head += "Content-Type: " + response.content_type + "\r\n";
   if (!response.omit_length) {
-    long long length = response.announced_length >= 0 ? response.announced_length
-                                                       : static_cast<long long>(response.body.size());
+    long long length = response.announced_length >= 0
+                           ? response.announced_length
+                           : static_cast<long long>(response.body.size() + response.rest.size());
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";
   send_all(fd, head);
   send_all(fd, response.body);
+  if (response.stall_seconds > 0) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, response.stall_seconds * 1000) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+  }
+  send_all(fd, response.rest);
   ::shutdown(fd, SHUT_WR);
 }
 

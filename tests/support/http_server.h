@@ -20,6 +20,10 @@ struct HttpResponse {
   // `body` is sent before the connection closes (a truncated transfer).
   long long announced_length = -1;
   bool omit_length = false;  // send no Content-Length (length unknown to the client)
+  // A stalled transfer: after `body` nothing is sent for up to this many
+  // seconds, unless the client leaves first; then `rest` completes the body.
+  int stall_seconds = 0;
+  std::string rest = {};
 };
 
 class HttpServer {

@@ -33,7 +33,8 @@ struct MinisignKey {
   }
 
   // A signature file; `algorithm` "ED" signs the BLAKE2b-512 digest, "Ed" the data itself.
-  std::string sign(const std::string& data, const std::string& trusted = "timestamp:1 file:ostrel",
+  // The default trusted comment names 1.2.0, the version the tests offer.
+  std::string sign(const std::string& data, const std::string& trusted = "timestamp:1 file:ostrel version:1.2.0",
                    const char* algorithm = "ED") const {
     unsigned char raw[2 + 8 + crypto_sign_BYTES] = {static_cast<unsigned char>(algorithm[0]),
                                                     static_cast<unsigned char>(algorithm[1])};

@@ -76,8 +76,12 @@ TEST_F(UpdaterTest, CheckFailuresAreTexts) {
   EXPECT_EQ(check_for_update(c).error, "The update manifest is not a JSON object");
   server_.route("/ostrel/latest.json", {200, "application/json", R"({"version":"2.0.0","platforms":{}})"});
   EXPECT_EQ(check_for_update(c).error, "The update manifest has no release for linux-x86_64");
-  c.endpoint = "http://updates.example.org/ostrel/latest.json";
-  EXPECT_EQ(check_for_update(c).error, "The update endpoint must use HTTPS");
+  for (std::string endpoint : {std::string("http://updates.example.org/ostrel/latest.json"),
+                               // plain http to 127.0.0.1, "localhost:1" being credentials
+                               "http://localhost:1@127.0.0.1:" + std::to_string(server_.port()) + "/ostrel/latest.json"}) {
+    c.endpoint = endpoint;
+    EXPECT_EQ(check_for_update(c).error, "The update endpoint must use HTTPS") << endpoint;
+  }
 }
 
 TEST_F(UpdaterTest, GoodArtifactReplacesTheExecutableWithProgressInOrder) {
@@ -112,6 +116,10 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   truncated.announced_length = static_cast<long long>(artifact_.size());
   HttpResponse tampered;
   tampered.body = artifact_ + "!";
+  HttpResponse stalled;  // the head and one byte, then nothing for longer than the client waits
+  stalled.body = artifact_.substr(0, 1);
+  stalled.rest = artifact_.substr(1);
+  stalled.stall_seconds = 20;
 
   struct Case {
     const char* name;
@@ -122,16 +130,69 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
       {"tampered", key_.sign(artifact_), tampered, "Update refused: The update signature does not match"},
       {"wrong key", other.sign(artifact_), {}, "Update refused: The update was signed with a different key"},
       {"truncated", key_.sign(artifact_), truncated, "Update download failed: "},
+      {"stalled", key_.sign(artifact_), stalled, "Update download failed: "},
   };
+  UpdaterConfig impatient = config();
+  impatient.stall_seconds = 1;
   for (auto& c : cases) {
     publish("1.2.0", c.signature, c.artifact);
-    CheckResult checked = check_for_update(config());
+    CheckResult checked = check_for_update(impatient);
     ASSERT_TRUE(checked.package.has_value()) << c.name;
-    auto error = download_and_install(config(), *checked.package, nullptr);
+    auto error = download_and_install(impatient, *checked.package, nullptr);
     ASSERT_TRUE(error.has_value()) << c.name;
     EXPECT_EQ(error->rfind(c.expected, 0), 0u) << c.name << ": " << *error;
     EXPECT_EQ(read_file(target_), "old executable") << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1) << c.name;
+  }
+}
+
+// Signed with the real minisign tool as a release is published: the trusted
+// comment must name the version that the manifest offers, so an older build
+// signed with the same key cannot be offered as a newer one.
+TEST_F(UpdaterTest, InstallsOnlyWhenTheSignedCommentNamesTheOfferedVersion) {
+  if (shell_output("command -v minisign").empty()) GTEST_SKIP() << "minisign is not installed";
+  const fs::path keys = dir_.path() / "keys";
+  fs::create_directories(keys);
+  write_file(keys / "artifact", artifact_);
+  int rc = 0;
+  shell_output("cd '" + keys.string() + "' && minisign -G -W -p key.pub -s key.sec >/dev/null 2>&1", &rc);
+  ASSERT_EQ(rc, 0);
+  struct Case {
+    const char* trusted;
+    const char* offered;
+    bool installs;
+  } cases[] = {
+      {"version:1.2.0", "1.2.0", true},
+      {"timestamp:1700000000 file:ostrel version:v1.3.0", "v1.3.0", true},
+      {"version:1.0.0", "9.9.9", false},  // an older build offered as a newer one
+      {"timestamp:1700000000 file:ostrel", "1.2.0", false},
+      {"version:1.2.0.1", "1.2.0", false},
+      {"version:1.2.0-rc.1", "1.2.0", false},
+      {"subversion:1.2.0", "1.2.0", false},
+      {"version: 1.2.0", "1.2.0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trusted);
+    write_file(target_, "old executable");
+    shell_output("cd '" + keys.string() + "' && minisign -S -s key.sec -m artifact -x artifact.minisig -t '" +
+                     c.trusted + "' >/dev/null 2>&1",
+                 &rc);
+    ASSERT_EQ(rc, 0);
+    UpdaterConfig with_tool_key = config();
+    with_tool_key.public_key = read_file(keys / "key.pub");
+    publish(c.offered, read_file(keys / "artifact.minisig"));
+    CheckResult checked = check_for_update(with_tool_key);
+    ASSERT_TRUE(checked.package.has_value()) << checked.error;
+    auto error = download_and_install(with_tool_key, *checked.package, nullptr);
+    if (c.installs) {
+      EXPECT_EQ(error, std::nullopt) << *error;
+      EXPECT_EQ(read_file(target_), artifact_);
+    } else {
+      ASSERT_TRUE(error.has_value());
+      EXPECT_EQ(*error, "Update refused: The update signature does not name version " + checked.package->version);
+      EXPECT_EQ(read_file(target_), "old executable");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
   }
 }
 

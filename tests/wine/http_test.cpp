@@ -10,15 +10,18 @@
 
 #include "app/commands/update_channel.h"
 #include "core/net/http_get.h"
+#include "core/net/url_prefix.h"
 
 namespace ostrel {
 namespace {
 
 // Answers `count` connections on 127.0.0.1 with `reply`, keeping the last
-// request's head.
+// request's head. `held_back`, when given, follows `reply` only after 20
+// seconds, and not at all when the client leaves before then.
 class LoopbackServer {
  public:
-  LoopbackServer(std::string reply, int count = 1) : reply_(std::move(reply)) {
+  LoopbackServer(std::string reply, int count = 1, std::string held_back = "")
+      : reply_(std::move(reply)), held_back_(std::move(held_back)) {
     WSADATA data;
     ::WSAStartup(MAKEWORD(2, 2), &data);
     listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -43,6 +46,15 @@ class LoopbackServer {
         }
         head_ = head;
         ::send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
+        if (!held_back_.empty()) {
+          fd_set readable;
+          FD_ZERO(&readable);
+          FD_SET(client, &readable);
+          timeval wait{20, 0};
+          const bool left = ::select(0, &readable, nullptr, nullptr, &wait) > 0 &&
+                            ::recv(client, buffer, sizeof buffer, 0) <= 0;
+          if (!left) ::send(client, held_back_.data(), static_cast<int>(held_back_.size()), 0);
+        }
         ::shutdown(client, SD_SEND);
         ::closesocket(client);
       }
@@ -63,6 +75,7 @@ class LoopbackServer {
 
  private:
   std::string reply_;
+  std::string held_back_;
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
   std::string head_;
@@ -109,6 +122,28 @@ TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
   }
   net::HttpGetResult refused = net::http_get(gone, {});
   EXPECT_NE(refused.error, "");
+}
+
+TEST(WindowsHttpGet, FailsATransferThatReceivesNothingForTheStallTime) {
+  const std::string body(100000, 'x');
+  const std::string head =
+      "HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+  LoopbackServer server(head + body.substr(0, 1000), 1, body.substr(1000));
+  net::HttpGetOptions options;
+  options.stall_seconds = 1;
+  net::HttpGetResult got = net::http_get(server.url("/ostrel/ostrel-new"), options);
+  EXPECT_NE(got.error, "");
+  EXPECT_LT(got.body.size(), body.size());
+}
+
+TEST(WindowsUrlRule, PlainHttpOnlyWhenTheHostIsLocalhost) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://example.org/", true},         {"http://localhost", true},
+      {"http://localhost:1420/x?y#z", true},  {"http://localhost.example.org/", false},
+      {"http://localhost@evil.org/", false},  {"http://localhost:1@127.0.0.1:8080/", false},
+      {"http://127.0.0.1:8080/", false},      {"HTTP://localhost/", false},
+  };
+  for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
 }
 
 TEST(WindowsUpdateChannel, AnswersAndFailuresCarryTheirTexts) {

@@ -12,6 +12,7 @@ namespace ostrel::net {
 
 struct HttpGetOptions {
   long timeout_seconds = 0;            // whole request; 0 = no limit
+  long stall_seconds = 0;              // fail when nothing arrives for this long; 0 = no limit
   std::uint64_t max_body_bytes = 0;    // 0 = no limit
   std::vector<std::string> headers;   // extra request headers, "Name: value"
   // Called once before the first piece of the body (with the announced length,

@@ -5,9 +5,9 @@
 
 namespace ostrel {
 
-// True for "https://..." and for the loopback host "http://localhost" when the
-// host name ends there (end, ":", "/", "?" or "#"), so that a host such as
-// "localhost.example.org" is not taken for the local machine. Case-sensitive.
+// True for "https://..." and for "http://localhost..." when the HTTP client
+// reads the host as exactly "localhost" (url_host.h), so that neither
+// "localhost.example.org" nor "localhost:1@127.0.0.1" passes. Case-sensitive.
 bool has_accepted_url_prefix(std::string_view url);
 
 }  // namespace ostrel

@@ -21,6 +21,24 @@ std::string text_member(const nlohmann::json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// True when one of the comment's words is "version:" and `version`, with or
+// without one leading "v" or "V".
+bool names_version(std::string_view comment, std::string_view version) {
+  constexpr std::string_view kKey = "version:";
+  while (!comment.empty()) {
+    std::size_t start = comment.find_first_not_of(" \t");
+    if (start == std::string_view::npos) break;
+    comment.remove_prefix(start);
+    std::string_view word = comment.substr(0, comment.find_first_of(" \t"));
+    comment.remove_prefix(word.size());
+    if (!word.starts_with(kKey)) continue;
+    word.remove_prefix(kKey.size());
+    if (word.starts_with('v') || word.starts_with('V')) word.remove_prefix(1);
+    if (word == version) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CheckResult check_for_update(const UpdaterConfig& config) {
@@ -88,6 +106,7 @@ std::optional<std::string> download_and_install(const UpdaterConfig& config, con
   };
   net::HttpGetOptions options;
   options.max_body_bytes = kMaxArtifactBytes;
+  options.stall_seconds = config.stall_seconds;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     emit({ProgressEvent::Kind::Started, length, 0});
   };
@@ -100,8 +119,11 @@ std::optional<std::string> download_and_install(const UpdaterConfig& config, con
 
   // The download lives only in memory until its signature holds, so a refused
   // file never reaches the disk.
-  if (auto bad = verify_minisign(got.body, package.signature, config.public_key))
+  std::string trusted_comment;
+  if (auto bad = verify_minisign(got.body, package.signature, config.public_key, &trusted_comment))
     return "Update refused: " + *bad;
+  if (!names_version(trusted_comment, package.version))
+    return "Update refused: The update signature does not name version " + package.version;
   return install_package(config, package, got.body);
 }
 

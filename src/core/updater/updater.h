@@ -25,6 +25,8 @@ struct UpdaterConfig {
   std::string platform = "linux-x86_64";
 #endif
   std::filesystem::path target;  // the executable to replace
+  // A download that receives nothing for this long fails; tests shorten it.
+  long stall_seconds = 30;
 };
 
 // What the manifest offers for this platform.
@@ -50,7 +52,10 @@ struct ProgressEvent {
 };
 
 // Downloads, verifies and installs; returns an error text, or nullopt once the
-// new executable is in place. Nothing unverified is ever written beside the target.
+// new executable is in place. Nothing unverified is ever written beside the
+// target, and nothing whose signed trusted comment does not name the offered
+// version ("version:1.2.0" as one of its words), so an older build signed
+// with the same key cannot be offered as a newer one.
 std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                                                 const std::function<void(const ProgressEvent&)>& progress);
 

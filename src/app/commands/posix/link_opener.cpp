@@ -1,14 +1,16 @@
 #include "app/commands/link_opener.h"
 
-#include "core/process/process_runner.h"
+#include <gio/gio.h>
 
 namespace ostrel {
 
 std::optional<std::string> open_url(const std::string& url) {
-  RunResult r = run_process("xdg-open", {url}, RunMode::kWrite);
-  if (!r.started()) return "Failed to open URL: " + r.start_error;
-  if (r.exit_code != 0) return "Failed to open URL (exit " + std::to_string(r.exit_code) + ")";
-  return std::nullopt;
+  GError* error = nullptr;
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+  std::string text = "Failed to open URL: ";
+  text += error ? error->message : "no application opens this link";
+  g_clear_error(&error);
+  return text;
 }
 
 }  // namespace ostrel

@@ -67,6 +67,11 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
   if (options.timeout_seconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
+  if (options.stall_seconds > 0) {
+    // Below one byte a second for that long means nothing arrived at all.
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_seconds);
+  }
   curl_slist* headers = nullptr;
   for (const std::string& header : options.headers) {
     curl_slist* grown = curl_slist_append(headers, header.c_str());

@@ -77,6 +77,11 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
     int ms = static_cast<int>(options.timeout_seconds * 1000);
     ::WinHttpSetTimeouts(session.get(), ms, ms, ms, ms);
   }
+  if (options.stall_seconds > 0) {
+    // Bounds each wait for the next piece of the response.
+    DWORD ms = static_cast<DWORD>(options.stall_seconds * 1000);
+    ::WinHttpSetOption(session.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
+  }
   DWORD redirects = 5;
   ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
 

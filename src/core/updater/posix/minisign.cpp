@@ -75,7 +75,7 @@ std::optional<PublicKey> parse_public_key(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
-                                           std::string_view public_key_text) {
+                                           std::string_view public_key_text, std::string* trusted_comment) {
   if (sodium_init() < 0) return "Signature check unavailable: libsodium failed to initialise";
   auto pk = parse_public_key(public_key_text);
   if (!pk) return "The update public key is not a valid minisign key";
@@ -107,6 +107,7 @@ std::optional<std::string> verify_minisign(std::string_view data, std::string_vi
   if (crypto_sign_verify_detached(global_sig->data(), signed_comment.data(), signed_comment.size(),
                                   pk->key.data()) != 0)
     return "The update signature's trusted comment does not verify";
+  if (trusted_comment) trusted_comment->assign(trusted);
   return std::nullopt;
 }
 

@@ -6,7 +6,7 @@
 
 namespace ostrel::updater {
 
-std::optional<std::string> verify_minisign(std::string_view, std::string_view, std::string_view) {
+std::optional<std::string> verify_minisign(std::string_view, std::string_view, std::string_view, std::string*) {
   return "signature checks are not available in this build";
 }
 
