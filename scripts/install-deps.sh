@@ -14,8 +14,8 @@ APT_PACKAGES=(
   libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libkeybinder-3.0-dev
   # the page and its icons
   nodejs npm librsvg2-bin imagemagick
-  # what the application runs: git, ssh for the key test, xdg-open for links
-  git openssh-client xdg-utils
+  # what the application runs: git, and ssh for the key test
+  git openssh-client
 )
 NPM_FOLDERS=(web)
 
