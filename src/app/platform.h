@@ -25,7 +25,7 @@ using DialogResult = std::future<std::optional<std::filesystem::path>>;
 
 struct FileFilter {
   std::string name;                     // "JSON"
-  std::vector<std::string> extensions;  // without dot: "json"
+  std::vector<std::string> extensions;  // without dot: "json"; matched in any letter case
 };
 
 struct OpenFileOptions {
@@ -38,6 +38,7 @@ struct SaveFileOptions {
   std::string title;
   std::vector<FileFilter> filters;
   std::string default_name;
+  std::optional<std::filesystem::path> starting_folder;  // nullopt: the toolkit's choice
 };
 
 struct PickFolderOptions {
