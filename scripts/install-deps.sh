@@ -14,6 +14,8 @@ APT_PACKAGES=(
   # end-to-end tests and tools the tests drive
   xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool imagemagick librsvg2-bin
   openssh-client minisign python3 nodejs npm desktop-file-utils
+  # a window manager that prevents focus stealing, and another program to take the focus from
+  metacity zenity
   # the Windows cross-compile of the core, and wine to run its tests
   g++-mingw-w64-x86-64 wine64
   # the page tests drive this browser

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/event_time.h"
+
 namespace ostrel {
 
 // nullopt = success, otherwise the failure text.
@@ -92,7 +94,8 @@ class Platform {
   // Visibility of the window "main"; nullopt when it does not exist or the query failed.
   virtual std::optional<bool> main_window_visible() = 0;
   // Taskbar entry on, unminimise, show, focus, reload a broken page. Best effort.
-  virtual void show_main_window() = 0;
+  // `time`: the input that asked for the window (kNoEventTime: none known).
+  virtual void show_main_window(EventTime time) = 0;
 
   virtual ExecutablePath executable_path() = 0;
 

@@ -58,7 +58,7 @@ class ShellApplication final : public StartupShell {
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
     shortcut_ = std::make_unique<ShortcutService>(
-        [this] { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed); });
+        [this](EventTime time) { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed, time); });
   }
 
   ~ShellApplication() override {
@@ -87,7 +87,7 @@ class ShellApplication final : public StartupShell {
     auto* shell = static_cast<ShellApplication*>(self);
     if (shell->started_) {
       // A second launch: it ends after handing over; we only show the window.
-      shell->platform_.show_main_window();
+      shell->platform_.show_main_window(kNoEventTime);
       return;
     }
     shell->started_ = true;

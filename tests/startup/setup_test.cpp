@@ -212,8 +212,8 @@ TEST_F(SetupTest, RestartWritesTheMarkerOnlyWhenVisible) {
 
 TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
   RecordingWindow window;
-  show_main_window(window);
-  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus",
+  show_main_window(window, 4242);
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus@4242",
                                                   std::string("script:") + kReloadBrokenPageScript}));
   window.ops.clear();
   hide_main_window(window);
@@ -221,7 +221,7 @@ TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
 
   RecordingWindow gone;
   gone.present = false;
-  show_main_window(gone);
+  show_main_window(gone, kNoEventTime);
   hide_main_window(gone);
   EXPECT_TRUE(gone.ops.empty());
 }

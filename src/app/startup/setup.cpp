@@ -43,7 +43,7 @@ void prepare_window(WindowHost& window, const AppSettings& settings, bool hidden
   } else {
     window.set_skip_taskbar(false);
     window.show();
-    window.focus();
+    window.focus(kNoEventTime);
   }
   shell.install_close_handler();
 }

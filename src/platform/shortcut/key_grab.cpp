@@ -28,13 +28,13 @@ void init_keybinder_once() {
 
 }  // namespace
 
-KeyGrab::KeyGrab(std::function<void()> on_pressed) : on_pressed_(std::move(on_pressed)) {}
+KeyGrab::KeyGrab(std::function<void(EventTime)> on_pressed) : on_pressed_(std::move(on_pressed)) {}
 
 KeyGrab::~KeyGrab() { release_all(); }
 
 void KeyGrab::on_key(const char*, void* self) {
   auto* grab = static_cast<KeyGrab*>(self);
-  if (grab->on_pressed_) grab->on_pressed_();
+  if (grab->on_pressed_) grab->on_pressed_(keybinder_get_current_event_time());
 }
 
 PlatformError KeyGrab::grab(const std::string& accelerator) {

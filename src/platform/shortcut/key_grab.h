@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "app/event_time.h"
 #include "app/platform.h"
 
 namespace ostrel {
 
 class KeyGrab {
  public:
-  // `on_pressed` runs on the main thread at each press of the grabbed keys.
-  explicit KeyGrab(std::function<void()> on_pressed);
+  // `on_pressed` runs on the main thread at each press of the grabbed keys,
+  // with the key event's time.
+  explicit KeyGrab(std::function<void(EventTime)> on_pressed);
   ~KeyGrab();
   KeyGrab(const KeyGrab&) = delete;
   KeyGrab& operator=(const KeyGrab&) = delete;
@@ -27,7 +29,7 @@ class KeyGrab {
  private:
   static void on_key(const char* keystring, void* self);
 
-  std::function<void()> on_pressed_;
+  std::function<void(EventTime)> on_pressed_;
   std::vector<std::string> grabbed_;  // keybinder's texts of the held grabs
 };
 

@@ -12,10 +12,12 @@
 #include <string>
 
 #include "app/app_handle.h"
+#include "app/event_time.h"
 #include "app/tray/tray_host.h"
 
 typedef struct _AppIndicator AppIndicator;
 typedef struct _GDBusConnection GDBusConnection;
+typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
 
 namespace ostrel {
 
@@ -34,6 +36,8 @@ class IndicatorTray final : public TrayHost {
   PlatformError show_on_main(const TrayMenu& menu);
   PlatformError create_indicator();
   static void on_item_activate(void* item, void* self);
+  void watch_menu_events(bool watch);
+  static int on_menu_event(DbusmenuMenuitem*, const char* name, void* value, unsigned time, void* self);
   static void on_connection_changed(AppIndicator*, int connected, void* self);
 
   AppHandle app_;
@@ -41,6 +45,7 @@ class IndicatorTray final : public TrayHost {
   AppIndicator* indicator_ = nullptr;  // main thread only; kept until the process ends
   std::filesystem::path icon_folder_;  // removed with us
   bool host_lost_ = false;             // the last connection change said no host
+  EventTime click_time_ = kNoEventTime;  // of the panel's click being handled
 };
 
 // nullopt when a StatusNotifier host is on the session bus, else why not.
