@@ -3,18 +3,20 @@
 // keybinder in raw mode. Main thread only; needs GTK initialised.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/event_time.h"
 #include "app/platform.h"
+#include "platform/shortcut/key_repeat.h"
 
 namespace ostrel {
 
 class KeyGrab {
  public:
-  // `on_pressed` runs on the main thread at each press of the grabbed keys,
-  // with the key event's time.
+  // `on_pressed` runs on the main thread at each press of the grabbed keys
+  // (not again while they are held), with the key event's time.
   explicit KeyGrab(std::function<void(EventTime)> on_pressed);
   ~KeyGrab();
   KeyGrab(const KeyGrab&) = delete;
@@ -30,6 +32,7 @@ class KeyGrab {
   static void on_key(const char* keystring, void* self);
 
   std::function<void(EventTime)> on_pressed_;
+  std::unique_ptr<KeyRepeatWatch> repeats_;  // from the first grab on
   std::vector<std::string> grabbed_;  // keybinder's texts of the held grabs
 };
 
