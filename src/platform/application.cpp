@@ -79,7 +79,12 @@ class ShellApplication final : public StartupShell {
   void set_app_theme(std::optional<WindowTheme> theme) override { set_application_theme(theme); }
   void install_close_handler() override {
     if (!window_) return;
-    window_->on_close_request([this] { return on_main_window_close_requested(*window_); });
+    window_->on_close_request([this] { return on_main_window_close_requested(*window_, platform_.tray_shown()); });
+  }
+  void show_window_unless_tray_shown() override {
+    platform_.when_tray_known([this](bool shown) {
+      if (!shown) platform_.show_main_window(kNoEventTime);
+    });
   }
 
  private:

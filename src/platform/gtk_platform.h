@@ -40,6 +40,11 @@ class GtkPlatform final : public Platform {
   void show_main_window(EventTime time) override;
   ExecutablePath executable_path() override;
 
+  // Main thread only: whether a tray host holds the icon, and a call once
+  // one has answered (TrayService).
+  bool tray_shown() const { return tray_.shown(); }
+  void when_tray_known(std::function<void(bool shown)> then) { tray_.when_host_known(std::move(then)); }
+
  private:
   AppState& state_;
   std::vector<std::string> args_;

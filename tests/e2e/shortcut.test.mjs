@@ -16,7 +16,7 @@ import {
   waitFor,
   waitForBridge,
 } from './harness.mjs';
-import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents } from './tray_tools.mjs';
+import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
 const run = promisify(execFile);
 
@@ -34,6 +34,7 @@ describe('global shortcut', () => {
   let home;
   let running;
   let holders;
+  let panel;
 
   before(async () => {
     display = await startDisplay();
@@ -48,6 +49,8 @@ describe('global shortcut', () => {
   afterEach(async () => {
     for (const app of running) await app.stop();
     for (const holder of holders) holder.release();
+    panel?.stop();
+    panel = undefined;
     await killAppProcesses(home.env);
     home.cleanup();
   });
@@ -68,8 +71,11 @@ describe('global shortcut', () => {
   };
 
   test('a press shows the hidden window and opens the quick switcher', async () => {
-    // Hidden start: the tray and running in the background are on by default.
+    // Hidden start: the tray and running in the background are on by default,
+    // and a tray host holds the icon.
+    panel = await startTrayHost(home.env);
     const app = await driven(['--background']);
+    await panel.registered();
     await recordEvents(app.driver, ['quick-switch']);
     assert.equal((await visibleAppWindows(home.env)).length, 0);
 

@@ -60,6 +60,7 @@ class RecordingShell final : public StartupShell {
     ops.push_back(!theme ? "app_theme:system" : *theme == WindowTheme::kDark ? "app_theme:dark" : "app_theme:light");
   }
   void install_close_handler() override { ops.push_back("close_handler"); }
+  void show_window_unless_tray_shown() override { ops.push_back("show_unless_tray_shown"); }
 };
 
 // Only what start-up reaches: the runtime settings and the restart.

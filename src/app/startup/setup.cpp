@@ -85,11 +85,12 @@ void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std
 
   auto applied = apply_system_settings(app, settings);
   if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
+  if (hidden && window.exists()) shell.show_window_unless_tray_shown();
 }
 
-bool on_main_window_close_requested(WindowHost& window) {
+bool on_main_window_close_requested(WindowHost& window, bool tray_shown) {
   const AppSettings settings = load_settings();
-  if (!(settings.tray_enabled && settings.run_in_background)) return false;
+  if (!(settings.tray_enabled && settings.run_in_background && tray_shown)) return false;
   hide_main_window(window);
   return true;
 }

@@ -145,7 +145,7 @@ PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
   app_indicator_set_title(indicator_, menu.tooltip.c_str());
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   if (auto missing = tray_host_missing()) return missing;
-  if (host_lost_) return "No system tray: the tray host did not take the icon";
+  if (connected_ == false) return "No system tray: the tray host did not take the icon";
   return std::nullopt;
 }
 
@@ -191,8 +191,22 @@ int IndicatorTray::on_menu_event(DbusmenuMenuitem*, const char*, void*, unsigned
   return FALSE;  // the item is still activated as usual
 }
 
+bool IndicatorTray::shown() const {
+  return indicator_ && connected_ == true && app_indicator_get_status(indicator_) == APP_INDICATOR_STATUS_ACTIVE;
+}
+
+void IndicatorTray::when_host_known(std::function<void(bool shown)> then) {
+  if (!indicator_ || connected_) {
+    then(shown());
+    return;
+  }
+  awaiting_host_ = std::move(then);
+}
+
 void IndicatorTray::on_connection_changed(AppIndicator*, int connected, void* self) {
-  static_cast<IndicatorTray*>(self)->host_lost_ = !connected;
+  auto* tray = static_cast<IndicatorTray*>(self);
+  tray->connected_ = connected != 0;
+  if (auto then = std::exchange(tray->awaiting_host_, nullptr)) then(tray->shown());
 }
 
 }  // namespace ostrel

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "app/app_handle.h"
@@ -32,6 +33,14 @@ class IndicatorTray final : public TrayHost {
   PlatformError hide() override;
   PlatformError show(const TrayMenu& menu) override;
 
+  // Main thread only. The icon counts as shown only while a tray host holds
+  // it (the indicator's connection) and it is not hidden.
+  bool shown() const;
+  // Calls `then(shown())` once a host has answered the icon: at once when
+  // one has or when there is no icon, else at the indicator's next
+  // connection report. A later call replaces an earlier one still waiting.
+  void when_host_known(std::function<void(bool shown)> then);
+
  private:
   PlatformError show_on_main(const TrayMenu& menu);
   PlatformError create_indicator();
@@ -44,7 +53,8 @@ class IndicatorTray final : public TrayHost {
   std::function<void()> quit_;
   AppIndicator* indicator_ = nullptr;  // main thread only; kept until the process ends
   std::filesystem::path icon_folder_;  // removed with us
-  bool host_lost_ = false;             // the last connection change said no host
+  std::optional<bool> connected_;      // the last connection report; none yet
+  std::function<void(bool)> awaiting_host_;
   EventTime click_time_ = kNoEventTime;  // of the panel's click being handled
 };
 
