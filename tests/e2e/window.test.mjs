@@ -19,17 +19,9 @@ import {
   waitFor,
   waitForBridge,
 } from './harness.mjs';
-import { startTrayHost } from './tray_tools.mjs';
+import { TRAY_SETTINGS as SETTINGS, startTrayHost } from './tray_tools.mjs';
 
 const MARKER = 'show-on-next-launch';
-const SETTINGS = {
-  theme: 'system',
-  launchAtLogin: false,
-  trayEnabled: true,
-  runInBackground: true,
-  globalShortcut: '',
-  showProfileInMenuBar: false,
-};
 
 describe('window', () => {
   let display;
