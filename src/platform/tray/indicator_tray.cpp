@@ -177,7 +177,8 @@ void IndicatorTray::watch_menu_events(bool watch) {
   g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
   if (root) {
     auto connect = [](DbusmenuMenuitem* item, gpointer self) {
-      g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_EVENT, G_CALLBACK(&IndicatorTray::on_menu_event), self);
+      g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_EVENT "::" DBUSMENU_MENUITEM_EVENT_ACTIVATED,
+                       G_CALLBACK(&IndicatorTray::on_menu_event), self);
     };
     auto disconnect = [](DbusmenuMenuitem* item, gpointer self) { g_signal_handlers_disconnect_by_data(item, self); };
     dbusmenu_menuitem_foreach(root, watch ? +connect : +disconnect, this);
