@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/event_time.h"
+
 namespace ostrel {
 
 // nullopt = success, otherwise the failure text.
@@ -25,7 +27,7 @@ using DialogResult = std::future<std::optional<std::filesystem::path>>;
 
 struct FileFilter {
   std::string name;                     // "JSON"
-  std::vector<std::string> extensions;  // without dot: "json"
+  std::vector<std::string> extensions;  // without dot: "json"; matched in any letter case
 };
 
 struct OpenFileOptions {
@@ -38,6 +40,7 @@ struct SaveFileOptions {
   std::string title;
   std::vector<FileFilter> filters;
   std::string default_name;
+  std::optional<std::filesystem::path> starting_folder;  // nullopt: the toolkit's choice
 };
 
 struct PickFolderOptions {
@@ -91,7 +94,8 @@ class Platform {
   // Visibility of the window "main"; nullopt when it does not exist or the query failed.
   virtual std::optional<bool> main_window_visible() = 0;
   // Taskbar entry on, unminimise, show, focus, reload a broken page. Best effort.
-  virtual void show_main_window() = 0;
+  // `time`: the input that asked for the window (kNoEventTime: none known).
+  virtual void show_main_window(EventTime time) = 0;
 
   virtual ExecutablePath executable_path() = 0;
 

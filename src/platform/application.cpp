@@ -58,7 +58,7 @@ class ShellApplication final : public StartupShell {
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
     shortcut_ = std::make_unique<ShortcutService>(
-        [this] { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed); });
+        [this](EventTime time) { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed, time); });
   }
 
   ~ShellApplication() override {
@@ -79,7 +79,12 @@ class ShellApplication final : public StartupShell {
   void set_app_theme(std::optional<WindowTheme> theme) override { set_application_theme(theme); }
   void install_close_handler() override {
     if (!window_) return;
-    window_->on_close_request([this] { return on_main_window_close_requested(*window_); });
+    window_->on_close_request([this] { return on_main_window_close_requested(*window_, platform_.tray_shown()); });
+  }
+  void show_window_unless_tray_shown() override {
+    platform_.when_tray_known([this](bool shown) {
+      if (!shown) platform_.show_main_window(kNoEventTime);
+    });
   }
 
  private:
@@ -87,7 +92,7 @@ class ShellApplication final : public StartupShell {
     auto* shell = static_cast<ShellApplication*>(self);
     if (shell->started_) {
       // A second launch: it ends after handing over; we only show the window.
-      shell->platform_.show_main_window();
+      shell->platform_.show_main_window(kNoEventTime);
       return;
     }
     shell->started_ = true;

@@ -4,6 +4,7 @@
 
 #include "app/dispatcher.h"
 #include "core/json/value.h"
+#include "platform/assets/page_nonce.h"
 #include "platform/bridge_names.h"
 #include "platform/main_thread.h"
 #include "platform/navigation_policy.h"
@@ -58,12 +59,21 @@ std::string compact(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// 128 random bits; empty when the kernel gives no randomness, and then no
+// call is accepted at all.
+std::string fresh_frame_key() {
+  auto high = fresh_nonce();
+  auto low = fresh_nonce();
+  return high && low ? *high + *low : std::string();
+}
+
 }  // namespace
 
-Bridge::Bridge(AppHandle app, std::string version) : app_(app), version_(std::move(version)) {
+Bridge::Bridge(AppHandle app, std::string version)
+    : app_(app), version_(std::move(version)), frame_key_(fresh_frame_key()) {
   manager_ = webkit_user_content_manager_new();
   WebKitUserScript* script =
-      webkit_user_script_new(bridge_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge_script(frame_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(manager_, script);
   webkit_user_script_unref(script);
@@ -111,11 +121,17 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
   nlohmann::json& call = parsed.value();
   const nlohmann::json id = call.value("id", nlohmann::json());
   const std::string name = call["cmd"].get<std::string>();
+  // Every frame sees the message handler; only the top frame's bridge script
+  // holds the key. A call without it never runs.
+  const auto key = call.find("key");
+  if (frame_key_.empty() || key == call.end() || !key->is_string() || key->get<std::string>() != frame_key_) {
+    pending->send(reply_text(id, false, compact(name + " not allowed from this frame")));
+    return;
+  }
   nlohmann::json args = call.contains("args") && call["args"].is_object() ? std::move(call["args"])
                                                                           : nlohmann::json::object();
 
-  // Only the top frame of our own pages may call; the bridge script is only
-  // injected there, and the view never loads anything else.
+  // And the top frame must hold one of our own pages.
   const char* uri = window_ && window_->view() ? webkit_web_view_get_uri(window_->view()) : nullptr;
   const bool own_page = uri && is_own_page(uri);
 

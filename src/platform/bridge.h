@@ -54,6 +54,7 @@ class Bridge final : public ShellOperationTarget {
 
   AppHandle app_;
   std::string version_;
+  std::string frame_key_;  // what the top frame's bridge script sends with every call
   WebKitUserContentManager* manager_ = nullptr;
   GtkMainWindow* window_ = nullptr;
   std::uint64_t next_listener_ = 1;

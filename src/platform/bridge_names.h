@@ -28,8 +28,12 @@
 // operation (the helpers above are shorthands for them) and passes only when
 // the permission table grants it to window "main"; every other name goes to
 // the command dispatcher. Wire format of one call: the page posts the text
-// {"id":n,"cmd":name,"args":{...}} on the script message handler kMessageHandler
-// and gets back the text {"id":n,"ok":true|false,"value":<json>}.
+// {"key":k,"id":n,"cmd":name,"args":{...}} on the script message handler
+// kMessageHandler and gets back the text {"id":n,"ok":true|false,"value":<json>}.
+// The handler is there in every frame, so a call counts only with the key `k`,
+// which the bridge script alone holds and which is never given to another frame.
+
+#include <string>
 
 namespace ostrel::shell {
 
@@ -41,7 +45,7 @@ inline constexpr const char* kPublicGlobal = "__OSTREL__";
 inline constexpr const char* kIpcGlobal = "__OSTREL_IPC__";
 inline constexpr const char* kShellOperationPrefix = "plugin:";
 
-// The bridge script's source text.
-const char* bridge_script();
+// The bridge script's source text, holding `frame_key` (digits only).
+std::string bridge_script(const std::string& frame_key);
 
 }  // namespace ostrel::shell

@@ -2,13 +2,18 @@
 
 namespace ostrel::shell {
 
-const char* bridge_script() {
+std::string bridge_script(const std::string& frame_key) {
+  // The key is kept in this closure, and what the page could replace later
+  // (postMessage, JSON.stringify) is taken before any page script runs.
   return R"JS((() => {
   'use strict';
   if (window.__OSTREL_IPC__) return;
   const handlers = window.webkit && window.webkit.messageHandlers;
   const channel = handlers && handlers.ostrel;
   if (!channel) return;
+  const send = channel.postMessage.bind(channel);
+  const stringify = JSON.stringify;
+  const keyMember = '{"key":' + stringify(')JS" + frame_key + R"JS(') + ',';
 
   let nextCallId = 1;
   const listeners = new Map();
@@ -17,8 +22,8 @@ const char* bridge_script() {
 
   function postMessage(cmd, args) {
     const id = nextCallId++;
-    const text = JSON.stringify({ id, cmd: String(cmd), args: args === undefined ? {} : args });
-    return channel.postMessage(text).then((reply) => {
+    const body = stringify({ id, cmd: String(cmd), args: args === undefined ? {} : args });
+    return send(keyMember + body.substring(1)).then((reply) => {
       const outcome = JSON.parse(reply);
       if (outcome.ok) return outcome.value;
       throw outcome.value;

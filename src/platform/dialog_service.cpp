@@ -1,5 +1,6 @@
 #include "platform/dialog_service.h"
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -27,15 +28,29 @@ void on_response(GtkNativeDialog* dialog, gint response, gpointer data) {
   done(std::move(chosen));
 }
 
+// GTK 3 patterns are case-sensitive: "json" becomes "*.[jJ][sS][oO][nN]",
+// so "Profiles.JSON" is offered too.
+std::string any_case_pattern(const std::string& extension) {
+  std::string pattern = "*.";
+  for (char c : extension) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) {
+      pattern += {'[', static_cast<char>(std::tolower(u)), static_cast<char>(std::toupper(u)), ']'};
+    } else {
+      pattern += c;
+    }
+  }
+  return pattern;
+}
+
 void add_filters(GtkFileChooser* chooser, const std::vector<FileFilter>& filters) {
   for (const FileFilter& filter : filters) {
-    GtkFileFilter* gtk_filter = gtk_file_filter_new();
-    gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
-    for (const std::string& extension : filter.extensions) {
-      gtk_file_filter_add_pattern(gtk_filter, ("*." + extension).c_str());
-    }
-    gtk_file_chooser_add_filter(chooser, gtk_filter);  // takes the floating reference
+    gtk_file_chooser_add_filter(chooser, file_filter(filter));  // takes the floating reference
   }
+}
+
+void start_in(GtkFileChooser* chooser, const std::optional<std::filesystem::path>& folder) {
+  if (folder) gtk_file_chooser_set_current_folder(chooser, folder->c_str());
 }
 
 void run(GtkWindow* parent, const std::string& title, GtkFileChooserAction action, const char* accept,
@@ -50,13 +65,20 @@ void run(GtkWindow* parent, const std::string& title, GtkFileChooserAction actio
 
 }  // namespace
 
+GtkFileFilter* file_filter(const FileFilter& filter) {
+  GtkFileFilter* gtk_filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(gtk_filter, filter.name.c_str());
+  for (const std::string& extension : filter.extensions) {
+    gtk_file_filter_add_pattern(gtk_filter, any_case_pattern(extension).c_str());
+  }
+  return gtk_filter;
+}
+
 void show_open_file_dialog(GtkWindow* parent, const OpenFileOptions& options, DialogDone done) {
   run(parent, options.title, GTK_FILE_CHOOSER_ACTION_OPEN, "_Open",
       [&](GtkFileChooser* chooser) {
         add_filters(chooser, options.filters);
-        if (options.starting_folder) {
-          gtk_file_chooser_set_current_folder(chooser, options.starting_folder->c_str());
-        }
+        start_in(chooser, options.starting_folder);
       },
       std::move(done));
 }
@@ -66,6 +88,7 @@ void show_save_file_dialog(GtkWindow* parent, const SaveFileOptions& options, Di
       [&](GtkFileChooser* chooser) {
         add_filters(chooser, options.filters);
         gtk_file_chooser_set_do_overwrite_confirmation(chooser, TRUE);
+        start_in(chooser, options.starting_folder);
         if (!options.default_name.empty()) gtk_file_chooser_set_current_name(chooser, options.default_name.c_str());
       },
       std::move(done));

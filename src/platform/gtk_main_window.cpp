@@ -112,9 +112,11 @@ bool GtkMainWindow::hide() {
   return true;
 }
 
-bool GtkMainWindow::focus() {
+bool GtkMainWindow::focus(EventTime time) {
   if (!window_) return false;
-  gtk_window_present(GTK_WINDOW(window_));
+  // With the input's time a window manager that prevents focus stealing
+  // lets the window take the focus it was asked for.
+  gtk_window_present_with_time(GTK_WINDOW(window_), time);
   return true;
 }
 

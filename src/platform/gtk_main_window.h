@@ -43,7 +43,7 @@ class GtkMainWindow final : public WindowHost {
   bool unminimize() override;
   bool show() override;
   bool hide() override;
-  bool focus() override;
+  bool focus(EventTime time) override;
   bool run_script(const std::string& script) override;
   std::optional<bool> is_visible() override;
   bool set_theme(std::optional<WindowTheme> theme) override;

@@ -123,9 +123,9 @@ std::optional<bool> GtkPlatform::main_window_visible() {
   }
 }
 
-void GtkPlatform::show_main_window() {
-  post_to_main([this] {
-    if (window_) ostrel::show_main_window(*window_);
+void GtkPlatform::show_main_window(EventTime time) {
+  post_to_main([this, time] {
+    if (window_) ostrel::show_main_window(*window_, time);
   });
 }
 

@@ -37,8 +37,13 @@ class GtkPlatform final : public Platform {
   void restart_app() override;
   void restart_process() override;
   std::optional<bool> main_window_visible() override;
-  void show_main_window() override;
+  void show_main_window(EventTime time) override;
   ExecutablePath executable_path() override;
+
+  // Main thread only: whether a tray host holds the icon, and a call once
+  // one has answered (TrayService).
+  bool tray_shown() const { return tray_.shown(); }
+  void when_tray_known(std::function<void(bool shown)> then) { tray_.when_host_known(std::move(then)); }
 
  private:
   AppState& state_;

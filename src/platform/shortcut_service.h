@@ -11,8 +11,9 @@ namespace ostrel::shell {
 
 class ShortcutService {
  public:
-  // `on_pressed` runs on the main thread when the registered shortcut fires.
-  explicit ShortcutService(std::function<void()> on_pressed) : grab_(std::move(on_pressed)) {}
+  // `on_pressed` runs on the main thread when the registered shortcut is
+  // pressed, with the key event's time.
+  explicit ShortcutService(std::function<void(EventTime)> on_pressed) : grab_(std::move(on_pressed)) {}
 
   void unregister_all();
   // `accelerator` as the settings hold it ("Ctrl+Alt+Shift+G").

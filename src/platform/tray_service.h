@@ -2,6 +2,9 @@
 // The tray icon and its profile menu. Thread-safety: refresh() may be called
 // from any thread; it reads the stored files on the caller's thread.
 
+#include <functional>
+#include <utility>
+
 #include "app/app_handle.h"
 #include "app/platform.h"
 #include "platform/tray/indicator_tray.h"
@@ -15,6 +18,10 @@ class TrayService {
   // Rebuilds the menu and tooltip from the stored files and the live identity,
   // or hides the icon when the tray is off.
   PlatformError refresh();
+
+  // Main thread only; see IndicatorTray.
+  bool shown() const { return indicator_.shown(); }
+  void when_host_known(std::function<void(bool shown)> then) { indicator_.when_host_known(std::move(then)); }
 
  private:
   IndicatorTray indicator_;

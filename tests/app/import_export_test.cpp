@@ -58,6 +58,7 @@ TEST_F(FileTest, ExportWritesTheGoldenLayout) {
   ASSERT_EQ(platform.save_requests.size(), 1u);
   EXPECT_EQ(platform.save_requests[0].title, "Export profiles");
   EXPECT_EQ(platform.save_requests[0].default_name, "git-profiles-" + today + ".json");
+  EXPECT_EQ(platform.save_requests[0].starting_folder, home.home());
   ASSERT_EQ(platform.save_requests[0].filters.size(), 1u);
   EXPECT_EQ(platform.save_requests[0].filters[0].name, "JSON");
   EXPECT_EQ(platform.save_requests[0].filters[0].extensions, std::vector<std::string>{"json"});

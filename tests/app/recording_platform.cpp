@@ -112,7 +112,9 @@ void RecordingPlatform::disable_autostart_service() { record("disable_autostart_
 void RecordingPlatform::restart_app() { record("restart_app"); }
 void RecordingPlatform::restart_process() { record("restart_process"); }
 std::optional<bool> RecordingPlatform::main_window_visible() { return true; }
-void RecordingPlatform::show_main_window() { record("show_main_window"); }
+void RecordingPlatform::show_main_window(EventTime time) {
+  record(time == kNoEventTime ? "show_main_window" : "show_main_window@" + std::to_string(time));
+}
 
 ExecutablePath RecordingPlatform::executable_path() {
   std::lock_guard<std::mutex> lock(mu);

@@ -52,7 +52,7 @@ class RecordingPlatform : public Platform {
   void restart_app() override;
   void restart_process() override;
   std::optional<bool> main_window_visible() override;
-  void show_main_window() override;
+  void show_main_window(EventTime time) override;
   ExecutablePath executable_path() override;
 
  private:

@@ -1,10 +1,11 @@
 // The native file dialogs in the real window: each opens with its title,
-// Escape answers null, and the SSH key picker starts in ~/.ssh.
+// Escape answers null, the SSH key picker starts in ~/.ssh and the export in
+// the home folder.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
-import { join } from 'node:path';
+import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { basename, dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { bridgeCall, makeHome, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
 
@@ -72,5 +73,19 @@ describe('native dialogs', () => {
       ['key', 'Return'],
     ]);
     assert.deepEqual(answer, { ok: true, value: join(home.home, '.ssh', 'id_work') });
+  });
+
+  test('export_profiles starts in the home folder, whatever the working folder', async () => {
+    // Return takes the proposed name in the folder the dialog opened in.
+    const answer = await answerDialog(
+      'export_profiles',
+      { profiles: [{ id: 'a', name: 'Ada', email: 'ada@example.org' }] },
+      'Export profiles',
+      [['key', 'Return']],
+    );
+    assert.equal(answer.ok, true, JSON.stringify(answer));
+    assert.equal(dirname(answer.value.path), home.home);
+    assert.match(basename(answer.value.path), /^git-profiles-\d{4}-\d\d-\d\d\.json$/);
+    assert.ok(existsSync(answer.value.path));
   });
 });

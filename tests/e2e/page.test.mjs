@@ -96,6 +96,35 @@ describe('page in the window', () => {
     assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
   });
 
+  test('a frame inside the page is refused and its call never runs', async () => {
+    // Each frame posts on the message handler it sees, as the top frame's bridge does.
+    for (const src of ['about:blank', 'ostrel://localhost/']) {
+      const reply = await app.driver.executeAsyncScript(
+        `const done = arguments[arguments.length - 1];
+         const frame = document.createElement('iframe');
+         frame.onload = () => {
+           const call = (cmd, args) =>
+             frame.contentWindow.webkit.messageHandlers.ostrel.postMessage(JSON.stringify({ id: 1, cmd, args }));
+           Promise.all([call('save_profiles', { profiles: [] }), call('plugin:event|listen', { event: 'tray-toast' })])
+             .then((replies) => { frame.remove(); done(replies.map(String)); }, (e) => done('error: ' + e));
+         };
+         frame.src = arguments[0];
+         document.body.appendChild(frame);`,
+        src,
+      );
+      assert.deepEqual(
+        reply.map((text) => JSON.parse(text)),
+        [
+          { id: 1, ok: false, value: 'save_profiles not allowed from this frame' },
+          { id: 1, ok: false, value: 'plugin:event|listen not allowed from this frame' },
+        ],
+        src,
+      );
+      assert.deepEqual(JSON.parse(home.read('profiles.json')), PROFILES, src);
+    }
+    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
+  });
+
   test('shell operations pass only when the table grants them', async () => {
     const { driver } = app;
     assert.deepEqual(await bridgeCall(driver, 'plugin:app|version', {}), { ok: true, value: '1.1.1' });

@@ -1,6 +1,6 @@
 // The global shortcut on the X display: a press brings the hidden window up
-// with the quick switcher, and a combination another program holds is
-// reported by the settings.
+// with the quick switcher, holding the keys acts once, and a combination
+// another program holds is reported by the settings.
 import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
@@ -16,7 +16,7 @@ import {
   waitFor,
   waitForBridge,
 } from './harness.mjs';
-import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents } from './tray_tools.mjs';
+import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
 const run = promisify(execFile);
 
@@ -34,6 +34,7 @@ describe('global shortcut', () => {
   let home;
   let running;
   let holders;
+  let panel;
 
   before(async () => {
     display = await startDisplay();
@@ -48,6 +49,8 @@ describe('global shortcut', () => {
   afterEach(async () => {
     for (const app of running) await app.stop();
     for (const holder of holders) holder.release();
+    panel?.stop();
+    panel = undefined;
     await killAppProcesses(home.env);
     home.cleanup();
   });
@@ -61,9 +64,18 @@ describe('global shortcut', () => {
 
   const press = (keys) => run('xdotool', ['key', keys], { env: home.env });
 
+  const quickSwitches = async (app, count) => {
+    await waitFor(async () => (await seenEvents(app.driver)).length >= count, `${count} quick-switch events`);
+    await sleep(500); // room for any that should not come
+    return seenEvents(app.driver);
+  };
+
   test('a press shows the hidden window and opens the quick switcher', async () => {
-    // Hidden start: the tray and running in the background are on by default.
+    // Hidden start: the tray and running in the background are on by default,
+    // and a tray host holds the icon.
+    panel = await startTrayHost(home.env);
     const app = await driven(['--background']);
+    await panel.registered();
     await recordEvents(app.driver, ['quick-switch']);
     assert.equal((await visibleAppWindows(home.env)).length, 0);
 
@@ -81,6 +93,21 @@ describe('global shortcut', () => {
     await press('ctrl+alt+shift+g');
     await sleep(500);
     assert.deepEqual(await seenEvents(app.driver), [['quick-switch', null]]);
+  });
+
+  test('holding the keys acts once, and the next press acts again', async () => {
+    const app = await driven([]);
+    await recordEvents(app.driver, ['quick-switch']);
+    // X repeats the press of a held key many times a second.
+    await run('xdotool', ['keydown', 'ctrl+alt+shift+g'], { env: home.env });
+    await sleep(2000);
+    await run('xdotool', ['keyup', 'ctrl+alt+shift+g'], { env: home.env });
+    assert.deepEqual(await quickSwitches(app, 1), [['quick-switch', null]]);
+    await press('ctrl+alt+shift+g');
+    assert.deepEqual(await quickSwitches(app, 2), [
+      ['quick-switch', null],
+      ['quick-switch', null],
+    ]);
   });
 
   test('a combination held by another program gives the warning until it is free', async () => {

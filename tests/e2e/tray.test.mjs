@@ -14,22 +14,13 @@ import {
   waitFor,
   waitForBridge,
 } from './harness.mjs';
-import { recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
+import { TRAY_SETTINGS as SETTINGS, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
 const DOT = '\u00b7';
 const PROFILES = [
   { id: 'p-work', name: 'Ada_Work', email: 'ada@work.example' },
   { id: 'p-home', name: ' Ada Home ', email: 'ada@home.example', pullRebase: true },
 ];
-
-const SETTINGS = {
-  theme: 'system',
-  launchAtLogin: false,
-  trayEnabled: true,
-  runInBackground: true,
-  globalShortcut: '',
-  showProfileInMenuBar: false,
-};
 
 const summary = (menu) =>
   menu.items.map((item) =>

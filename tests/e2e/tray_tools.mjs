@@ -8,6 +8,17 @@ import { APP, waitFor } from './harness.mjs';
 
 const beside = (name) => join(dirname(APP), name);
 
+// Stored settings with the tray and running in the background on, and no
+// global shortcut to grab.
+export const TRAY_SETTINGS = {
+  theme: 'system',
+  launchAtLogin: false,
+  trayEnabled: true,
+  runInBackground: true,
+  globalShortcut: '',
+  showProfileInMenuBar: false,
+};
+
 // Line-wise JSON answers of a child process, in order; registrations (which
 // come whenever the indicator re-registers) are kept apart from answers.
 function lineReader(child) {

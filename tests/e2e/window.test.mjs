@@ -1,4 +1,6 @@
-// The window's life: hidden starts, close requests, a second launch and a restart.
+// The window's life: hidden starts, close requests, a second launch and a
+// restart. The window hides only while a tray host (the stand-in panel) holds
+// the tray icon: without one nothing could bring it back.
 import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
@@ -17,6 +19,7 @@ import {
   waitFor,
   waitForBridge,
 } from './harness.mjs';
+import { TRAY_SETTINGS as SETTINGS, startTrayHost } from './tray_tools.mjs';
 
 const MARKER = 'show-on-next-launch';
 
@@ -24,6 +27,7 @@ describe('window', () => {
   let display;
   let home;
   let running = [];
+  let panel;
 
   before(async () => {
     display = await startDisplay();
@@ -36,6 +40,8 @@ describe('window', () => {
   });
   afterEach(async () => {
     for (const app of running) await app.stop();
+    panel?.stop();
+    panel = undefined;
     await killAppProcesses(home.env);
     home.cleanup();
   });
@@ -45,6 +51,10 @@ describe('window', () => {
     running.push(app);
     await waitForBridge(app.driver);
     return app;
+  }
+
+  async function startPanel() {
+    panel = await startTrayHost(home.env);
   }
 
   // Setup has run once the page's window exists and the page answers.
@@ -66,7 +76,13 @@ describe('window', () => {
   }
 
   const starts = [
-    { name: '--background with tray and background on starts hidden', args: ['--background'], visible: false },
+    {
+      name: '--background with tray and background on starts hidden',
+      args: ['--background'],
+      panel: true,
+      visible: false,
+    },
+    { name: '--background without a tray host starts visible', args: ['--background'], visible: true },
     {
       name: '--background with running in the background off starts visible',
       args: ['--background'],
@@ -79,39 +95,71 @@ describe('window', () => {
       settings: { trayEnabled: false },
       visible: true,
     },
-    { name: 'an argument differing in letter case starts visible', args: ['--Background'], visible: true },
-    { name: 'the marker wins over --background, once', args: ['--background'], marker: true, visible: true },
+    {
+      name: 'an argument differing in letter case starts visible',
+      args: ['--Background'],
+      panel: true,
+      visible: true,
+    },
+    { name: 'the marker wins over --background, once', args: ['--background'], panel: true, marker: true, visible: true },
   ];
   for (const start of starts) {
     test(start.name, async () => {
       if (start.settings) home.write('settings.json', JSON.stringify(start.settings));
       if (start.marker) home.write(MARKER, '');
+      if (start.panel) await startPanel();
       await driven(start.args);
       await expectVisibility(start.visible);
       assert.equal(home.exists(MARKER), false, 'every start consumes the marker');
     });
   }
 
-  test('a close request hides the window when the tray and background are on', async () => {
-    const app = await driven([]);
-    await expectVisibility(true);
-    const [id] = await visibleAppWindows(home.env);
-    await sendCloseRequest(home.env, id);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
-    // Still running: the page answers.
-    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: [] });
-  });
-
-  test('a close request ends the application when running in the background is off', async () => {
-    home.write('settings.json', JSON.stringify({ trayEnabled: true, runInBackground: false }));
-    await driven([]);
-    await expectVisibility(true);
-    const [id] = await visibleAppWindows(home.env);
-    await sendCloseRequest(home.env, id);
-    await waitFor(async () => (await appWindows(home.env)).length === 0, 'the window to be destroyed');
-  });
+  // `panel`: 'holds' the icon from the start, 'comes' after the start, 'goes'
+  // after holding it, or none at all.
+  const closes = [
+    { name: 'a close request hides the window while a tray host holds the icon', panel: 'holds', hides: true },
+    { name: 'a close request hides the window once a tray host comes after the start', panel: 'comes', hides: true },
+    { name: 'a close request ends the application without a tray host', hides: false },
+    { name: 'a close request ends the application once the tray host has gone', panel: 'goes', hides: false },
+    {
+      name: 'a close request ends the application when running in the background is off',
+      settings: { trayEnabled: true, runInBackground: false },
+      panel: 'holds',
+      hides: false,
+    },
+  ];
+  for (const close of closes) {
+    test(close.name, async () => {
+      if (close.settings) home.write('settings.json', JSON.stringify(close.settings));
+      if (close.panel && close.panel !== 'comes') await startPanel();
+      const app = await driven([]);
+      await expectVisibility(true);
+      if (close.panel) {
+        if (close.panel === 'comes') await startPanel();
+        await panel.registered();
+      }
+      if (close.panel === 'goes') {
+        panel.stop();
+        // The page answers the tray warning once the host is gone.
+        await waitFor(async () => {
+          const saved = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
+          return saved.value.warning !== null;
+        }, 'the tray host to go');
+      }
+      const [id] = await visibleAppWindows(home.env);
+      await sendCloseRequest(home.env, id);
+      if (close.hides) {
+        await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
+        // Still running: the page answers.
+        assert.deepEqual((await bridgeCall(app.driver, 'get_profiles', {})).ok, true);
+      } else {
+        await waitFor(async () => (await appWindows(home.env)).length === 0, 'the window to be destroyed');
+      }
+    });
+  }
 
   test('a second launch shows the first window and ends', async () => {
+    await startPanel();
     const first = startApp(home.env, ['--background']);
     running.push(first);
     await expectVisibility(false);
@@ -132,6 +180,7 @@ describe('window', () => {
     test(restart.name, async () => {
       // Started with --background; a marker makes this start visible.
       if (restart.marker) home.write(MARKER, '');
+      await startPanel();
       const app = await driven(['--background']);
       await expectVisibility(restart.visible);
       const [before] = await appWindows(home.env);

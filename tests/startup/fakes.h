@@ -30,7 +30,7 @@ class RecordingWindow final : public WindowHost {
     visible = false;
     return note("hide");
   }
-  bool focus() override { return note("focus"); }
+  bool focus(EventTime time) override { return note(time == kNoEventTime ? "focus" : "focus@" + std::to_string(time)); }
   bool run_script(const std::string& script) override { return note("script:" + script); }
   std::optional<bool> is_visible() override { return visible; }
   bool set_theme(std::optional<WindowTheme> theme) override {
@@ -60,6 +60,7 @@ class RecordingShell final : public StartupShell {
     ops.push_back(!theme ? "app_theme:system" : *theme == WindowTheme::kDark ? "app_theme:dark" : "app_theme:light");
   }
   void install_close_handler() override { ops.push_back("close_handler"); }
+  void show_window_unless_tray_shown() override { ops.push_back("show_unless_tray_shown"); }
 };
 
 // Only what start-up reaches: the runtime settings and the restart.
@@ -87,7 +88,7 @@ class QuietPlatform final : public Platform {
   void restart_app() override {}
   void restart_process() override { ++restarts; }
   std::optional<bool> main_window_visible() override { return visible; }
-  void show_main_window() override {}
+  void show_main_window(EventTime) override {}
   ExecutablePath executable_path() override { return {"/usr/bin/ostrel", ""}; }
 
  private:

@@ -151,7 +151,9 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
     ASSERT_GE(w.ops.size(), c.tail.size());
     EXPECT_EQ(std::vector<std::string>(w.ops.end() - c.tail.size(), w.ops.end()), c.tail);
     EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
-    EXPECT_EQ(s.ops.back(), "close_handler");
+    EXPECT_TRUE(contains(s.ops, "close_handler"));
+    // A hidden start lasts only while a tray host holds the icon.
+    EXPECT_EQ(contains(s.ops, "show_unless_tray_shown"), c.tail == hidden);
   }
 }
 
@@ -189,22 +191,24 @@ TEST_F(SetupTest, WithoutTheWindowOnlyTheRuntimeSettingsRun) {
   EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
 }
 
-TEST_F(SetupTest, CloseRequestHidesOnlyWithTrayAndBackgroundOn) {
+TEST_F(SetupTest, CloseRequestHidesOnlyWithTrayAndBackgroundOnAndTheTrayShown) {
   struct Case {
     const char* settings;
+    bool tray_shown;
     bool cancelled;
   };
   const Case cases[] = {
-      {nullptr, true},
-      {"{\"trayEnabled\": true, \"runInBackground\": false}", false},
-      {"{\"trayEnabled\": false, \"runInBackground\": true}", false},
+      {nullptr, true, true},
+      {nullptr, false, false},  // no tray host: nothing would bring the window back
+      {"{\"trayEnabled\": true, \"runInBackground\": false}", true, false},
+      {"{\"trayEnabled\": false, \"runInBackground\": true}", true, false},
   };
   for (const Case& c : cases) {
     TempHome fresh;
     if (c.settings) put(fresh.data_dir() / "settings.json", c.settings);
     RecordingWindow w;
     w.visible = true;
-    EXPECT_EQ(on_main_window_close_requested(w), c.cancelled) << (c.settings ? c.settings : "defaults");
+    EXPECT_EQ(on_main_window_close_requested(w, c.tray_shown), c.cancelled) << (c.settings ? c.settings : "defaults");
     const std::vector<std::string> hid = {"skip_taskbar:on", "hide"};
     EXPECT_EQ(w.ops, c.cancelled ? hid : std::vector<std::string>{});
   }
@@ -227,8 +231,8 @@ TEST_F(SetupTest, RestartWritesTheMarkerOnlyWhenVisible) {
 
 TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
   RecordingWindow window;
-  show_main_window(window);
-  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus",
+  show_main_window(window, 4242);
+  EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus@4242",
                                                   std::string("script:") + kReloadBrokenPageScript}));
   window.ops.clear();
   hide_main_window(window);
@@ -236,7 +240,7 @@ TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
 
   RecordingWindow gone;
   gone.present = false;
-  show_main_window(gone);
+  show_main_window(gone, kNoEventTime);
   hide_main_window(gone);
   EXPECT_TRUE(gone.ops.empty());
 }

@@ -54,7 +54,7 @@ TEST_F(TrayHandlerTest, FixedItems) {
     Entries entries;
   };
   const Case cases[] = {
-      {"tray-show", TrayMenuOutcome::kNothing, {"show_main_window"}},
+      {"tray-show", TrayMenuOutcome::kNothing, {"show_main_window@4242"}},
       {"tray-quit", TrayMenuOutcome::kQuit, {}},
       {"tray-header", TrayMenuOutcome::kNothing, {}},
       {"something-else", TrayMenuOutcome::kNothing, {}},
@@ -62,7 +62,7 @@ TEST_F(TrayHandlerTest, FixedItems) {
   };
   for (const Case& c : cases) {
     platform.log.clear();
-    EXPECT_EQ(on_tray_menu_event(app, c.id), c.outcome) << c.id;
+    EXPECT_EQ(on_tray_menu_event(app, c.id, 4242), c.outcome) << c.id;
     EXPECT_EQ(platform.entries(), c.entries) << c.id;
     EXPECT_FALSE(state.is_busy()) << c.id;
   }
@@ -92,7 +92,7 @@ TEST_F(TrayHandlerTest, ProfileChoiceThatCannotStart) {
     if (c.busy_before) {
       ASSERT_TRUE(state.try_take());
     }
-    EXPECT_EQ(on_tray_menu_event(app, c.item), TrayMenuOutcome::kNothing);
+    EXPECT_EQ(on_tray_menu_event(app, c.item, kNoEventTime), TrayMenuOutcome::kNothing);
     Entries got = platform.entries();
     ASSERT_EQ(got.size(), 1u);
     if (c.toast) {
@@ -108,7 +108,7 @@ TEST_F(TrayHandlerTest, ProfileChoiceThatCannotStart) {
 
 TEST_F(TrayHandlerTest, ActivationAppliesTheFirstProfileWithTheId) {
   store(kTwoProfiles);
-  EXPECT_EQ(on_tray_menu_event(app, "profile:dup"), TrayMenuOutcome::kNothing);
+  EXPECT_EQ(on_tray_menu_event(app, "profile:dup", kNoEventTime), TrayMenuOutcome::kNothing);
   Entries got = wait_for_entry("refresh_tray");
   EXPECT_EQ(got, (Entries{"event:profile-activated:\"Ada Work\"", "event:tray-toast:\"Git profile activated: Ada Work\"",
                           "refresh_tray"}));
@@ -124,9 +124,9 @@ TEST_F(TrayHandlerTest, ActivationKeepsTheFlagUntilTheWorkerEnds) {
   ScopedEnv path("PATH", (home.home() / "bin").string() + ":/usr/bin:/bin");
   write_file(home.home() / "gate", "");
   store(kTwoProfiles);
-  on_tray_menu_event(app, "profile:dup");
+  on_tray_menu_event(app, "profile:dup", kNoEventTime);
   EXPECT_TRUE(state.is_busy());
-  on_tray_menu_event(app, "profile:dup");
+  on_tray_menu_event(app, "profile:dup", kNoEventTime);
   EXPECT_EQ(platform.entries(), (Entries{"event:tray-toast:\"Another operation is in progress\""}));
   fs::remove(home.home() / "gate");
   wait_for_entry("refresh_tray");
@@ -173,7 +173,7 @@ TEST_F(TrayHandlerTest, IconAndShortcut) {
     bool shows;
   };
   const IconCase icon_cases[] = {
-      {{TrayIconEventKind::kDoubleClick, MouseButton::kLeft}, true},
+      {{TrayIconEventKind::kDoubleClick, MouseButton::kLeft, 4242}, true},
       {{TrayIconEventKind::kDoubleClick, MouseButton::kRight}, true},
       {{TrayIconEventKind::kDoubleClick, MouseButton::kMiddle}, true},
       {{TrayIconEventKind::kClick, MouseButton::kLeft}, false},
@@ -184,14 +184,15 @@ TEST_F(TrayHandlerTest, IconAndShortcut) {
   for (const IconCase& c : icon_cases) {
     platform.log.clear();
     on_tray_icon_event(app, c.event);
-    EXPECT_EQ(platform.entries(), c.shows ? Entries{"show_main_window"} : Entries{});
+    const std::string shown = c.event.time ? "show_main_window@4242" : "show_main_window";
+    EXPECT_EQ(platform.entries(), c.shows ? Entries{shown} : Entries{});
   }
 
   platform.log.clear();
-  on_global_shortcut(app, ShortcutKeyState::kReleased);
+  on_global_shortcut(app, ShortcutKeyState::kReleased, 4242);
   EXPECT_EQ(platform.entries(), Entries{});
-  on_global_shortcut(app, ShortcutKeyState::kPressed);
-  EXPECT_EQ(platform.entries(), (Entries{"show_main_window", "event:quick-switch:null"}));
+  on_global_shortcut(app, ShortcutKeyState::kPressed, 4242);
+  EXPECT_EQ(platform.entries(), (Entries{"show_main_window@4242", "event:quick-switch:null"}));
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
  * StatusNotifierWatcher name on the session bus, accepts the application's
  * indicator, and on lines read from standard input reports the indicator's
  * menu ("menu") or clicks a menu item by its label ("click <label>"), as a
- * panel would. It answers each line with one line of JSON on standard output. */
+ * panel would: with the X server's time of the click when there is a display.
+ * It answers each line with one line of JSON on standard output. */
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <gio/gio.h>
 #include <stdio.h>
 #include <string.h>
@@ -169,6 +172,24 @@ static gboolean find_label(gint32 id, GVariant *props, gpointer data) {
   return same;
 }
 
+/* The X server's time now, as a click would carry it: the time of a property
+ * change on a window of our own. 0 without a display. */
+static guint32 x_server_time(void) {
+  static Display *display;
+  static Window window;
+  if (!display) {
+    display = XOpenDisplay(NULL);
+    if (!display) return 0;
+    window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+  }
+  Atom stamp = XInternAtom(display, "_OSTREL_STANDIN_TIME", False);
+  XChangeProperty(display, window, stamp, XA_STRING, 8, PropModeReplace, (const unsigned char *)"", 0);
+  XEvent event;
+  XWindowEvent(display, window, PropertyChangeMask, &event);
+  return (guint32)event.xproperty.time;
+}
+
 static void handle_line(const char *line) {
   GError *error = NULL;
   if (!item_name) {
@@ -203,7 +224,7 @@ static void handle_line(const char *line) {
     } else {
       GVariant *done = g_dbus_connection_call_sync(
           bus, item_name, menu_path, "com.canonical.dbusmenu", "Event",
-          g_variant_new("(isvu)", find.id, "clicked", g_variant_new_int32(0), (guint32)0), NULL,
+          g_variant_new("(isvu)", find.id, "clicked", g_variant_new_int32(0), x_server_time()), NULL,
           G_DBUS_CALL_FLAGS_NONE, 5000, NULL, &error);
       if (done) {
         g_variant_unref(done);

@@ -34,7 +34,7 @@ class ExePlatform final : public Platform {
   void restart_app() override {}
   void restart_process() override {}
   std::optional<bool> main_window_visible() override { return false; }
-  void show_main_window() override {}
+  void show_main_window(EventTime) override {}
   ExecutablePath executable_path() override { return {exe, exe_error}; }
 };
 

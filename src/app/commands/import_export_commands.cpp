@@ -10,9 +10,11 @@
 #include "app/commands/utc_clock.h"
 #include "core/json/value.h"
 #include "core/model/answers.h"
+#include "core/rules/home.h"
 #include "core/store/atomic_file.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
+#include "core/text/native_path.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
@@ -101,7 +103,9 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
   if (!profiles) return refusal;
   if (profiles->empty()) return reject_text("No profiles to export");
 
-  SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json"};
+  SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json", std::nullopt};
+  // Not the process's working folder, which the user never chose.
+  if (auto home = home_folder()) options.starting_folder = path_from_utf8(*home);
   auto chosen = wait_for_dialog(app.platform.save_file_dialog(options));
   if (!chosen) return resolve_null();
 

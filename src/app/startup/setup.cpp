@@ -43,7 +43,7 @@ void prepare_window(WindowHost& window, const AppSettings& settings, bool hidden
   } else {
     window.set_skip_taskbar(false);
     window.show();
-    window.focus();
+    window.focus(kNoEventTime);
   }
   shell.install_close_handler();
 }
@@ -85,11 +85,12 @@ void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std
 
   auto applied = apply_system_settings(app, settings);
   if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
+  if (hidden && window.exists()) shell.show_window_unless_tray_shown();
 }
 
-bool on_main_window_close_requested(WindowHost& window) {
+bool on_main_window_close_requested(WindowHost& window, bool tray_shown) {
   const AppSettings settings = load_settings();
-  if (!(settings.tray_enabled && settings.run_in_background)) return false;
+  if (!(settings.tray_enabled && settings.run_in_background && tray_shown)) return false;
   hide_main_window(window);
   return true;
 }

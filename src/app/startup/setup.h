@@ -20,15 +20,19 @@ class StartupShell {
   virtual void set_app_theme(std::optional<WindowTheme> theme) = 0;
   // Makes a close request of the window "main" ask on_main_window_close_requested.
   virtual void install_close_handler() = 0;
+  // After a hidden start: shows the window unless a tray host turns out to
+  // hold the tray icon; without the icon the user could not find the window.
+  virtual void show_window_unless_tray_shown() = 0;
 };
 
 // `args`: the process's command line, the program path included.
 void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std::vector<std::string>& args);
 
 // A close request of the window "main": reads the settings afresh; with the
-// tray and running in the background both on it hides the window and answers
-// true (close cancelled), otherwise false (the window closes).
-bool on_main_window_close_requested(WindowHost& window);
+// tray and running in the background both on, and the tray icon shown (a
+// tray host holds it), it hides the window and answers true (close
+// cancelled), otherwise false (the window closes).
+bool on_main_window_close_requested(WindowHost& window, bool tray_shown);
 
 // Creates the first profile from the global Git identity when there is no
 // "profiles.json" yet; problems go to standard error.

@@ -63,9 +63,9 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
 
 }  // namespace
 
-TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id) {
+TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, EventTime time) {
   if (item_id == kTrayShowId) {
-    app.platform.show_main_window();
+    app.platform.show_main_window(time);
   } else if (item_id == kTrayQuitId) {
     return TrayMenuOutcome::kQuit;
   } else if (item_id.starts_with(kTrayProfilePrefix)) {
@@ -93,17 +93,17 @@ void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppH
     return;
   }
   std::string text = answer.error && !answer.error->empty() ? *answer.error : "Could not activate profile";
-  app.platform.show_main_window();
+  app.platform.show_main_window(kNoEventTime);
   toast(app, text);
 }
 
 void on_tray_icon_event(AppHandle app, const TrayIconEvent& event) {
-  if (event.kind == TrayIconEventKind::kDoubleClick) app.platform.show_main_window();
+  if (event.kind == TrayIconEventKind::kDoubleClick) app.platform.show_main_window(event.time);
 }
 
-void on_global_shortcut(AppHandle app, ShortcutKeyState state) {
+void on_global_shortcut(AppHandle app, ShortcutKeyState state, EventTime time) {
   if (state != ShortcutKeyState::kPressed) return;
-  app.platform.show_main_window();
+  app.platform.show_main_window(time);
   app.platform.emit_event("quick-switch", nullptr);
 }
 

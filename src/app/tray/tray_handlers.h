@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "app/app_handle.h"
+#include "app/event_time.h"
 #include "core/model/update_profile_input.h"
 
 namespace ostrel {
@@ -17,7 +18,7 @@ enum class TrayMenuOutcome { kNothing, kQuit };
 // "tray-show" shows the window, "tray-quit" asks the caller to end the
 // application with exit code 0, "profile:<id>" starts an activation under the
 // busy flag; anything else does nothing. Reads "profiles.json".
-TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id);
+TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, EventTime time);
 
 // Applies `input`, re-syncs the folder rules on success, releases the busy
 // flag (which the caller took), then reports to the page and refreshes the
@@ -30,6 +31,7 @@ enum class MouseButton { kLeft, kRight, kMiddle };
 struct TrayIconEvent {
   TrayIconEventKind kind = TrayIconEventKind::kClick;
   MouseButton button = MouseButton::kLeft;
+  EventTime time = kNoEventTime;
 };
 
 // A double click with any button shows the window; the rest is ignored.
@@ -37,7 +39,8 @@ void on_tray_icon_event(AppHandle app, const TrayIconEvent& event);
 
 enum class ShortcutKeyState { kPressed, kReleased };
 
-// On a press: show the window, then send "quick-switch" with null.
-void on_global_shortcut(AppHandle app, ShortcutKeyState state);
+// On a press: show the window, then send "quick-switch" with null. `time`
+// is the key event's.
+void on_global_shortcut(AppHandle app, ShortcutKeyState state, EventTime time);
 
 }  // namespace ostrel

@@ -2,12 +2,12 @@
 
 namespace ostrel {
 
-void show_main_window(WindowHost& window) {
+void show_main_window(WindowHost& window, EventTime time) {
   if (!window.exists()) return;
   window.set_skip_taskbar(false);
   window.unminimize();
   window.show();
-  window.focus();
+  window.focus(time);
   window.run_script(kReloadBrokenPageScript);
 }
 

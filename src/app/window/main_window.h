@@ -10,8 +10,9 @@ namespace ostrel {
 inline constexpr const char* kReloadBrokenPageScript =
     "if (!document.querySelector('.app')) { location.reload(); }";
 
-// Taskbar entry on, unminimise, show, focus, then the reload script.
-void show_main_window(WindowHost& window);
+// Taskbar entry on, unminimise, show, focus, then the reload script. `time`
+// is the input that asked for the window.
+void show_main_window(WindowHost& window, EventTime time);
 
 // Taskbar entry off, then hide.
 void hide_main_window(WindowHost& window);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/config/main_window_settings.h"  // Rgba, WindowTheme
+#include "app/event_time.h"
 
 namespace ostrel {
 
@@ -21,7 +22,8 @@ class WindowHost {
   virtual bool unminimize() = 0;
   virtual bool show() = 0;
   virtual bool hide() = 0;
-  virtual bool focus() = 0;
+  // `time`: the input that asked for the window (kNoEventTime: none known).
+  virtual bool focus(EventTime time) = 0;
   virtual bool run_script(const std::string& script) = 0;
   // nullopt when the query failed.
   virtual std::optional<bool> is_visible() = 0;

@@ -28,13 +28,15 @@ void init_keybinder_once() {
 
 }  // namespace
 
-KeyGrab::KeyGrab(std::function<void()> on_pressed) : on_pressed_(std::move(on_pressed)) {}
+KeyGrab::KeyGrab(std::function<void(EventTime)> on_pressed) : on_pressed_(std::move(on_pressed)) {}
 
 KeyGrab::~KeyGrab() { release_all(); }
 
 void KeyGrab::on_key(const char*, void* self) {
   auto* grab = static_cast<KeyGrab*>(self);
-  if (grab->on_pressed_) grab->on_pressed_();
+  // Holding the keys acts once: X repeats the press while they are down.
+  if (grab->repeats_->press_repeats()) return;
+  if (grab->on_pressed_) grab->on_pressed_(keybinder_get_current_event_time());
 }
 
 PlatformError KeyGrab::grab(const std::string& accelerator) {
@@ -43,6 +45,7 @@ PlatformError KeyGrab::grab(const std::string& accelerator) {
   auto text = gtk_accelerator_text(parsed.value());
   if (!text) return "The key " + parsed.value().code + " has no X11 key symbol";
   if (!display_is_x11()) return "Global shortcuts need an X11 session; this display does not offer key grabs";
+  if (!repeats_) repeats_ = std::make_unique<KeyRepeatWatch>();
   init_keybinder_once();
   if (!keybinder_bind(text->c_str(), &KeyGrab::on_key, this)) {
     return "The key combination " + accelerator + " is held by another program or cannot be grabbed";

@@ -3,17 +3,21 @@
 // keybinder in raw mode. Main thread only; needs GTK initialised.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/event_time.h"
 #include "app/platform.h"
+#include "platform/shortcut/key_repeat.h"
 
 namespace ostrel {
 
 class KeyGrab {
  public:
-  // `on_pressed` runs on the main thread at each press of the grabbed keys.
-  explicit KeyGrab(std::function<void()> on_pressed);
+  // `on_pressed` runs on the main thread at each press of the grabbed keys
+  // (not again while they are held), with the key event's time.
+  explicit KeyGrab(std::function<void(EventTime)> on_pressed);
   ~KeyGrab();
   KeyGrab(const KeyGrab&) = delete;
   KeyGrab& operator=(const KeyGrab&) = delete;
@@ -27,7 +31,8 @@ class KeyGrab {
  private:
   static void on_key(const char* keystring, void* self);
 
-  std::function<void()> on_pressed_;
+  std::function<void(EventTime)> on_pressed_;
+  std::unique_ptr<KeyRepeatWatch> repeats_;  // from the first grab on
   std::vector<std::string> grabbed_;  // keybinder's texts of the held grabs
 };
 

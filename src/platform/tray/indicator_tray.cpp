@@ -3,9 +3,12 @@
 #include <future>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
+#include <libdbusmenu-glib/menuitem.h>
+#include <libdbusmenu-glib/server.h>
 
 #include "app/config/window_icon.h"
 #include "app/tray/tray_handlers.h"
@@ -88,6 +91,7 @@ IndicatorTray::~IndicatorTray() {
   // The indicator outlives us only when the process is ending anyway; cut
   // its signals so nothing calls back into a destroyed object.
   if (indicator_) {
+    watch_menu_events(false);
     g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
     g_signal_handlers_disconnect_by_data(indicator_, this);
   }
@@ -137,10 +141,11 @@ PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
   gtk_widget_show_all(gtk_menu);
   // The indicator takes the menu and drops the one it held.
   app_indicator_set_menu(indicator_, GTK_MENU(gtk_menu));
+  watch_menu_events(true);
   app_indicator_set_title(indicator_, menu.tooltip.c_str());
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
   if (auto missing = tray_host_missing()) return missing;
-  if (host_lost_) return "No system tray: the tray host did not take the icon";
+  if (connected_ == false) return "No system tray: the tray host did not take the icon";
   return std::nullopt;
 }
 
@@ -157,11 +162,52 @@ void IndicatorTray::on_item_activate(void* item, void* self) {
     }
   }
   if (!id) return;
-  if (on_tray_menu_event(tray->app_, id) == TrayMenuOutcome::kQuit && tray->quit_) tray->quit_();
+  const EventTime time = std::exchange(tray->click_time_, kNoEventTime);
+  if (on_tray_menu_event(tray->app_, id, time) == TrayMenuOutcome::kQuit && tray->quit_) tray->quit_();
+}
+
+// The panel's click reaches the menu as a dbusmenu event with the click's
+// time, just before the item is activated; the activation itself has none.
+void IndicatorTray::watch_menu_events(bool watch) {
+  if (!g_object_class_find_property(G_OBJECT_GET_CLASS(indicator_), "dbus-menu-server")) return;
+  DbusmenuServer* server = nullptr;
+  g_object_get(indicator_, "dbus-menu-server", &server, nullptr);
+  if (!server) return;
+  DbusmenuMenuitem* root = nullptr;
+  g_object_get(server, DBUSMENU_SERVER_PROP_ROOT_NODE, &root, nullptr);
+  if (root) {
+    auto connect = [](DbusmenuMenuitem* item, gpointer self) {
+      g_signal_connect(item, DBUSMENU_MENUITEM_SIGNAL_EVENT "::" DBUSMENU_MENUITEM_EVENT_ACTIVATED,
+                       G_CALLBACK(&IndicatorTray::on_menu_event), self);
+    };
+    auto disconnect = [](DbusmenuMenuitem* item, gpointer self) { g_signal_handlers_disconnect_by_data(item, self); };
+    dbusmenu_menuitem_foreach(root, watch ? +connect : +disconnect, this);
+    g_object_unref(root);
+  }
+  g_object_unref(server);
+}
+
+int IndicatorTray::on_menu_event(DbusmenuMenuitem*, const char*, void*, unsigned time, void* self) {
+  static_cast<IndicatorTray*>(self)->click_time_ = time;
+  return FALSE;  // the item is still activated as usual
+}
+
+bool IndicatorTray::shown() const {
+  return indicator_ && connected_ == true && app_indicator_get_status(indicator_) == APP_INDICATOR_STATUS_ACTIVE;
+}
+
+void IndicatorTray::when_host_known(std::function<void(bool shown)> then) {
+  if (!indicator_ || connected_) {
+    then(shown());
+    return;
+  }
+  awaiting_host_ = std::move(then);
 }
 
 void IndicatorTray::on_connection_changed(AppIndicator*, int connected, void* self) {
-  static_cast<IndicatorTray*>(self)->host_lost_ = !connected;
+  auto* tray = static_cast<IndicatorTray*>(self);
+  tray->connected_ = connected != 0;
+  if (auto then = std::exchange(tray->awaiting_host_, nullptr)) then(tray->shown());
 }
 
 }  // namespace ostrel
