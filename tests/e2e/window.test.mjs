@@ -158,6 +158,18 @@ describe('window', () => {
     });
   }
 
+  test('a window hidden to the tray shows again when the tray host goes', async () => {
+    await startPanel();
+    await driven([]);
+    await expectVisibility(true);
+    await panel.registered();
+    const [id] = await visibleAppWindows(home.env);
+    await sendCloseRequest(home.env, id);
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
+    panel.stop();
+    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+  });
+
   test('a second launch shows the first window and ends', async () => {
     await startPanel();
     const first = startApp(home.env, ['--background']);

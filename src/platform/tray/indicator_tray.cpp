@@ -206,8 +206,13 @@ void IndicatorTray::when_host_known(std::function<void(bool shown)> then) {
 
 void IndicatorTray::on_connection_changed(AppIndicator*, int connected, void* self) {
   auto* tray = static_cast<IndicatorTray*>(self);
+  const bool held = tray->shown();
   tray->connected_ = connected != 0;
   if (auto then = std::exchange(tray->awaiting_host_, nullptr)) then(tray->shown());
+  // A window hidden to the tray could not be brought back once the icon's host is gone.
+  if (held && !tray->shown() && tray->app_.platform.main_window_visible() == false) {
+    tray->app_.platform.show_main_window(kNoEventTime);
+  }
 }
 
 }  // namespace ostrel
