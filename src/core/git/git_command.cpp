@@ -21,7 +21,7 @@ RunResult git_set_global(std::string_view key, std::string_view value) {
 }
 
 RunResult git_unset_global(std::string_view key) {
-  return run_git({"config", "--global", "--unset", key}, RunMode::kWrite);
+  return run_git({"config", "--global", "--unset-all", key}, RunMode::kWrite);
 }
 
 RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value) {

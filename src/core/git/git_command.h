@@ -19,7 +19,8 @@ std::string git_start_failure(const RunResult& run);
 RunResult git_list_global();
 // git config --global KEY VALUE (writing).
 RunResult git_set_global(std::string_view key, std::string_view value);
-// git config --global --unset KEY (writing).
+// git config --global --unset-all KEY (writing). Plain --unset also exits
+// with 5 when the key has several values, and then removes none of them.
 RunResult git_unset_global(std::string_view key);
 // git config --file PATH KEY VALUE (writing).
 RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value);
@@ -30,7 +31,8 @@ RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
 // git config --global --add KEY VALUE (writing).
 RunResult git_add_folder_rule(std::string_view key, std::string_view value);
 
-// Unsets a global key; a key that was not set (exit code 5) counts as done.
+// Unsets every value of a global key; a key that was not set (exit code 5)
+// counts as done.
 Status git_config_unset_global(std::string_view key);
 
 }  // namespace ostrel
