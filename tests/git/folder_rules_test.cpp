@@ -151,6 +151,16 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
   EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), "Failed to run git: No such file or directory");
 }
 
+TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
+  TempHome home;
+  testing::ScopedEnv config_home("XDG_CONFIG_HOME", (home.home() / "back\\slash").string());
+  fs::path work = home.home() / "work";
+  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {work.string()})}), std::nullopt);
+  const fs::path include = home.home() / "back\\slash" / "com.tandrevik.ostrel" / "includes" / "w.gitconfig";
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + include.string()}));
+  EXPECT_EQ(repo_email(work / "r"), "w@x.org");
+}
+
 TEST(SyncFolderRules, ConcurrentSyncsLeaveOneConsistentState) {
   TempHome home;
   const fs::path includes = home.data_dir() / "includes";
