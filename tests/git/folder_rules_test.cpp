@@ -89,7 +89,7 @@ TEST(SyncFolderRules, WithoutFoldersRunsNoGitAndCleansUpLeftovers) {
   std::vector<Profile> none = {bound("a", "a@x.org", {})};
   EXPECT_EQ(sync_folder_rules(none), std::nullopt);
   EXPECT_EQ(recorder.calls(), Lines{});
-  EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));
+  EXPECT_FALSE(fs::exists(home.data_dir()));
 
   ASSERT_EQ(sync_folder_rules({bound("a", "a@x.org", {"/srv/a"})}), std::nullopt);
   git({"config", "--global", "includeIf.gitdir:/mine/.path", "/home/mine.gitconfig"});

@@ -76,7 +76,7 @@ std::string join_warnings(const std::vector<std::string>& warnings) {
 }
 
 std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
-  Result<fs::path> data = data_folder();
+  Result<fs::path> data = data_folder_location();
   if (!data.ok()) return data.error();
   const fs::path includes = data.value() / "includes";
 
