@@ -151,6 +151,43 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
   EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), "Failed to run git: No such file or directory");
 }
 
+TEST(SyncFolderRules, AnIncludesFolderThatIsNotARealFolderFailsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*place)(const fs::path& includes, const fs::path& users_folder);
+    bool with_folders;
+  };
+  const Case cases[] = {
+      {"link to a folder of the user's",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users, includes); }, true},
+      {"link to a folder of the user's, no profile with folders",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users, includes); }, false},
+      {"dangling link",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users / "gone", includes); },
+       true},
+      {"file", [](const fs::path& includes, const fs::path&) { testing::write_file(includes, "mine"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path users = home.home() / "dotfiles";
+    testing::make_file(users / "notes.txt", "keep me");
+    git({"config", "--global", "includeIf.gitdir:/elsewhere/.path", (users / "notes.txt").string()});
+    fs::create_directories(home.data_dir());
+    const fs::path includes = home.data_dir() / "includes";
+    c.place(includes, users);
+    const std::string before = testing::read_file(home.git_config());
+
+    std::vector<Profile> profiles = {bound("w", "w@x.org", c.with_folders ? std::vector<std::string>{"/srv/w"}
+                                                                         : std::vector<std::string>{})};
+    EXPECT_EQ(sync_folder_rules(profiles), "Could not create includes dir: Not a directory");
+    EXPECT_EQ(testing::read_file(home.git_config()), before);
+    EXPECT_EQ(files_in(users), Lines{"notes.txt"});
+    EXPECT_EQ(testing::read_file(users / "notes.txt"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(includes) || fs::is_regular_file(includes));
+  }
+}
+
 TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
   TempHome home;
   testing::ScopedEnv config_home("XDG_CONFIG_HOME", (home.home() / "back\\slash").string());

@@ -7,6 +7,8 @@
 #include <filesystem>
 
 #include "core/git/include_files.h"
+#include "core/git/real_folder.h"
+#include "wine_support.h"
 
 namespace ostrel {
 namespace {
@@ -16,6 +18,20 @@ namespace fs = std::filesystem;
 TEST(WindowsIncludePaths, RuleValuesUseForwardSlashes) {
   EXPECT_EQ(to_forward_slashes(fs::path(L"C:\\Users\\Jos\u00e9\\AppData\\Roaming\\com.tandrevik.ostrel\\includes\\w.gitconfig")),
             "C:/Users/Jos\xC3\xA9/AppData/Roaming/com.tandrevik.ostrel/includes/w.gitconfig");
+}
+
+TEST(WindowsIncludesFolder, OnlyARealFolderCounts) {
+  wine::TempFolder dir;
+  const fs::path folder = dir.path() / L"includes";
+  EXPECT_FALSE(is_other_than_real_folder(folder));  // nothing there
+  fs::create_directory(folder);
+  EXPECT_FALSE(is_other_than_real_folder(folder));
+  // Links cannot be tried here: wine reports them made but makes none.
+  const fs::path file = dir.path() / L"file";
+  HANDLE created = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
+  ASSERT_NE(created, INVALID_HANDLE_VALUE);
+  ::CloseHandle(created);
+  EXPECT_TRUE(is_other_than_real_folder(file));
 }
 
 }  // namespace

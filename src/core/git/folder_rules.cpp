@@ -10,6 +10,7 @@
 #include "core/git/folder_rule.h"
 #include "core/git/git_command.h"
 #include "core/git/include_files.h"
+#include "core/git/real_folder.h"
 #include "core/rules/folder_path.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
@@ -89,6 +90,10 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
   }
   if (!any_folders && !path_exists(includes)) return std::nullopt;
 
+  // Through a link the clean-up below would delete files of the user's.
+  if (is_other_than_real_folder(includes)) {
+    return "Could not create includes dir: " + std::make_error_code(std::errc::not_a_directory).message();
+  }
   std::error_code ec;
   fs::create_directories(includes, ec);
   if (ec) return "Could not create includes dir: " + ec.message();
