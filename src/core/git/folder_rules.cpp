@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -9,13 +10,14 @@
 #include "core/git/config_entries.h"
 #include "core/git/folder_rule.h"
 #include "core/git/git_command.h"
+#include "core/git/git_config.h"
+#include "core/git/include_content.h"
 #include "core/git/include_files.h"
 #include "core/git/real_folder.h"
 #include "core/rules/folder_path.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
-#include "core/text/native_path.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
@@ -32,41 +34,6 @@ bool has_folders(const Profile& p) { return p.directories && !p.directories->emp
 
 bool path_exists(const fs::path& path) { return file_facts(path).ok(); }
 
-// What the include file of a profile holds, in order: the identity, then the
-// activation entries with a value. Of the unset ones only core.sshCommand
-// stays, as plain "ssh", so that a globally active key does not leak in.
-Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
-  UpdateProfileInput input = update_input_from_profile(profile);
-  Result<std::vector<ConfigEntry>> built = profile_config_entries(input);
-  if (!built.ok()) return failure(std::move(built).error());
-  std::vector<ConfigEntry> entries;
-  entries.push_back({"user.name", std::string(trim(input.name))});
-  entries.push_back({"user.email", std::string(trim(input.email))});
-  for (ConfigEntry& entry : built.value()) {
-    if (entry.value) {
-      entries.push_back(std::move(entry));
-    } else if (entry.key == "core.sshCommand") {
-      entries.push_back({entry.key, "ssh"});
-    }
-  }
-  return entries;
-}
-
-Status write_include_file(const fs::path& file, const Profile& profile) {
-  Result<std::vector<ConfigEntry>> entries = include_entries(profile);
-  if (!entries.ok()) return failure(std::move(entries).error());
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  for (const ConfigEntry& entry : entries.value()) {
-    RunResult run = git_set_in_file(native_path_text(file), entry.key, *entry.value);
-    if (!run.started()) return failure(git_start_failure(run));
-    if (run.exit_code != 0) {
-      return failure("Could not write " + entry.key + " for \"" + std::string(trim(profile.name)) + "\"");
-    }
-  }
-  return {};
-}
-
 std::string join_warnings(const std::vector<std::string>& warnings) {
   std::string joined;
   for (const std::string& w : warnings) {
@@ -76,21 +43,119 @@ std::string join_warnings(const std::vector<std::string>& warnings) {
   return joined;
 }
 
+// A rule as git lists it, for comparing the wanted rules with the listed ones.
+using RuleId = std::pair<std::string, std::string>;
+
+RuleId listed_id(const FolderRule& rule) { return {listed_config_key(rule.key), rule.value}; }
+
+// What the include files of a sync ask of the global configuration.
+struct IncludesOutcome {
+  std::vector<FolderRule> rules;      // wanted, in order, each once
+  std::set<RuleId> wanted;
+  std::set<fs::path> files;           // include files that stay
+  std::set<std::string> held_values;  // files left as they were: their rules stay too
+  std::vector<std::string> warnings;
+};
+
+// Replaces the include files before any rule changes, so a bound folder
+// always names a whole file. A file that cannot be written stays as it was.
+IncludesOutcome write_include_files(const fs::path& includes, const std::vector<Profile>& profiles,
+                                    const std::vector<std::string>& stems) {
+  IncludesOutcome out;
+  size_t next_stem = 0;
+  for (const Profile& profile : profiles) {
+    if (!has_folders(profile)) continue;
+    fs::path file = includes / (stems[next_stem++] + ".gitconfig");
+    Result<std::vector<ConfigEntry>> entries = include_entries(profile);
+    if (!entries.ok()) {
+      out.warnings.push_back(std::move(entries).error());  // its rules go, then its file
+      continue;
+    }
+    out.files.insert(file);
+    if (Status replaced = replace_include_file(file, entries.value(), trim(profile.name)); !replaced.ok()) {
+      out.warnings.push_back(std::move(replaced).error());
+      out.held_values.insert(to_forward_slashes(file));
+      continue;
+    }
+    for (const std::string& folder : *profile.directories) {
+      Result<std::string> normal = normalize_folder_path(folder);
+      if (!normal.ok()) {
+        out.warnings.push_back(std::move(normal).error());
+        continue;
+      }
+      FolderRule rule{folder_rule_key(normal.value()), to_forward_slashes(file)};
+      if (out.wanted.insert(listed_id(rule)).second) out.rules.push_back(std::move(rule));
+    }
+  }
+  return out;
+}
+
+// Adds the missing rules and removes the unwanted ones; warnings of
+// removals come before those of additions. False when the existing rules
+// could not be listed.
+bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std::vector<std::string>& warnings) {
+  RunResult listing = git_list_folder_rules();
+  std::vector<FolderRule> listed;
+  if (listing.started()) {
+    const std::string prefix = to_forward_slashes(includes) + "/";
+    std::string_view rest = listing.out;
+    while (auto rule = next_managed_folder_rule(rest, prefix)) listed.push_back(std::move(*rule));
+  }
+  std::map<RuleId, int> copies;
+  for (const FolderRule& rule : listed) ++copies[listed_id(rule)];
+
+  // Added before the unwanted ones go, so a folder whose rule changes is
+  // never without one; rules already there keep their place among the
+  // user's own.
+  std::vector<std::string> addition_warnings;
+  for (const FolderRule& rule : outcome.rules) {
+    if (copies.count(listed_id(rule)) != 0) continue;
+    if (!git_add_folder_rule(rule.key, rule.value).succeeded()) {
+      addition_warnings.push_back("Could not add folder rule " + rule.key);
+    }
+  }
+  std::set<RuleId> done;
+  for (const FolderRule& rule : listed) {
+    RuleId id = listed_id(rule);
+    if (outcome.held_values.count(rule.value) != 0 || !done.insert(id).second) continue;
+    RunResult run;
+    if (outcome.wanted.count(id) != 0) {
+      if (copies[id] == 1) continue;
+      run = git_merge_folder_rule_copies(rule.key, rule.value);
+    } else {
+      run = git_remove_folder_rule(rule.key, rule.value);  // every copy at once
+    }
+    if (!run.succeeded()) warnings.push_back("Could not remove folder rule " + rule.key);
+  }
+  warnings.insert(warnings.end(), addition_warnings.begin(), addition_warnings.end());
+  return listing.started() && (listing.exit_code == 0 || listing.exit_code == 1);
+}
+
+// Files of profiles that lost their folders or were deleted, and leftovers.
+void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept) {
+  std::error_code ec;
+  for (fs::directory_iterator it(includes, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code kind_error;
+    if (it->symlink_status(kind_error).type() == fs::file_type::directory) continue;
+    if (kept.count(it->path()) == 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
 std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
   Result<fs::path> data = data_folder_location();
   if (!data.ok()) return data.error();
   const fs::path includes = data.value() / "includes";
 
-  bool any_folders = false;
   std::vector<std::string> ids;
   for (const Profile& p : profiles) {
-    if (!has_folders(p)) continue;
-    any_folders = true;
-    ids.push_back(p.id);
+    if (has_folders(p)) ids.push_back(p.id);
   }
-  if (!any_folders && !path_exists(includes)) return std::nullopt;
+  if (ids.empty() && !path_exists(includes)) return std::nullopt;
 
-  // Through a link the clean-up below would delete files of the user's.
+  // Through a link the clean-up would delete files of the user's.
   if (is_other_than_real_folder(includes)) {
     return "Could not create includes dir: " + std::make_error_code(std::errc::not_a_directory).message();
   }
@@ -98,57 +163,11 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
   fs::create_directories(includes, ec);
   if (ec) return "Could not create includes dir: " + ec.message();
 
-  std::vector<std::string> warnings;
-  std::vector<FolderRule> new_rules;
-  std::set<fs::path> written;
-  std::vector<std::string> stems = unique_include_file_stems(ids);
-  size_t next_stem = 0;
-  for (const Profile& profile : profiles) {
-    if (!has_folders(profile)) continue;
-    fs::path file = includes / (stems[next_stem++] + ".gitconfig");
-    if (Status written_file = write_include_file(file, profile); !written_file.ok()) {
-      std::error_code ignored;
-      fs::remove(file, ignored);
-      warnings.push_back(std::move(written_file).error());
-      continue;
-    }
-    for (const std::string& folder : *profile.directories) {
-      Result<std::string> normal = normalize_folder_path(folder);
-      if (!normal.ok()) {
-        warnings.push_back(std::move(normal).error());
-        continue;
-      }
-      new_rules.push_back({folder_rule_key(normal.value()), to_forward_slashes(file)});
-    }
-    written.insert(file);
-  }
-
-  RunResult listing = git_list_folder_rules();
-  if (listing.started()) {
-    const std::string prefix = to_forward_slashes(includes) + "/";
-    std::string_view rest = listing.out;
-    while (auto rule = next_managed_folder_rule(rest, prefix)) {
-      if (!git_remove_folder_rule(rule->key, rule->value).succeeded()) {
-        warnings.push_back("Could not remove folder rule " + rule->key);
-      }
-    }
-  }
-  for (const FolderRule& rule : new_rules) {
-    if (!git_add_folder_rule(rule.key, rule.value).succeeded()) {
-      warnings.push_back("Could not add folder rule " + rule.key);
-    }
-  }
-
-  // Stale files of profiles that lost their folders or were deleted.
-  for (fs::directory_iterator it(includes, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code kind_error;
-    if (it->symlink_status(kind_error).type() == fs::file_type::directory) continue;
-    if (written.count(it->path()) == 0) {
-      std::error_code ignored;
-      fs::remove(it->path(), ignored);
-    }
-  }
-  if (new_rules.empty()) {
+  IncludesOutcome outcome = write_include_files(includes, profiles, unique_include_file_stems(ids));
+  std::vector<std::string> warnings = std::move(outcome.warnings);
+  // While the rules are unknown, any file may still be named by one.
+  if (update_rules(includes, outcome, warnings)) remove_stale_files(includes, outcome.files);
+  if (outcome.rules.empty()) {
     std::error_code ignored;
     fs::remove(includes, ignored);  // only succeeds when empty
   }

@@ -28,6 +28,10 @@ RunResult git_set_in_file(std::string_view path, std::string_view key, std::stri
   return run_git({"config", "--file", path, key, value}, RunMode::kWrite);
 }
 
+RunResult git_list_file(std::string_view path) {
+  return run_git({"config", "--file", path, "--null", "--list"}, RunMode::kRead);
+}
+
 RunResult git_list_folder_rules() {
   return run_git({"config", "--global", "--null", "--get-regexp", "^includeif\\..*\\.path$"}, RunMode::kRead);
 }
@@ -38,6 +42,10 @@ RunResult git_remove_folder_rule(std::string_view key, std::string_view value) {
 
 RunResult git_add_folder_rule(std::string_view key, std::string_view value) {
   return run_git({"config", "--global", "--add", key, value}, RunMode::kWrite);
+}
+
+RunResult git_merge_folder_rule_copies(std::string_view key, std::string_view value) {
+  return run_git({"config", "--global", "--fixed-value", "--replace-all", key, value, value}, RunMode::kWrite);
 }
 
 Status git_config_unset_global(std::string_view key) {

@@ -24,12 +24,17 @@ RunResult git_set_global(std::string_view key, std::string_view value);
 RunResult git_unset_global(std::string_view key);
 // git config --file PATH KEY VALUE (writing).
 RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value);
+// git config --file PATH --null --list (reading).
+RunResult git_list_file(std::string_view path);
 // git config --global --null --get-regexp ^includeif\..*\.path$ (reading).
 RunResult git_list_folder_rules();
 // git config --global --fixed-value --unset-all KEY VALUE (writing).
 RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
 // git config --global --add KEY VALUE (writing).
 RunResult git_add_folder_rule(std::string_view key, std::string_view value);
+// git config --global --fixed-value --replace-all KEY VALUE VALUE (writing):
+// the rule's copies become one, in the place of the first.
+RunResult git_merge_folder_rule_copies(std::string_view key, std::string_view value);
 
 // Unsets every value of a global key; a key that was not set (exit code 5)
 // counts as done.
