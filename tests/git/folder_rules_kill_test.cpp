@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -24,8 +25,9 @@ namespace {
 namespace fs = std::filesystem;
 using testing::git;
 
+// Each profile is bound to one folder holding kReposEach repositories.
 constexpr int kProfiles = 10;
-constexpr int kFoldersEach = 10;
+constexpr int kReposEach = 10;
 constexpr int kKills = 100;
 
 std::string name_of(int profile, int version) {
@@ -36,8 +38,10 @@ std::string email_of(int profile, int version) {
   return "dev" + std::to_string(profile) + (version == 0 ? "" : ".v2") + "@x.org";
 }
 
-fs::path repo_of(const fs::path& home, int profile, int folder) {
-  return home / "bound" / ("p" + std::to_string(profile) + "-" + std::to_string(folder));
+fs::path folder_of(const fs::path& home, int profile) { return home / "bound" / ("p" + std::to_string(profile)); }
+
+fs::path repo_of(const fs::path& home, int profile, int repo) {
+  return folder_of(home, profile) / ("r" + std::to_string(repo));
 }
 
 // Version 1 changes every identity and binds one more folder per profile,
@@ -54,8 +58,8 @@ std::vector<Profile> stored_list(const fs::path& home, int version) {
     p.id = "p" + std::to_string(i);
     p.name = name_of(i, version);
     p.email = email_of(i, version);
-    std::vector<std::string> folders;
-    for (int j = 0; j < kFoldersEach; ++j) folders.push_back(repo_of(home, i, j).string());
+    p.editor = "nano";
+    std::vector<std::string> folders = {folder_of(home, i).string()};
     if (version == 1) folders.push_back((home / "extra" / p.id).string());
     p.directories = folders;
     list.push_back(p);
@@ -64,11 +68,14 @@ std::vector<Profile> stored_list(const fs::path& home, int version) {
 }
 
 // What the application does when the user edits the list and then activates.
+// The global editor of version 0 brings back a [core] section behind the
+// rules, which must then move behind it.
 void save_and_activate(const fs::path& home, int version) {
   (void)write_profiles_file(stored_list(home, version));
   UpdateProfileInput global;
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";
+  global.editor = version == 0 ? "vim" : "";
   if (apply_profile_to_git(global).success) sync_folder_rules_from_store();
 }
 
@@ -84,13 +91,13 @@ std::vector<std::string> strays(const fs::path& home) {
   for (int i = 0; i < kProfiles; ++i) {
     checks.push_back(std::async(std::launch::async, [&home, i] {
       std::vector<std::string> found;
-      for (int j = 0; j < kFoldersEach; ++j) {
+      for (int j = 0; j < kReposEach; ++j) {
         fs::path repo = repo_of(home, i, j);
         std::string name = config_value(repo, "user.name");
         std::string email = config_value(repo, "user.email");
         bool whole = (name == name_of(i, 0) && email == email_of(i, 0)) ||
                      (name == name_of(i, 1) && email == email_of(i, 1));
-        if (!whole) found.push_back(repo.filename().string() + ": " + name + " <" + email + ">");
+        if (!whole) found.push_back(repo.string() + ": " + name + " <" + email + ">");
       }
       return found;
     }));
@@ -106,17 +113,21 @@ std::vector<std::string> strays(const fs::path& home) {
 TEST(FolderRulesKill, BoundRepositoriesKeepTheirIdentityWhenTheAppIsKilled) {
   testing::TempHome home;
   for (int i = 0; i < kProfiles; ++i) {
-    for (int j = 0; j < kFoldersEach; ++j) git({"init", "-q", repo_of(home.home(), i, j).string()});
+    for (int j = 0; j < kReposEach; ++j) git({"init", "-q", repo_of(home.home(), i, j).string()});
   }
   save_and_activate(home.home(), 0);
-  // One switch, timed, so that the kills fall anywhere in one.
-  auto start = std::chrono::steady_clock::now();
-  save_and_activate(home.home(), 1);
-  auto one_switch = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+  // Each switch timed, so that the kills fall anywhere in either.
+  std::chrono::microseconds longest{0};
+  for (int version : {1, 0}) {
+    auto start = std::chrono::steady_clock::now();
+    save_and_activate(home.home(), version);
+    auto took = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start);
+    longest = std::max(longest, took);
+  }
   ASSERT_EQ(strays(home.home()), std::vector<std::string>{});
 
   std::mt19937 random(4711);
-  std::uniform_int_distribution<long> delay_us(0, one_switch.count());
+  std::uniform_int_distribution<long> delay_us(0, longest.count());
   for (int round = 0; round < kKills; ++round) {
     pid_t child = fork();
     ASSERT_GE(child, 0);

@@ -182,9 +182,29 @@ TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--file][" + (includes / "work.gitconfig").string() + "][--null][--list]",
                                   "[config][--file][" + (includes / "oss.gitconfig").string() + "][--null][--list]",
-                                  "[config][--global][--null][--get-regexp][^includeif\\..*\\.path$]",
+                                  "[config][--global][--null][--get-regexp][^(includeif\\..*\\.path|core\\.editor|"
+                                  "core\\.sshcommand|user\\.email|user\\.name)$]",
                               }));
   EXPECT_EQ(rules_and_includes(home), before);
+}
+
+TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
+  TempHome home;
+  fs::path work = home.home() / "work";
+  fs::path mine = home.home() / "mine.gitconfig";
+  git({"config", "--global", "includeIf.gitdir:/before/.path", mine.string()});
+  const std::vector<Profile> profiles = {bound("w", "w@x.org", {work.string()})};
+  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  // An activation that creates the [user] section puts it after the rule.
+  git({"config", "--global", "user.email", "global@x.org"});
+  ASSERT_EQ(repo_email(work / "r"), "global@x.org");
+
+  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
+  const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
+  EXPECT_EQ(testing::read_file(home.git_config()), "[includeIf \"gitdir:/before/\"]\n\tpath = " + mine.string() +
+                                                       "\n[user]\n\temail = global@x.org\n[includeIf \"gitdir/i:" +
+                                                       work.string() + "/\"]\n\tpath = " + ours + "\n");
 }
 
 TEST(SyncFolderRules, RulesKeepTheirPlaceAmongTheUsersOwn) {

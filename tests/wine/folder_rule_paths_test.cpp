@@ -16,8 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(WindowsIncludePaths, RuleValuesUseForwardSlashes) {
-  EXPECT_EQ(to_forward_slashes(fs::path(L"C:\\Users\\Jos\u00e9\\AppData\\Roaming\\com.tandrevik.ostrel\\includes\\w.gitconfig")),
-            "C:/Users/Jos\xC3\xA9/AppData/Roaming/com.tandrevik.ostrel/includes/w.gitconfig");
+  const fs::path include(L"C:\\Users\\Jos\u00e9\\AppData\\Roaming\\ostrel\\includes\\w.gitconfig");
+  EXPECT_EQ(to_forward_slashes(include), "C:/Users/Jos\xC3\xA9/AppData/Roaming/ostrel/includes/w.gitconfig");
 }
 
 TEST(WindowsIncludesFolder, OnlyARealFolderCounts) {

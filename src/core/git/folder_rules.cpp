@@ -54,6 +54,7 @@ struct IncludesOutcome {
   std::set<RuleId> wanted;
   std::set<fs::path> files;           // include files that stay
   std::set<std::string> held_values;  // files left as they were: their rules stay too
+  std::set<std::string> keys;         // the keys the written files set, as git lists them
   std::vector<std::string> warnings;
 };
 
@@ -77,6 +78,7 @@ IncludesOutcome write_include_files(const fs::path& includes, const std::vector<
       out.held_values.insert(to_forward_slashes(file));
       continue;
     }
+    for (const ConfigEntry& entry : entries.value()) out.keys.insert(listed_config_key(entry.key));
     for (const std::string& folder : *profile.directories) {
       Result<std::string> normal = normalize_folder_path(folder);
       if (!normal.ok()) {
@@ -90,43 +92,87 @@ IncludesOutcome write_include_files(const fs::path& includes, const std::vector<
   return out;
 }
 
-// Adds the missing rules and removes the unwanted ones; warnings of
-// removals come before those of additions. False when the existing rules
-// could not be listed.
-bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std::vector<std::string>& warnings) {
-  RunResult listing = git_list_folder_rules();
-  std::vector<FolderRule> listed;
-  if (listing.started()) {
-    const std::string prefix = to_forward_slashes(includes) + "/";
-    std::string_view rest = listing.out;
-    while (auto rule = next_managed_folder_rule(rest, prefix)) listed.push_back(std::move(*rule));
-  }
-  std::map<RuleId, int> copies;
-  for (const FolderRule& rule : listed) ++copies[listed_id(rule)];
+// A managed rule as listed, and whether a global entry of a key that the
+// include files set comes after it: that entry would win over the include.
+struct ListedRule {
+  FolderRule rule;
+  bool buried = false;
+};
 
-  // Added before the unwanted ones go, so a folder whose rule changes is
-  // never without one; rules already there keep their place among the
-  // user's own.
+std::vector<ListedRule> managed_rules_of(std::string_view listing, std::string_view prefix,
+                                          const std::set<std::string>& include_keys) {
+  size_t last_entry_end = 0;
+  for (std::string_view rest = listing; auto item = next_config_listing_item(rest);) {
+    if (include_keys.count(item->key) != 0) last_entry_end = listing.size() - rest.size();
+  }
+  std::vector<ListedRule> rules;
+  for (std::string_view rest = listing; auto rule = next_managed_folder_rule(rest, prefix);) {
+    rules.push_back({std::move(*rule), listing.size() - rest.size() < last_entry_end});
+  }
+  return rules;
+}
+
+// Adds the missing rules and removes the unwanted ones; warnings of
+// removals come before those of additions. A folder never goes without its
+// rule: missing rules are added before unwanted ones go, and a rule that
+// must move behind the global entries (an activation put a new section
+// after it) is held by its twin meanwhile. Every other rule keeps its place
+// among the user's own. False when the existing rules could not be listed.
+bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std::vector<std::string>& warnings) {
+  RunResult listing = git_list_folder_rules(outcome.keys);
+  std::vector<ListedRule> listed;
+  if (listing.started()) listed = managed_rules_of(listing.out, to_forward_slashes(includes) + "/", outcome.keys);
+  std::map<RuleId, int> copies;
+  std::set<std::string> buried_keys;
+  for (const ListedRule& l : listed) {
+    ++copies[listed_id(l.rule)];
+    if (l.buried) buried_keys.insert(listed_config_key(l.rule.key));
+  }
+
+  std::vector<std::string> removal_warnings;
   std::vector<std::string> addition_warnings;
+  // Warnings name the rule, never its twin.
+  auto added = [&](const RunResult& run, const std::string& key) {
+    if (!run.succeeded()) addition_warnings.push_back("Could not add folder rule " + key);
+    return run.succeeded();
+  };
+  auto removed = [&](const RunResult& run, const std::string& key) {
+    if (!run.succeeded()) removal_warnings.push_back("Could not remove folder rule " + key);
+  };
+
+  std::vector<const FolderRule*> moving;
+  std::set<RuleId> moving_ids;
+  std::set<RuleId> twins;
   for (const FolderRule& rule : outcome.rules) {
-    if (copies.count(listed_id(rule)) != 0) continue;
-    if (!git_add_folder_rule(rule.key, rule.value).succeeded()) {
-      addition_warnings.push_back("Could not add folder rule " + rule.key);
+    if (buried_keys.count(listed_config_key(rule.key)) != 0) {
+      FolderRule twin{folder_rule_twin_key(rule.key), rule.value};
+      if (added(git_add_folder_rule(twin.key, twin.value), rule.key)) {
+        moving.push_back(&rule);
+        moving_ids.insert(listed_id(rule));
+        twins.insert(listed_id(twin));
+        continue;
+      }
     }
+    if (copies.count(listed_id(rule)) == 0) added(git_add_folder_rule(rule.key, rule.value), rule.key);
   }
   std::set<RuleId> done;
-  for (const FolderRule& rule : listed) {
+  for (const ListedRule& l : listed) {
+    const FolderRule& rule = l.rule;
     RuleId id = listed_id(rule);
-    if (outcome.held_values.count(rule.value) != 0 || !done.insert(id).second) continue;
-    RunResult run;
-    if (outcome.wanted.count(id) != 0) {
-      if (copies[id] == 1) continue;
-      run = git_merge_folder_rule_copies(rule.key, rule.value);
-    } else {
-      run = git_remove_folder_rule(rule.key, rule.value);  // every copy at once
+    if (outcome.held_values.count(rule.value) != 0 || twins.count(id) != 0 || !done.insert(id).second) continue;
+    if (outcome.wanted.count(id) == 0 || moving_ids.count(id) != 0) {
+      removed(git_remove_folder_rule(rule.key, rule.value), rule.key);  // every copy at once
+    } else if (copies[id] > 1) {
+      removed(git_merge_folder_rule_copies(rule.key, rule.value), rule.key);
     }
-    if (!run.succeeded()) warnings.push_back("Could not remove folder rule " + rule.key);
   }
+  for (const FolderRule* rule : moving) {
+    // Without the rule back, its twin stays and holds the folder.
+    if (added(git_add_folder_rule(rule->key, rule->value), rule->key)) {
+      removed(git_remove_folder_rule(folder_rule_twin_key(rule->key), rule->value), rule->key);
+    }
+  }
+  warnings.insert(warnings.end(), removal_warnings.begin(), removal_warnings.end());
   warnings.insert(warnings.end(), addition_warnings.begin(), addition_warnings.end());
   return listing.started() && (listing.exit_code == 0 || listing.exit_code == 1);
 }

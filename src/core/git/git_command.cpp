@@ -1,5 +1,7 @@
 #include "core/git/git_command.h"
 
+#include <cctype>
+
 namespace ostrel {
 namespace {
 
@@ -32,8 +34,17 @@ RunResult git_list_file(std::string_view path) {
   return run_git({"config", "--file", path, "--null", "--list"}, RunMode::kRead);
 }
 
-RunResult git_list_folder_rules() {
-  return run_git({"config", "--global", "--null", "--get-regexp", "^includeif\\..*\\.path$"}, RunMode::kRead);
+RunResult git_list_folder_rules(const std::set<std::string>& also_keys) {
+  std::string pattern = "includeif\\..*\\.path";
+  for (const std::string& key : also_keys) {
+    pattern += "|";
+    for (char c : key) {
+      if (!std::isalnum(static_cast<unsigned char>(c))) pattern += '\\';
+      pattern += c;
+    }
+  }
+  if (!also_keys.empty()) pattern = "(" + pattern + ")";
+  return run_git({"config", "--global", "--null", "--get-regexp", "^" + pattern + "$"}, RunMode::kRead);
 }
 
 RunResult git_remove_folder_rule(std::string_view key, std::string_view value) {

@@ -4,6 +4,7 @@
 //
 // Thread-safety: each call starts its own git process; no shared state.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -26,8 +27,10 @@ RunResult git_unset_global(std::string_view key);
 RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value);
 // git config --file PATH --null --list (reading).
 RunResult git_list_file(std::string_view path);
-// git config --global --null --get-regexp ^includeif\..*\.path$ (reading).
-RunResult git_list_folder_rules();
+// git config --global --null --get-regexp ^includeif\..*\.path$ (reading);
+// with `also_keys` (as git lists them) the regular expression takes those
+// keys in as well, so that the listing shows what comes after a rule.
+RunResult git_list_folder_rules(const std::set<std::string>& also_keys = {});
 // git config --global --fixed-value --unset-all KEY VALUE (writing).
 RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
 // git config --global --add KEY VALUE (writing).

@@ -30,7 +30,9 @@ Status write_entries(const fs::path& file, const std::vector<ConfigEntry>& entri
   for (const ConfigEntry& entry : entries) {
     RunResult run = git_set_in_file(native_path_text(file), entry.key, *entry.value);
     if (!run.started()) return failure(git_start_failure(run));
-    if (run.exit_code != 0) return failure("Could not write " + entry.key + " for \"" + std::string(profile_name) + "\"");
+    if (run.exit_code != 0) {
+      return failure("Could not write " + entry.key + " for \"" + std::string(profile_name) + "\"");
+    }
   }
   return {};
 }
