@@ -217,6 +217,43 @@ TEST(ApplyProfileToGit, GitFailureStopsAndKeepsWhatWasWritten) {
   }
 }
 
+// Only a runner can make git stop starting partway through an activation.
+TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayEndsTheRunAtThatCommand) {
+  const Lines all = {
+      "write git [config][--global][user.name][Ada Lovelace]",
+      "write git [config][--global][user.email][ada@example.org]",
+      "write git [config][--global][core.editor][vim]",
+      "write git [config][--global][--unset-all][push.default]",
+      "write git [config][--global][color.ui][auto]",
+      "write git [config][--global][--unset-all][core.sshCommand]",
+  };
+  struct Case {
+    size_t fail_at;
+    const char* error;
+  };
+  const Case cases[] = {
+      {0, "Failed to run git: Resource temporarily unavailable"},
+      {1, "Updated user.name but failed to set user.email: Failed to run git: Resource temporarily unavailable"},
+      {3, "Identity updated, but advanced settings failed: Failed to run git: Resource temporarily unavailable"},
+      {5, "Identity updated, but advanced settings failed: Failed to run git: Resource temporarily unavailable"},
+  };
+  TempHome home;
+  UpdateProfileInput input = identity();
+  input.editor = "vim";
+  input.color_ui = "auto";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fail_at);
+    testing::RecordingRunner runner(c.fail_at);
+    UpdateProfileAnswer answer = apply_profile_to_git(input, runner);
+    EXPECT_FALSE(answer.success);
+    EXPECT_EQ(answer.error, c.error);
+    EXPECT_EQ(runner.calls(), Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.fail_at) + 1));
+  }
+  testing::RecordingRunner runner;
+  EXPECT_TRUE(apply_profile_to_git(input, runner).success);
+  EXPECT_EQ(runner.calls(), all);
+}
+
 TEST(ApplyProfileToGit, ReportsAMissingGit) {
   TempHome home;
   testing::NoGitOnPath no_git;

@@ -70,6 +70,23 @@ std::vector<std::string> GitStandIn::calls() const {
 
 void GitStandIn::clear_calls() const { std::filesystem::remove(dir_.path() / "calls.log"); }
 
+RecordingRunner::RecordingRunner(size_t fail_at, std::string start_error)
+    : fail_at_(fail_at), start_error_(std::move(start_error)) {}
+
+RunResult RecordingRunner::run(const ProcessRequest& request) {
+  std::string line = request.mode == RunMode::kRead ? "read " : "write ";
+  line += request.program + " ";
+  for (const std::string& arg : request.args) line += "[" + arg + "]";
+  RunResult result;
+  if (calls_.size() == fail_at_) {
+    result.start_error = start_error_;
+  } else {
+    result.exit_code = 0;
+  }
+  calls_.push_back(std::move(line));
+  return result;
+}
+
 NoGitOnPath::NoGitOnPath() {
   real_git_path();  // found before PATH loses it
   path_ = std::make_unique<ScopedEnv>("PATH", dir_.path().string());

@@ -1,11 +1,13 @@
 #pragma once
 // Helpers for tests that run the real git inside a TempHome.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/process/process_runner.h"
 #include "support/temp_home.h"
 
 namespace ostrel::testing {
@@ -33,6 +35,22 @@ class GitStandIn {
  private:
   TempDir dir_;
   std::unique_ptr<ScopedEnv> path_;
+};
+
+// A runner that starts nothing: it logs each command line as GitStandIn
+// does, with "read " or "write " in front, and answers success, except that
+// run number `fail_at` (counted from 0) fails to start with `start_error`,
+// as when the system cannot start one more process.
+class RecordingRunner final : public ProcessRunner {
+ public:
+  explicit RecordingRunner(size_t fail_at = SIZE_MAX, std::string start_error = "Resource temporarily unavailable");
+  RunResult run(const ProcessRequest& request) override;
+  const std::vector<std::string>& calls() const { return calls_; }
+
+ private:
+  size_t fail_at_;
+  std::string start_error_;
+  std::vector<std::string> calls_;
 };
 
 // PATH holding only an empty folder, so that no git can be found.

@@ -40,18 +40,19 @@ constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings fail
 
 }  // namespace
 
-UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input) {
+UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input, ProcessRunner& runner) {
   if (Status checked = first_rule_failure(input); !checked.ok()) return failed(std::move(checked).error());
-  if (Status set = git_config_set_global("user.name", trim(input.name)); !set.ok()) {
+  if (Status set = git_config_set_global("user.name", trim(input.name), runner); !set.ok()) {
     return failed(std::move(set).error());
   }
-  if (Status set = git_config_set_global("user.email", trim(input.email)); !set.ok()) {
+  if (Status set = git_config_set_global("user.email", trim(input.email), runner); !set.ok()) {
     return failed("Updated user.name but failed to set user.email: " + set.error());
   }
   Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
   if (!entries.ok()) return failed(kAdvancedFailed + entries.error());
   for (const ConfigEntry& entry : entries.value()) {
-    Status written = entry.value ? git_config_set_global(entry.key, *entry.value) : git_config_unset_global(entry.key);
+    Status written = entry.value ? git_config_set_global(entry.key, *entry.value, runner)
+                                 : git_config_unset_global(entry.key, runner);
     if (!written.ok()) return failed(kAdvancedFailed + written.error());
   }
   UpdateProfileAnswer answer;

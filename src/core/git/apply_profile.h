@@ -7,10 +7,12 @@
 
 #include "core/model/answers.h"
 #include "core/model/update_profile_input.h"
+#include "core/process/process_runner.h"
 
 namespace ostrel {
 
 // Never fails otherwise: every failure is success false with its text.
-UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input);
+UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input,
+                                         ProcessRunner& runner = system_process_runner());
 
 }  // namespace ostrel

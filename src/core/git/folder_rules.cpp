@@ -60,8 +60,8 @@ struct IncludesOutcome {
 
 // Replaces the include files before any rule changes, so a bound folder
 // always names a whole file. A file that cannot be written stays as it was.
-IncludesOutcome write_include_files(const fs::path& includes, const std::vector<Profile>& profiles,
-                                    const std::vector<std::string>& stems) {
+IncludesOutcome write_include_files(ProcessRunner& runner, const fs::path& includes,
+                                    const std::vector<Profile>& profiles, const std::vector<std::string>& stems) {
   IncludesOutcome out;
   size_t next_stem = 0;
   for (const Profile& profile : profiles) {
@@ -73,7 +73,7 @@ IncludesOutcome write_include_files(const fs::path& includes, const std::vector<
       continue;
     }
     out.files.insert(file);
-    if (Status replaced = replace_include_file(file, entries.value(), trim(profile.name)); !replaced.ok()) {
+    if (Status replaced = replace_include_file(file, entries.value(), trim(profile.name), runner); !replaced.ok()) {
       out.warnings.push_back(std::move(replaced).error());
       out.held_values.insert(to_forward_slashes(file));
       continue;
@@ -118,8 +118,9 @@ std::vector<ListedRule> managed_rules_of(std::string_view listing, std::string_v
 // must move behind the global entries (an activation put a new section
 // after it) is held by its twin meanwhile. Every other rule keeps its place
 // among the user's own. False when the existing rules could not be listed.
-bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std::vector<std::string>& warnings) {
-  RunResult listing = git_list_folder_rules(outcome.keys);
+bool update_rules(ProcessRunner& runner, const fs::path& includes, const IncludesOutcome& outcome,
+                  std::vector<std::string>& warnings) {
+  RunResult listing = git_list_folder_rules(runner, outcome.keys);
   std::vector<ListedRule> listed;
   if (listing.started()) listed = managed_rules_of(listing.out, to_forward_slashes(includes) + "/", outcome.keys);
   std::map<RuleId, int> copies;
@@ -146,14 +147,14 @@ bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std:
   for (const FolderRule& rule : outcome.rules) {
     if (buried_keys.count(listed_config_key(rule.key)) != 0) {
       FolderRule twin{folder_rule_twin_key(rule.key), rule.value};
-      if (added(git_add_folder_rule(twin.key, twin.value), rule.key)) {
+      if (added(git_add_folder_rule(runner, twin.key, twin.value), rule.key)) {
         moving.push_back(&rule);
         moving_ids.insert(listed_id(rule));
         twins.insert(listed_id(twin));
         continue;
       }
     }
-    if (copies.count(listed_id(rule)) == 0) added(git_add_folder_rule(rule.key, rule.value), rule.key);
+    if (copies.count(listed_id(rule)) == 0) added(git_add_folder_rule(runner, rule.key, rule.value), rule.key);
   }
   std::set<RuleId> done;
   for (const ListedRule& l : listed) {
@@ -161,15 +162,15 @@ bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std:
     RuleId id = listed_id(rule);
     if (outcome.held_values.count(rule.value) != 0 || twins.count(id) != 0 || !done.insert(id).second) continue;
     if (outcome.wanted.count(id) == 0 || moving_ids.count(id) != 0) {
-      removed(git_remove_folder_rule(rule.key, rule.value), rule.key);  // every copy at once
+      removed(git_remove_folder_rule(runner, rule.key, rule.value), rule.key);  // every copy at once
     } else if (copies[id] > 1) {
-      removed(git_merge_folder_rule_copies(rule.key, rule.value), rule.key);
+      removed(git_merge_folder_rule_copies(runner, rule.key, rule.value), rule.key);
     }
   }
   for (const FolderRule* rule : moving) {
     // Without the rule back, its twin stays and holds the folder.
-    if (added(git_add_folder_rule(rule->key, rule->value), rule->key)) {
-      removed(git_remove_folder_rule(folder_rule_twin_key(rule->key), rule->value), rule->key);
+    if (added(git_add_folder_rule(runner, rule->key, rule->value), rule->key)) {
+      removed(git_remove_folder_rule(runner, folder_rule_twin_key(rule->key), rule->value), rule->key);
     }
   }
   warnings.insert(warnings.end(), removal_warnings.begin(), removal_warnings.end());
@@ -190,7 +191,7 @@ void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept
   }
 }
 
-std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
+std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, ProcessRunner& runner) {
   Result<fs::path> data = data_folder_location();
   if (!data.ok()) return data.error();
   const fs::path includes = data.value() / "includes";
@@ -209,10 +210,10 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
   fs::create_directories(includes, ec);
   if (ec) return "Could not create includes dir: " + ec.message();
 
-  IncludesOutcome outcome = write_include_files(includes, profiles, unique_include_file_stems(ids));
+  IncludesOutcome outcome = write_include_files(runner, includes, profiles, unique_include_file_stems(ids));
   std::vector<std::string> warnings = std::move(outcome.warnings);
   // While the rules are unknown, any file may still be named by one.
-  if (update_rules(includes, outcome, warnings)) remove_stale_files(includes, outcome.files);
+  if (update_rules(runner, includes, outcome, warnings)) remove_stale_files(includes, outcome.files);
   if (outcome.rules.empty()) {
     std::error_code ignored;
     fs::remove(includes, ignored);  // only succeeds when empty
@@ -224,10 +225,10 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
 
 }  // namespace
 
-std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles) {
+std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles, ProcessRunner& runner) {
   std::lock_guard<std::mutex> lock(sync_mutex());
   try {
-    return sync_locked(profiles);
+    return sync_locked(profiles, runner);
   } catch (const std::exception& e) {
     return std::string(e.what());
   }

@@ -15,12 +15,14 @@
 #include <vector>
 
 #include "core/model/profile.h"
+#include "core/process/process_runner.h"
 
 namespace ostrel {
 
 // nullopt when all went well; otherwise the failure that stopped the sync,
 // or the warnings joined with " · ".
-std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles);
+std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles,
+                                             ProcessRunner& runner = system_process_runner());
 
 // Syncs from the stored profiles when some profile has folders; a returned
 // text goes to standard error. An unreadable store does nothing.

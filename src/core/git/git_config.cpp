@@ -37,8 +37,8 @@ GitConfigMap parse_git_config_listing(std::string_view listing) {
   return map;
 }
 
-GitConfigMap read_global_git_config() {
-  RunResult run = git_list_global();
+GitConfigMap read_global_git_config(ProcessRunner& runner) {
+  RunResult run = git_list_global(runner);
   // git exits non-zero without a global file; output that did arrive still counts.
   if (!run.started() || (run.exit_code != 0 && run.out.empty())) return {};
   return parse_git_config_listing(run.out);
@@ -53,15 +53,15 @@ std::string config_map_get(const GitConfigMap& map, std::string_view key) {
   return it == map.end() ? std::string() : it->second;
 }
 
-std::optional<std::string> git_config_get_global(std::string_view key) {
-  GitConfigMap map = read_global_git_config();
+std::optional<std::string> git_config_get_global(std::string_view key, ProcessRunner& runner) {
+  GitConfigMap map = read_global_git_config(runner);
   auto it = map.find(std::string(key));
   if (it == map.end() || it->second.empty()) return std::nullopt;
   return it->second;
 }
 
-Status git_config_set_global(std::string_view key, std::string_view value) {
-  RunResult run = git_set_global(key, value);
+Status git_config_set_global(std::string_view key, std::string_view value, ProcessRunner& runner) {
+  RunResult run = git_set_global(runner, key, value);
   if (!run.started()) return failure(git_start_failure(run));
   if (run.exit_code != 0) return failure("git config --global " + std::string(key) + " failed");
   return {};

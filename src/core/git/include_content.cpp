@@ -13,10 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool holds_exactly(const fs::path& file, const std::vector<ConfigEntry>& entries) {
+bool holds_exactly(ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return false;
-  RunResult run = git_list_file(native_path_text(file));
+  RunResult run = git_list_file(runner, native_path_text(file));
   if (!run.succeeded()) return false;
   std::string_view rest = run.out;
   for (const ConfigEntry& entry : entries) {
@@ -26,9 +26,10 @@ bool holds_exactly(const fs::path& file, const std::vector<ConfigEntry>& entries
   return !next_config_listing_item(rest);
 }
 
-Status write_entries(const fs::path& file, const std::vector<ConfigEntry>& entries, std::string_view profile_name) {
+Status write_entries(ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries,
+                     std::string_view profile_name) {
   for (const ConfigEntry& entry : entries) {
-    RunResult run = git_set_in_file(native_path_text(file), entry.key, *entry.value);
+    RunResult run = git_set_in_file(runner, native_path_text(file), entry.key, *entry.value);
     if (!run.started()) return failure(git_start_failure(run));
     if (run.exit_code != 0) {
       return failure("Could not write " + entry.key + " for \"" + std::string(profile_name) + "\"");
@@ -57,12 +58,12 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
 }
 
 Status replace_include_file(const fs::path& file, const std::vector<ConfigEntry>& entries,
-                            std::string_view profile_name) {
-  if (holds_exactly(file, entries)) return {};
+                            std::string_view profile_name, ProcessRunner& runner) {
+  if (holds_exactly(runner, file, entries)) return {};
   const fs::path temp = atomic_temp_path(file);
   std::error_code ignored;
   fs::remove(temp, ignored);  // git would add to a leftover's entries
-  Status written = write_entries(temp, entries, profile_name);
+  Status written = write_entries(runner, temp, entries, profile_name);
   if (written.ok()) {
     std::error_code ec;
     fs::rename(temp, file, ec);

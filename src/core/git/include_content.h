@@ -14,6 +14,7 @@
 #include "core/base/result.h"
 #include "core/git/config_entries.h"
 #include "core/model/profile.h"
+#include "core/process/process_runner.h"
 
 namespace ostrel {
 
@@ -27,6 +28,6 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile);
 // as it was and the text is "Failed to run git: ..." or
 // "Could not write <key or file name> for \"<profile_name>\"".
 Status replace_include_file(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries,
-                            std::string_view profile_name);
+                            std::string_view profile_name, ProcessRunner& runner = system_process_runner());
 
 }  // namespace ostrel

@@ -49,7 +49,9 @@ ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   return live;
 }
 
-ActiveProfileAnswer read_live_git_config() { return live_answer_from_config(read_global_git_config()); }
+ActiveProfileAnswer read_live_git_config(ProcessRunner& runner) {
+  return live_answer_from_config(read_global_git_config(runner));
+}
 
 std::optional<size_t> next_identity_match(std::span<const Profile> remaining, const ActiveProfileAnswer& live,
                                           std::string_view live_key) {
