@@ -107,16 +107,7 @@ class ShellApplication final : public StartupShell {
         update_config(config_.updater, config_.version, platform_.executable_path().path, automation_),
         automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
-    const MainWindowSettings& main = config_.windows.front();
-    WindowSettings settings;
-    settings.label = main.label;
-    settings.title = main.title;
-    settings.width = static_cast<int>(main.width);
-    settings.height = static_cast<int>(main.height);
-    settings.min_width = static_cast<int>(main.min_width);
-    settings.min_height = static_cast<int>(main.min_height);
-    settings.background = main.background_color;
-    window_ = std::make_unique<GtkMainWindow>(app_, view, settings);
+    window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());
     if (GdkPixbuf* icon = icon_pixbuf(config_.default_window_icon)) {
       gtk_window_set_icon(window_->window(), icon);
       g_object_unref(icon);

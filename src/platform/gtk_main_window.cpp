@@ -47,20 +47,34 @@ std::optional<WindowTheme> application_theme() {
   return prefer_dark || dark_theme ? WindowTheme::kDark : WindowTheme::kLight;
 }
 
-GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebView* view, const WindowSettings& settings)
+GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebView* view, const MainWindowSettings& settings)
     : label_(settings.label), view_(view) {
   window_ = gtk_application_window_new(app);
   GtkWindow* window = GTK_WINDOW(window_);
   gtk_window_set_title(window, settings.title.c_str());
-  gtk_window_set_default_size(window, settings.width, settings.height);
-  gtk_widget_set_size_request(GTK_WIDGET(view_), settings.min_width, settings.min_height);
+  gtk_window_set_default_size(window, static_cast<int>(settings.width), static_cast<int>(settings.height));
+  gtk_widget_set_size_request(GTK_WIDGET(view_), static_cast<int>(settings.min_width),
+                              static_cast<int>(settings.min_height));
+  if (settings.centered) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+  gtk_window_set_resizable(window, settings.resizable);
+  gtk_window_set_deletable(window, settings.closable);
+  gtk_window_set_decorated(window, settings.decorations);
+  gtk_window_set_focus_on_map(window, settings.focus);
+  gtk_window_set_accept_focus(window, settings.focusable);
+  gtk_window_set_keep_above(window, settings.always_on_top);
+  gtk_window_set_keep_below(window, settings.always_on_bottom);
+  gtk_window_set_skip_taskbar_hint(window, settings.skip_taskbar);
+  if (settings.visible_on_all_workspaces) gtk_window_stick(window);
+  if (settings.maximized) gtk_window_maximize(window);
+  if (settings.fullscreen) gtk_window_fullscreen(window);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
   gtk_widget_show(GTK_WIDGET(view_));
   background_css_ = gtk_css_provider_new();
   gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(background_css_),
                                  GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
-  set_background_color(settings.background);
-  set_page_background_color(settings.background);
+  set_background_color(settings.background_color);
+  set_page_background_color(settings.background_color);
+  if (settings.theme) set_theme(settings.theme);
   g_signal_connect(window_, "delete-event", G_CALLBACK(on_delete), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);
 }

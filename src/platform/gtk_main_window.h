@@ -8,22 +8,16 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "app/config/main_window_settings.h"
 #include "app/window/window_host.h"
 
 namespace ostrel::shell {
 
-struct WindowSettings {
-  std::string label = "main";
-  std::string title = "Ostrel";
-  int width = 1000, height = 800;
-  int min_width = 720, min_height = 520;
-  Rgba background{0xEE, 0xF1, 0xF4, 0xFF};
-};
-
 class GtkMainWindow final : public WindowHost {
  public:
-  // Creates the window hidden around `view` (which it then owns).
-  GtkMainWindow(GtkApplication* app, WebKitWebView* view, const WindowSettings& settings);
+  // Creates the window hidden around `view` (which it then owns), with every
+  // setting that GTK 3 can apply to it.
+  GtkMainWindow(GtkApplication* app, WebKitWebView* view, const MainWindowSettings& settings);
   ~GtkMainWindow() override;
   GtkMainWindow(const GtkMainWindow&) = delete;
   GtkMainWindow& operator=(const GtkMainWindow&) = delete;
