@@ -22,7 +22,7 @@ struct CommandOutcome {
 using Responder = std::function<void(CommandOutcome)>;
 
 // Starts the named command on the command run time and returns at once.
-// False when `name` is not one of the fourteen commands; the caller then
+// False when `name` is not one of the known commands; the caller then
 // rejects with "Command " + name + " not found" (see not_found_rejection).
 bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle app, Responder respond);
 

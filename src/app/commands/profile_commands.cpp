@@ -19,12 +19,6 @@ struct SaveOutcome {
   std::optional<std::string> notice;
 };
 
-ActiveProfileAnswer empty_active_answer() {
-  ActiveProfileAnswer answer;
-  answer.matched_profile_id.reset();
-  return answer;
-}
-
 }  // namespace
 
 CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
@@ -88,7 +82,7 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
 
 CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
   if (app.state.is_busy()) {
-    ActiveProfileAnswer answer = empty_active_answer();
+    ActiveProfileAnswer answer;
     answer.processing_in_progress = true;
     return resolve_json(active_profile_answer_to_json(answer));
   }
@@ -97,13 +91,12 @@ CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
     auto stored = load_profiles();
     std::vector<Profile> profiles;
     if (stored) profiles = std::move(stored).value();
-    answer.matched_profile_id.reset();
     if (auto match = find_matching_profile(profiles, answer)) answer.matched_profile_id = match->id;
     return answer;
   });
   auto joined = join_worker(worker);
   if (!joined.ok()) {
-    ActiveProfileAnswer answer = empty_active_answer();
+    ActiveProfileAnswer answer;
     answer.error = true;
     answer.message = "Could not retrieve profile information";
     return resolve_json(active_profile_answer_to_json(answer));

@@ -1,4 +1,4 @@
-# cmake -DIN=raw.rgba -DOUT=pixels.cpp -P embed_icon.cmake
+# IN: the raw pixels; OUT: the C++ file written from them.
 # Lays down 32 x 32 RGBA pixels (rows from the top) as a C++ array.
 file(READ ${IN} hex HEX)
 string(LENGTH "${hex}" digits)

@@ -20,7 +20,7 @@ std::string permission_key(std::string_view set, std::string_view operation);
 
 class PermittedCommands {
  public:
-  // The 111 rows granted to window "main", sorted by key.
+  // The rows granted to window "main", sorted by key.
   static PermittedCommands built_in();
 
   const std::vector<PermissionRow>& rows() const { return rows_; }

@@ -15,7 +15,7 @@
 
 namespace ostrel {
 
-// The eleven value fields from one listing of the global configuration;
+// The value fields from one listing of the global configuration;
 // unset keys read as "", pullRebase false and signingMode "off". Never fails.
 ActiveProfileAnswer read_live_git_config(ProcessRunner& runner = system_process_runner());
 

@@ -26,7 +26,6 @@ class JsonReader {
   int peek_nonspace();
   void eat() { ++index_; }
   std::size_t index() const { return index_; }
-  bool at_end() const { return index_ >= text_.size(); }
 
   // --- failures (all return false so callers can `return r.fail...`) ---
   // Syntax fault placed at the consumed position.

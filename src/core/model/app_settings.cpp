@@ -115,11 +115,6 @@ Result<AppSettings> read_array(value_fields::ArrayRef<Move> array) {
 
 std::string default_global_shortcut() { return "Ctrl+Alt+Shift+G"; }
 
-std::string_view app_settings_field_key(AppSettingsField field) {
-  std::size_t i = static_cast<std::size_t>(field);
-  return i < kAppSettingsFieldCount ? kSettingsKeys[i] : std::string_view();
-}
-
 AppSettingsField app_settings_field_from_key(std::string_view key) {
   for (std::size_t i = 0; i < kAppSettingsFieldCount; ++i) {
     if (kSettingsKeys[i] == key) return static_cast<AppSettingsField>(i);

@@ -1,5 +1,5 @@
 #pragma once
-// The user's six settings and the colour theme, with their JSON forms.
+// The user's settings and the colour theme, with their JSON forms.
 // Readers make new records; any thread may run them.
 
 #include <optional>
@@ -43,7 +43,6 @@ enum class AppSettingsField {
 };
 inline constexpr std::size_t kAppSettingsFieldCount = 6;
 
-std::string_view app_settings_field_key(AppSettingsField field);
 // Byte-for-byte match; every other key (letter case included) is `ignore`.
 AppSettingsField app_settings_field_from_key(std::string_view key);
 // "struct AppSettings".

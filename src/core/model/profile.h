@@ -55,7 +55,7 @@ inline constexpr std::size_t kProfileFieldCount = 14;
 
 // The JSON key of a field ("pullRebase" ...).
 std::string_view profile_field_key(ProfileField field);
-// Byte-for-byte match against the fourteen keys; case matters.
+// Byte-for-byte match against the field keys; case matters.
 std::optional<ProfileField> profile_field_from_key(std::string_view key);
 
 // --- text path (messages carry the position suffix; repeated keys fail) ---
