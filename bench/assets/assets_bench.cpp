@@ -11,9 +11,9 @@
 
 #include "app/config/built_in_config.h"
 #include "app/config/content_security_policy.h"
-#include "platform/assets/asset_lookup.h"
-#include "platform/assets/serve_asset.h"
-#include "platform/assets/web_assets.h"
+#include "core/assets/asset_lookup.h"
+#include "core/assets/serve_asset.h"
+#include "core/assets/web_assets.h"
 #include "support/ratios.h"
 
 namespace ostrel {

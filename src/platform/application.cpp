@@ -14,7 +14,7 @@
 #include "app/updates/update_config.h"
 #include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
-#include "platform/assets/web_assets.h"
+#include "core/assets/web_assets.h"
 #include "platform/bridge.h"
 #include "platform/bridge_names.h"
 #include "platform/gtk_main_window.h"

@@ -1,8 +1,8 @@
 #include "platform/page_source.h"
 
 #include "app/config/content_security_policy.h"
-#include "platform/assets/serve_asset.h"
-#include "platform/assets/web_assets.h"
+#include "core/assets/serve_asset.h"
+#include "core/assets/web_assets.h"
 
 namespace ostrel::shell {
 

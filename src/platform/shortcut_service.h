@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/platform.h"
-#include "platform/shortcut/key_grab.h"
+#include "platform/key_grab/key_grab.h"
 
 namespace ostrel::shell {
 

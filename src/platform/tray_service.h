@@ -7,7 +7,7 @@
 
 #include "app/app_handle.h"
 #include "app/platform.h"
-#include "platform/tray/indicator_tray.h"
+#include "platform/tray_indicator/indicator_tray.h"
 
 namespace ostrel::shell {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/app_handle.h"
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 
 namespace ostrel::testing {
 

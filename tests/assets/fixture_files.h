@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 #include "support/temp_home.h"
 
 namespace ostrel {

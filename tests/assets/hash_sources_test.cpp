@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture_files.h"
-#include "platform/assets/asset_lookup.h"
+#include "core/assets/asset_lookup.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/assets/asset_lookup.h"
+#include "core/assets/asset_lookup.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/assets/request_path.h"
+#include "core/assets/request_path.h"
 
 #include <gtest/gtest.h>
 

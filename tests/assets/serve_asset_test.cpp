@@ -1,4 +1,4 @@
-#include "platform/assets/serve_asset.h"
+#include "core/assets/serve_asset.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <set>
 
 #include "fixture_files.h"
-#include "platform/assets/asset_lookup.h"
-#include "platform/assets/content_policy.h"
-#include "platform/assets/page_nonce.h"
+#include "core/assets/asset_lookup.h"
+#include "core/assets/content_policy.h"
+#include "core/assets/page_nonce.h"
 
 namespace ostrel {
 namespace {

@@ -1,12 +1,12 @@
-#include "platform/assets/web_assets.h"
+#include "core/assets/web_assets.h"
 
 #include <gtest/gtest.h>
 
 #include <sstream>
 
 #include "fixture_files.h"
-#include "platform/assets/asset_lookup.h"
-#include "platform/assets/serve_asset.h"
+#include "core/assets/asset_lookup.h"
+#include "core/assets/serve_asset.h"
 
 namespace ostrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <gdk/gdk.h>
 
 #include "core/rules/accelerator.h"
-#include "platform/shortcut/key_names.h"
+#include "platform/key_grab/key_names.h"
 
 namespace ostrel::testing {
 namespace {

@@ -9,7 +9,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "platform/tray/tray_icon_file.h"
+#include "platform/tray_indicator/tray_icon_file.h"
 
 namespace ostrel::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/tray/tray_icon_file.h"
+#include "platform/tray_indicator/tray_icon_file.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "platform/shortcut/key_repeat.h"
+#include "platform/key_grab/key_repeat.h"
 
 #include <gdk/gdkx.h>
 

@@ -1,11 +1,11 @@
-#include "platform/assets/page_nonce.h"
+#include "core/assets/page_nonce.h"
 
 #include <sys/random.h>
 
 #include <cerrno>
 #include <cstdint>
 
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 
 namespace ostrel {
 

@@ -1,8 +1,8 @@
-#include "platform/assets/embed/perfect_hash_builder.h"
+#include "core/assets/embed/perfect_hash_builder.h"
 
 #include <algorithm>
 
-#include "platform/assets/perfect_hash.h"
+#include "core/assets/perfect_hash.h"
 
 namespace ostrel::embed {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/shortcut/key_names.h"
+#include "platform/key_grab/key_names.h"
 
 #include <utility>
 

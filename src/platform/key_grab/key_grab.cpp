@@ -1,4 +1,4 @@
-#include "platform/shortcut/key_grab.h"
+#include "platform/key_grab/key_grab.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include <keybinder.h>
 
 #include "core/rules/accelerator.h"
-#include "platform/shortcut/key_names.h"
+#include "platform/key_grab/key_names.h"
 
 namespace ostrel {
 namespace {

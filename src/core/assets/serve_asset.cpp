@@ -1,12 +1,12 @@
-#include "platform/assets/serve_asset.h"
+#include "core/assets/serve_asset.h"
 
 #include <optional>
 
-#include "platform/assets/asset_lookup.h"
-#include "platform/assets/content_policy.h"
-#include "platform/assets/mime_type.h"
-#include "platform/assets/page_nonce.h"
-#include "platform/assets/request_path.h"
+#include "core/assets/asset_lookup.h"
+#include "core/assets/content_policy.h"
+#include "core/assets/mime_type.h"
+#include "core/assets/page_nonce.h"
+#include "core/assets/request_path.h"
 
 namespace ostrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 
 namespace ostrel::embed {
 

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 
 namespace ostrel {
 

@@ -9,7 +9,7 @@
 
 #include "app/event_time.h"
 #include "app/platform.h"
-#include "platform/shortcut/key_repeat.h"
+#include "platform/key_grab/key_repeat.h"
 
 namespace ostrel {
 

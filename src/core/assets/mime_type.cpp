@@ -1,4 +1,4 @@
-#include "platform/assets/mime_type.h"
+#include "core/assets/mime_type.h"
 
 #include <array>
 #include <utility>

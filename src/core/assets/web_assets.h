@@ -2,7 +2,7 @@
 // The web build ("web/dist", or a minimal built-in page while it is missing),
 // embedded at build time by the ostrel_web_assets target.
 
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 
 namespace ostrel {
 

@@ -1,10 +1,10 @@
-#include "platform/assets/request_path.h"
+#include "core/assets/request_path.h"
 
 #include <unicode/ustring.h>
 
 #include <vector>
 
-#include "platform/assets/asset_lookup.h"
+#include "core/assets/asset_lookup.h"
 
 namespace ostrel {
 namespace {

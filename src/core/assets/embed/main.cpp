@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/embed/inline_scripts.h"
-#include "platform/assets/embed/perfect_hash_builder.h"
-#include "platform/assets/embed/source_writer.h"
+#include "core/assets/embed/inline_scripts.h"
+#include "core/assets/embed/perfect_hash_builder.h"
+#include "core/assets/embed/source_writer.h"
 
 namespace fs = std::filesystem;
 using namespace ostrel::embed;

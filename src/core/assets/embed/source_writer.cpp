@@ -1,4 +1,4 @@
-#include "platform/assets/embed/source_writer.h"
+#include "core/assets/embed/source_writer.h"
 
 #include <cstdio>
 
@@ -65,7 +65,7 @@ std::string hash_array(const std::string& name, const std::vector<HashSource>& s
 std::string write_source(const EmbedPlan& plan, const std::string& symbol, const std::string& origin) {
   std::string out;
   out += "// Generated at build time from " + origin + "; do not edit.\n";
-  out += "#include <string_view>\n\n#include \"platform/assets/embedded_assets.h\"\n\n";
+  out += "#include <string_view>\n\n#include \"core/assets/embedded_assets.h\"\n\n";
   out += "namespace ostrel {\nnamespace {\n\n";
   if (!plan.files.empty()) {
     out += "constexpr EmbeddedAsset kFiles[] = {\n";

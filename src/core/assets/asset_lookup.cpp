@@ -1,8 +1,8 @@
-#include "platform/assets/asset_lookup.h"
+#include "core/assets/asset_lookup.h"
 
 #include <brotli/decode.h>
 
-#include "platform/assets/perfect_hash.h"
+#include "core/assets/perfect_hash.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "platform/assets/content_policy.h"
+#include "core/assets/content_policy.h"
 
 #include <sstream>
 

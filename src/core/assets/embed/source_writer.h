@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets/embed/perfect_hash_builder.h"
+#include "core/assets/embed/perfect_hash_builder.h"
 
 namespace ostrel::embed {
 

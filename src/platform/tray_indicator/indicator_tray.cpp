@@ -1,4 +1,4 @@
-#include "platform/tray/indicator_tray.h"
+#include "platform/tray_indicator/indicator_tray.h"
 
 #include <future>
 #include <memory>
@@ -12,7 +12,7 @@
 
 #include "app/config/window_icon.h"
 #include "app/tray/tray_handlers.h"
-#include "platform/tray/tray_icon_file.h"
+#include "platform/tray_indicator/tray_icon_file.h"
 
 namespace ostrel {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/assets/embed/inline_scripts.h"
+#include "core/assets/embed/inline_scripts.h"
 
 #include <cctype>
 
