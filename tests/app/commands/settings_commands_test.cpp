@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/commands/autostart.h"
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
 namespace ostrel::testing {

@@ -1,4 +1,4 @@
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 
 #include <chrono>
 #include <future>

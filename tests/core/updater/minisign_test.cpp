@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/temp_home.h"
-#include "updater/signing.h"
+#include "core/updater/signing.h"
 
 namespace ostrel::updater {
 namespace {

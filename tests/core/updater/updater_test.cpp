@@ -7,7 +7,7 @@
 
 #include "support/http_server.h"
 #include "support/temp_home.h"
-#include "updater/signing.h"
+#include "core/updater/signing.h"
 
 namespace ostrel::updater {
 namespace {

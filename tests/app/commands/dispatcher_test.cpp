@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
 namespace ostrel::testing {

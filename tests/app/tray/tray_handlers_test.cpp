@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "app/tray/tray_handlers.h"
 #include "support/temp_home.h"
 

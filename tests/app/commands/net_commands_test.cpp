@@ -7,7 +7,7 @@
 #include <chrono>
 #include <thread>
 
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "core/net/url_prefix.h"
 #include "core/rules/field_rules.h"
 #include "support/http_server.h"
