@@ -12,8 +12,8 @@ import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { bridgeCall, captureWindow, makeHome, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
-import { wholeRowShown, layoutFaults } from '../../web/e2e/views/layoutProbe.mjs';
-import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/e2e/views/longProfiles.mjs';
+import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
+import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
 const run = promisify(execFile);
 const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');

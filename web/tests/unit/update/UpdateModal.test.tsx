@@ -1,8 +1,8 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import { deferred } from '../../../tests/unit/shellStandIn';
-import type { UpdateOffer, UpdateProgressEvent } from '../types';
-import { UpdateModal } from '../UpdateModal';
+import { deferred } from '../shellStandIn';
+import type { UpdateOffer, UpdateProgressEvent } from '../../../src/update/types';
+import { UpdateModal } from '../../../src/update/UpdateModal';
 import { installUpdaterShell } from './fakeUpdater';
 
 const offerOf = (over: Partial<UpdateOffer> = {}): UpdateOffer => ({

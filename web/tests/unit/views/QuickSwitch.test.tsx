@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import type { ActiveProfileAnswer, Profile } from '../../bridge/types';
-import { QuickSwitch } from '../QuickSwitch';
+import type { ActiveProfileAnswer, Profile } from '../../../src/bridge/types';
+import { QuickSwitch } from '../../../src/views/QuickSwitch';
 import { alice, bob, carol } from './fixtures';
 
 function open(profiles: Profile[], active: ActiveProfileAnswer | null = null) {

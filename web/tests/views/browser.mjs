@@ -7,7 +7,7 @@ import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { startStaticServer } from '../../tests/browser/static-server.mjs';
+import { startStaticServer } from '../browser/static-server.mjs';
 import { installShellStandIn } from './shellStandIn.mjs';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');

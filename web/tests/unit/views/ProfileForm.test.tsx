@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import type { Profile } from '../../bridge/types';
-import { ProfileForm } from '../ProfileForm';
+import type { Profile } from '../../../src/bridge/types';
+import { ProfileForm } from '../../../src/views/ProfileForm';
 import { installShell } from './fixtures';
 
 function open(profile: Profile | null = null) {

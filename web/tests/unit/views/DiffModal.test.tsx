@@ -1,8 +1,8 @@
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import type { ActiveProfileAnswer, Profile } from '../../bridge/types';
-import { DiffModal } from '../DiffModal';
-import { buildDiffRows, diffSummary } from '../diffRows';
+import type { ActiveProfileAnswer, Profile } from '../../../src/bridge/types';
+import { DiffModal } from '../../../src/views/DiffModal';
+import { buildDiffRows, diffSummary } from '../../../src/views/diffRows';
 import { liveAnswer } from './fixtures';
 
 const target: Profile = { id: 't', name: 'Tess', email: 'tess@x.example' };

@@ -1,4 +1,4 @@
-import type { ActiveProfileAnswer, Profile } from '../../bridge/types';
+import type { ActiveProfileAnswer, Profile } from '../../../src/bridge/types';
 
 export const alice: Profile = { id: 'a', name: 'Alice Work', email: 'alice@corp.example', description: 'Day job' };
 export const bob: Profile = { id: 'b', name: 'Bob Home', email: 'bob@home.example' };

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { pickDownloadUrl } from '../downloadUrl';
-import { isOlderVersion, parseVersion } from '../version';
+import { pickDownloadUrl } from '../../../src/update/downloadUrl';
+import { isOlderVersion, parseVersion } from '../../../src/update/version';
 
 describe('parseVersion', () => {
   it.each([

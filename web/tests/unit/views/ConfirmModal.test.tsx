@@ -1,7 +1,7 @@
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import { ConfirmModal } from '../ConfirmModal';
-import { DiffModal } from '../DiffModal';
+import { ConfirmModal } from '../../../src/views/ConfirmModal';
+import { DiffModal } from '../../../src/views/DiffModal';
 
 describe('ConfirmModal', () => {
   it('is an alert dialog with Cancel focused and a destructive confirm', () => {

@@ -1,9 +1,9 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import { DEFAULT_SETTINGS } from '../../bridge';
-import type { AppSettings } from '../../bridge/types';
-import { SettingsModal } from '../SettingsModal';
-import { useEscapeToClose } from '../useEscapeToClose';
+import { DEFAULT_SETTINGS } from '../../../src/bridge';
+import type { AppSettings } from '../../../src/bridge/types';
+import { SettingsModal } from '../../../src/views/SettingsModal';
+import { useEscapeToClose } from '../../../src/views/useEscapeToClose';
 
 function open(settings: Partial<AppSettings> = {}, props: Partial<Parameters<typeof SettingsModal>[0]> = {}) {
   const onSave = vi.fn();

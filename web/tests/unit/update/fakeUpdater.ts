@@ -1,8 +1,8 @@
 // The shell stand-in with an updater: a package or null from check, and a
 // scripted download-and-install that replays progress messages.
 import { vi } from 'vitest';
-import { installShell, type Handler } from '../../../tests/unit/shellStandIn';
-import type { UpdatePackage, UpdateProgressEvent } from '../types';
+import { installShell, type Handler } from '../shellStandIn';
+import type { UpdatePackage, UpdateProgressEvent } from '../../../src/update/types';
 
 export interface UpdaterScript {
   check?: () => Promise<UpdatePackage | null>;

@@ -1,7 +1,7 @@
 import { fireEvent, render } from '@testing-library/preact';
 import { useState } from 'preact/hooks';
 import { describe, expect, it, vi } from 'vitest';
-import { escapeStack, useEscapeToClose } from '../useEscapeToClose';
+import { escapeStack, useEscapeToClose } from '../../../src/views/useEscapeToClose';
 
 function Dialog({ name, onClose, enabled = true }: { name: string; onClose: (name: string) => void; enabled?: boolean }) {
   useEscapeToClose(() => onClose(name), enabled);

@@ -6,7 +6,7 @@ import {
   formValuesToProfile,
   isAbsoluteFolder,
   profileToFormValues,
-} from '../profileFormValues';
+} from '../../../src/views/profileFormValues';
 
 describe('formValuesToProfile', () => {
   it('a name and an e-mail alone give empty texts and no pull or folder keys', () => {

@@ -1,9 +1,9 @@
 import { fireEvent, screen, waitFor } from '@testing-library/preact';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { ada, liveAs, storedSettings } from '../../../tests/unit/fixtures';
-import { renderApp, toastsOfType } from '../../../tests/unit/renderApp';
-import { UPDATE_CHECK_INTERVAL_MS } from '../check';
-import type { UpdatePackage } from '../types';
+import { ada, liveAs, storedSettings } from '../fixtures';
+import { renderApp, toastsOfType } from '../renderApp';
+import { UPDATE_CHECK_INTERVAL_MS } from '../../../src/update/check';
+import type { UpdatePackage } from '../../../src/update/types';
 import { channelAnswer, channelRefusal, installUpdaterShell, type UpdaterScript } from './fakeUpdater';
 
 const base = {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { shortcutFromKeyEvent, type KeyPress } from '../shortcut';
+import { shortcutFromKeyEvent, type KeyPress } from '../../../src/views/shortcut';
 
 function press(code: string, key: string, mods: Partial<KeyPress> = {}): KeyPress {
   return { code, key, metaKey: false, ctrlKey: false, altKey: false, shiftKey: false, ...mods };

@@ -1,7 +1,7 @@
 import { fireEvent, render, screen, within } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import type { Profile } from '../../bridge/types';
-import { ProfileList } from '../ProfileList';
+import type { Profile } from '../../../src/bridge/types';
+import { ProfileList } from '../../../src/views/ProfileList';
 import { alice, bob, carol } from './fixtures';
 
 function setup(profiles: Profile[], options: { activeId?: string | null; isActivating?: boolean } = {}) {

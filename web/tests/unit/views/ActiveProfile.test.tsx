@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it } from 'vitest';
-import { ActiveProfile } from '../ActiveProfile';
+import { ActiveProfile } from '../../../src/views/ActiveProfile';
 import { liveAnswer } from './fixtures';
 
 function advancedValues(): Record<string, string> {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { isProfileActive } from '../isProfileActive';
+import { isProfileActive } from '../../../src/views/isProfileActive';
 import { alice, bob } from './fixtures';
 
 describe('isProfileActive', () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it, vi } from 'vitest';
-import { checkForUpdate, UPDATE_CHANNEL_URL } from '../check';
-import type { UpdatePackage } from '../types';
+import { checkForUpdate, UPDATE_CHANNEL_URL } from '../../../src/update/check';
+import type { UpdatePackage } from '../../../src/update/types';
 import { channelAnswer, channelRefusal, installUpdaterShell } from './fakeUpdater';
 
 const pkg = (version: string, body = 'package notes'): UpdatePackage => ({ version, body });

@@ -1,6 +1,6 @@
 import { fireEvent, render, screen } from '@testing-library/preact';
 import { describe, expect, it, vi } from 'vitest';
-import { AboutModal } from '../AboutModal';
+import { AboutModal } from '../../../src/views/AboutModal';
 
 function installVersion(getVersion: () => Promise<string>) {
   window.__OSTREL__ = {
