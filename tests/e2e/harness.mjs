@@ -6,6 +6,7 @@ import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, before } from 'node:test';
 import { promisify } from 'node:util';
 import { Builder } from 'selenium-webdriver';
 
@@ -122,6 +123,27 @@ export async function startDriven(env, args = [], binary = APP) {
       driverProcess.kill('SIGTERM');
     },
   };
+}
+
+// One display, one HOME and one driven application for the whole of the
+// calling suite; `seed(home)` prepares the HOME before the start. The fields
+// of the answer are set once the suite's `before` has run.
+export function useDrivenApp(seed = () => {}) {
+  const suite = {};
+  before(async () => {
+    suite.display = await startDisplay();
+    suite.home = makeHome(suite.display.display);
+    await seed(suite.home);
+    suite.app = await startDriven(suite.home.env);
+    suite.driver = suite.app.driver;
+    await waitForBridge(suite.driver);
+  });
+  after(async () => {
+    await suite.app?.stop();
+    suite.display?.stop();
+    suite.home?.cleanup();
+  });
+  return suite;
 }
 
 // The application started directly, as a user or a login session would.
