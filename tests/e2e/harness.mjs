@@ -6,7 +6,7 @@ import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
-import { after, before } from 'node:test';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
 import { Builder } from 'selenium-webdriver';
 
@@ -142,6 +142,38 @@ export function useDrivenApp(seed = () => {}) {
     await suite.app?.stop();
     suite.display?.stop();
     suite.home?.cleanup();
+  });
+  return suite;
+}
+
+// One display for the whole of the calling suite and a fresh HOME for each
+// test, prepared by `seed(home)`. `driven(args)` starts the driven application;
+// after each test the applications and `panel` (a tray host) are stopped.
+export function useHomePerTest(seed = () => {}) {
+  const suite = {
+    running: [],
+    async driven(args) {
+      const app = await startDriven(suite.home.env, args);
+      suite.running.push(app);
+      await waitForBridge(app.driver);
+      return app;
+    },
+  };
+  before(async () => {
+    suite.display = await startDisplay();
+  });
+  after(() => suite.display?.stop());
+  beforeEach(async () => {
+    suite.home = makeHome(suite.display.display);
+    suite.running = [];
+    await seed(suite.home);
+  });
+  afterEach(async () => {
+    for (const app of suite.running) await app.stop();
+    suite.panel?.stop();
+    suite.panel = undefined;
+    await killAppProcesses(suite.home.env);
+    suite.home.cleanup();
   });
   return suite;
 }
