@@ -6,11 +6,9 @@ import { readdirSync } from 'node:fs';
 import {
   bridgeCall,
   startApp,
-  startDriven,
   useHomePerTest,
   visibleAppWindows,
   waitFor,
-  waitForBridge,
 } from './harness.mjs';
 import { TRAY_SETTINGS as SETTINGS, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
@@ -34,9 +32,7 @@ describe('tray', () => {
 
   test('shows the profiles and activates one chosen from the menu', async () => {
     suite.panel = await startTrayHost(suite.home.env);
-    const app = await startDriven(suite.home.env, ['--background']);
-    suite.running.push(app);
-    await waitForBridge(app.driver);
+    const app = await suite.driven(['--background']);
     assert.deepEqual(await suite.panel.registered(), { registered: true });
 
     const menu = await suite.panel.menu();
@@ -85,9 +81,7 @@ describe('tray', () => {
     const broken = { id: 'p-bad', name: 'Broken', email: 'not an address' };
     suite.home.write('profiles.json', JSON.stringify([...PROFILES, broken], null, 2));
     suite.panel = await startTrayHost(suite.home.env);
-    const app = await startDriven(suite.home.env, ['--background']);
-    suite.running.push(app);
-    await waitForBridge(app.driver);
+    const app = await suite.driven(['--background']);
     await suite.panel.registered();
     await recordEvents(app.driver, ['profile-activated', 'tray-toast']);
     assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
@@ -126,9 +120,7 @@ describe('tray', () => {
 
   test('turning the tray off hides the icon and turning it on shows it again with a fresh menu', async () => {
     suite.panel = await startTrayHost(suite.home.env);
-    const app = await startDriven(suite.home.env);
-    suite.running.push(app);
-    await waitForBridge(app.driver);
+    const app = await suite.driven();
     await suite.panel.registered();
     const settings = { ...SETTINGS, trayEnabled: false };
     assert.deepEqual(await bridgeCall(app.driver, 'save_settings', { settings }), {
@@ -155,9 +147,7 @@ describe('tray', () => {
   });
 
   test('without a panel the settings answer the tray warning, and turning the tray off clears it', async () => {
-    const app = await startDriven(suite.home.env);
-    suite.running.push(app);
-    await waitForBridge(app.driver);
+    const app = await suite.driven();
     const settings = SETTINGS;
     const on = await bridgeCall(app.driver, 'save_settings', { settings });
     assert.equal(on.ok, true);
