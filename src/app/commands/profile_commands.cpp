@@ -64,24 +64,25 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
   auto input = read_update_input_arg(args, "update_profile", &refusal);
   if (!input) return refusal;
 
-  if (!app.state.try_take()) {
-    UpdateProfileAnswer busy;
-    busy.error = "Another operation is in progress";
-    return resolve_json(update_profile_answer_to_json(busy));
-  }
-  auto worker = spawn_blocking([in = std::move(*input)] {
-    UpdateProfileAnswer answer = apply_profile_to_git(in);
-    if (answer.success) sync_folder_rules_from_store();
-    return answer;
-  });
-  auto joined = join_worker(worker);
   UpdateProfileAnswer answer;
-  if (joined.ok()) {
-    answer = std::move(*joined.value);
-  } else {
-    answer.error = joined.failure;
+  {
+    BusyGuard busy(app.state);
+    if (!busy.held()) {
+      answer.error = "Another operation is in progress";
+      return resolve_json(update_profile_answer_to_json(answer));
+    }
+    auto worker = spawn_blocking([in = std::move(*input)] {
+      UpdateProfileAnswer applied = apply_profile_to_git(in);
+      if (applied.success) sync_folder_rules_from_store();
+      return applied;
+    });
+    auto joined = join_worker(worker);
+    if (joined.ok()) {
+      answer = std::move(*joined.value);
+    } else {
+      answer.error = joined.failure;
+    }
   }
-  app.state.release();
   if (answer.success) (void)app.platform.refresh_tray();
   return resolve_json(update_profile_answer_to_json(answer));
 }
