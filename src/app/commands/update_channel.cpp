@@ -11,31 +11,17 @@ namespace {
 constexpr long kTimeoutSeconds = 20;
 }
 
-ChannelFetch fetch_channel_json(const std::string& url) {
-  ChannelFetch out;
-  if (!has_accepted_url_prefix(url)) {
-    out.error = "Update URL must be https";
-    return out;
-  }
+Result<nlohmann::json> fetch_channel_json(const std::string& url) {
+  if (!has_accepted_url_prefix(url)) return failure("Update URL must be https");
   net::HttpGetOptions options;
   options.timeout_seconds = kTimeoutSeconds;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
   net::HttpGetResult got = net::http_get(url, options);
-  if (!got.error.empty()) {
-    out.error = "Update check failed: " + got.error;
-    return out;
-  }
-  if (got.status < 200 || got.status > 299) {
-    out.error = "Update check failed (" + std::to_string(got.status) + ")";
-    return out;
-  }
+  if (!got.error.empty()) return failure("Update check failed: " + got.error);
+  if (got.status < 200 || got.status > 299) return failure("Update check failed (" + std::to_string(got.status) + ")");
   auto parsed = parse_json_value(got.body);
-  if (!parsed) {
-    out.error = "Invalid update channel JSON: " + parsed.error();
-    return out;
-  }
-  out.document = std::move(parsed).value();
-  return out;
+  if (!parsed) return failure("Invalid update channel JSON: " + parsed.error());
+  return parsed;
 }
 
 }  // namespace ostrel
