@@ -217,10 +217,11 @@ RunResult run_command_line(const std::string& command_line, RunMode mode) {
   return run_guarded(command_line, mode);
 }
 
-std::string start_detached(const std::string& command_line) {
+Status start_detached(const std::string& command_line) {
   std::string error;
   Handle process = start(command_line, nullptr, nullptr, nullptr, error);
-  return error;
+  if (!error.empty()) return failure(std::move(error));
+  return {};
 }
 
 ProcessRunner& system_process_runner() {
