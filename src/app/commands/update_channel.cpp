@@ -16,10 +16,13 @@ Result<nlohmann::json> fetch_channel_json(const std::string& url) {
   net::HttpGetOptions options;
   options.timeout_seconds = kTimeoutSeconds;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
-  net::HttpGetResult got = net::http_get(url, options);
-  if (!got.error.empty()) return failure("Update check failed: " + got.error);
-  if (got.status < 200 || got.status > 299) return failure("Update check failed (" + std::to_string(got.status) + ")");
-  auto parsed = parse_json_value(got.body);
+  Result<net::HttpReply> got = net::http_get(url, options);
+  if (!got) return failure("Update check failed: " + got.error());
+  const net::HttpReply& reply = got.value();
+  if (reply.status < 200 || reply.status > 299) {
+    return failure("Update check failed (" + std::to_string(reply.status) + ")");
+  }
+  auto parsed = parse_json_value(reply.body);
   if (!parsed) return failure("Invalid update channel JSON: " + parsed.error());
   return parsed;
 }

@@ -46,12 +46,12 @@ Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& confi
   net::HttpGetOptions options;
   options.timeout_seconds = kManifestTimeoutSeconds;
   options.max_body_bytes = kMaxManifestBytes;
-  net::HttpGetResult got = net::http_get(config.endpoint, options);
-  if (!got.error.empty()) return failure("Could not fetch the update manifest: " + got.error);
-  if (got.status < 200 || got.status > 299) {
-    return failure("Could not fetch the update manifest: HTTP status " + std::to_string(got.status));
+  Result<net::HttpReply> got = net::http_get(config.endpoint, options);
+  if (!got) return failure("Could not fetch the update manifest: " + got.error());
+  if (got.value().status < 200 || got.value().status > 299) {
+    return failure("Could not fetch the update manifest: HTTP status " + std::to_string(got.value().status));
   }
-  nlohmann::json manifest = nlohmann::json::parse(got.body, nullptr, false);
+  nlohmann::json manifest = nlohmann::json::parse(got.value().body, nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) return failure("The update manifest is not a JSON object");
   std::string version = text_member(manifest, "version");
   auto offered = parse_semver(version);
@@ -91,19 +91,20 @@ Status download_and_install(const UpdaterConfig& config, const UpdatePackage& pa
     emit({ProgressEvent::Kind::Started, length, 0});
   };
   options.on_chunk = [&](std::uint64_t n) { emit({ProgressEvent::Kind::Progress, std::nullopt, n}); };
-  net::HttpGetResult got = net::http_get(package.url, options);
-  if (!got.error.empty()) return failure("Update download failed: " + got.error);
-  if (got.status < 200 || got.status > 299)
-    return failure("Update download failed: HTTP status " + std::to_string(got.status));
+  Result<net::HttpReply> got = net::http_get(package.url, options);
+  if (!got) return failure("Update download failed: " + got.error());
+  if (got.value().status < 200 || got.value().status > 299)
+    return failure("Update download failed: HTTP status " + std::to_string(got.value().status));
+  const std::string& body = got.value().body;
   emit({ProgressEvent::Kind::Finished, std::nullopt, 0});
 
   // The download lives only in memory until its signature holds, so a refused
   // file never reaches the disk.
-  Result<std::string> trusted_comment = verify_minisign(got.body, package.signature, config.public_key);
+  Result<std::string> trusted_comment = verify_minisign(body, package.signature, config.public_key);
   if (!trusted_comment) return failure("Update refused: " + trusted_comment.error());
   if (!names_version(trusted_comment.value(), package.version))
     return failure("Update refused: The update signature does not name version " + package.version);
-  return install_package(config, package, got.body);
+  return install_package(config, package, body);
 }
 
 }  // namespace ostrel::updater
