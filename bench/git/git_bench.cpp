@@ -1,21 +1,28 @@
 // Activation and live reading against the bare git command lines they run:
 // the time of each engine operation as a ratio of its bare counterpart
-// measured in the same loop (goal: at most 1.05).
+// measured in the same loop (goal: at most 1.05); and the median activation
+// with 20 profiles bound to a folder each against the median with none bound,
+// with the git runs each takes.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 #include <string>
 
 #include "core/git/apply_profile.h"
 #include "core/git/config_entries.h"
+#include "core/git/folder_rules.h"
 #include "core/git/live_identity.h"
 #include "core/process/process_runner.h"
+#include "core/store/profile_store.h"
 #include "support/ratios.h"
 
 namespace {
@@ -139,9 +146,104 @@ void BM_LiveAnswerFromListing(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(live_answer_from_config(parse_git_config_listing(listing)));
 }
 
+void use_home(const fs::path& root) {
+  ::setenv("HOME", root.c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", (root / ".config").c_str(), 1);
+  ::setenv("GIT_CONFIG_GLOBAL", (root / ".gitconfig").c_str(), 1);
+}
+
+// A home below the bench home whose store holds 20 profiles, each bound to
+// a folder of its own when `bound`, and the activation's key file.
+fs::path activation_home(const char* name, bool bound) {
+  fs::path root = bench_home().root / name;
+  fs::create_directories(root / ".ssh");
+  std::ofstream(root / ".ssh" / "id_bench") << "key";
+  use_home(root);
+  std::vector<Profile> profiles;
+  for (int i = 0; i < 20; ++i) {
+    Profile p;
+    p.id = "profile-" + std::to_string(i);
+    p.name = "Developer " + std::to_string(i);
+    p.email = "dev" + std::to_string(i) + "@example.org";
+    p.editor = "code";
+    p.signing_mode = "off";
+    if (bound) p.directories = std::vector<std::string>{(root / "work" / p.id).string()};
+    profiles.push_back(std::move(p));
+  }
+  if (Status stored = write_profiles_file(profiles); !stored.ok()) std::fprintf(stderr, "%s\n", stored.error().c_str());
+  return root;
+}
+
+// What update_profile's worker does.
+bool activate(const UpdateProfileInput& input) {
+  if (!apply_profile_to_git(input).success) return false;
+  sync_folder_rules_from_store();
+  return true;
+}
+
+// The git processes one activation starts, counted by a stand-in on PATH.
+int git_runs_of_activation(const fs::path& home, const UpdateProfileInput& input) {
+  fs::path shim = bench_home().root / "shim";
+  fs::create_directories(shim);
+  fs::path log = shim / "runs.log";
+  std::string real = run_process("sh", {"-c", "command -v git"}, RunMode::kRead).out;
+  real.erase(real.find_last_not_of('\n') + 1);
+  {
+    std::ofstream script(shim / "git");
+    script << "#!/bin/sh\necho >> '" << log.string() << "'\nexec '" << real << "' \"$@\"\n";
+  }
+  fs::permissions(shim / "git", fs::perms::owner_all);
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  ::setenv("PATH", (shim.string() + ":" + old_path).c_str(), 1);
+  use_home(home);
+  fs::remove(log);
+  activate(input);
+  ::setenv("PATH", old_path.c_str(), 1);
+  std::ifstream in(log);
+  return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+// The same activation in both homes, alternating so that load from other
+// processes falls on both alike; nothing changes between activations.
+void BM_ActivationBoundVsNone(benchmark::State& state) {
+  const UpdateProfileInput input = bench_home().input;
+  const fs::path bound = activation_home("bound", true);
+  const fs::path none = activation_home("none", false);
+  use_home(bound);
+  if (!activate(input)) state.SkipWithError("activation failed");  // the first one writes the rules
+  std::vector<double> bound_ms, none_ms;
+  bool bound_first = true;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool is_bound = (turn == 0) == bound_first;
+      use_home(is_bound ? bound : none);
+      double ms = seconds_of([&] { activate(input); }) * 1e3;
+      (is_bound ? bound_ms : none_ms).push_back(ms);
+    }
+    bound_first = !bound_first;
+  }
+  state.counters["bound_median_ms"] = median(bound_ms);
+  state.counters["none_median_ms"] = median(none_ms);
+  const int bound_runs = git_runs_of_activation(bound, input);
+  const int none_runs = git_runs_of_activation(none, input);
+  state.counters["bound_git_runs"] = bound_runs;
+  state.counters["none_git_runs"] = none_runs;
+  ostrel::bench::report_ratio(state,
+                              "activation median, 20 profiles bound to a folder each / none bound (git runs " +
+                                  std::to_string(bound_runs) + " / " + std::to_string(none_runs) + ")",
+                              median(bound_ms) / median(none_ms));
+  use_home(bench_home().root);
+}
+
 BENCHMARK(BM_LiveAnswerFromListing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyProfileVsScript)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_ReadLiveVsListing)->Unit(benchmark::kMillisecond)->Iterations(400);
+BENCHMARK(BM_ActivationBoundVsNone)->Unit(benchmark::kMillisecond)->Iterations(41);
 
 }  // namespace
 

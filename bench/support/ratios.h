@@ -17,10 +17,15 @@ inline void declare_ratio(const std::string& label, const std::string& numerator
   benchmark::AddCustomContext("ratio " + label, numerator + " / " + denominator);
 }
 
-inline void report_ratio(benchmark::State& state, const std::string& label, double ratio, double goal) {
+// A figure without a goal: reported, never marked missed.
+inline void report_ratio(benchmark::State& state, const std::string& label, double ratio) {
   state.counters["ratio"] = ratio;
-  state.counters["goal"] = goal;
   state.SetLabel(label);
+}
+
+inline void report_ratio(benchmark::State& state, const std::string& label, double ratio, double goal) {
+  report_ratio(state, label, ratio);
+  state.counters["goal"] = goal;
 }
 
 }  // namespace ostrel::bench

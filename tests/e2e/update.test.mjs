@@ -160,8 +160,13 @@ describe('in-place update', () => {
     assert.ok(readFileSync(installed).equals(artefact), 'the copy now holds the new release');
     assert.equal(statSync(installed).mode & 0o777, 0o755);
     // The restarted program checks again and is offered nothing newer.
-    await sleep(3500);
-    assert.ok(server.seen.filter((path) => path === '/ostrel/latest.json').length >= 2);
+    // A busy machine stretches the restart, so the second check is awaited.
+    await waitFor(
+      () => server.seen.filter((path) => path === '/ostrel/latest.json').length >= 2,
+      'the restarted check',
+      30000,
+    );
+    await sleep(1000);
     assert.equal(server.seen.filter((path) => path === '/ostrel/ostrel-new').length, 1);
   });
 });

@@ -65,9 +65,9 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--global][user.name][Ada Lovelace]",
                                   "[config][--global][user.email][ada@example.org]",
-                                  "[config][--global][--unset][core.editor]",
-                                  "[config][--global][--unset][push.default]",
-                                  "[config][--global][--unset][core.sshCommand]",
+                                  "[config][--global][--unset-all][core.editor]",
+                                  "[config][--global][--unset-all][push.default]",
+                                  "[config][--global][--unset-all][core.sshCommand]",
                               }));
 
   recorder.clear_calls();
@@ -80,11 +80,11 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--global][user.name][Ada Lovelace]",
                                   "[config][--global][user.email][ada@example.org]",
-                                  "[config][--global][--unset][core.editor]",
+                                  "[config][--global][--unset-all][core.editor]",
                                   "[config][--global][pull.rebase][false]",
-                                  "[config][--global][--unset][push.default]",
+                                  "[config][--global][--unset-all][push.default]",
                                   "[config][--global][color.ui][never]",
-                                  "[config][--global][--unset][core.sshCommand]",
+                                  "[config][--global][--unset-all][core.sshCommand]",
                                   "[config][--global][user.signingkey][~/ABC]",
                                   "[config][--global][gpg.format][openpgp]",
                                   "[config][--global][commit.gpgsign][true]",
@@ -132,6 +132,20 @@ TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
     ASSERT_TRUE(answer.success) << answer.error.value_or("");
     EXPECT_EQ(global_config_lines(), c.expected);
   }
+}
+
+TEST(ApplyProfileToGit, KeysWithSeveralValuesAreUnsetWhole) {
+  TempHome home;
+  for (const char* key : {"core.editor", "push.default", "core.sshCommand", "user.signingkey", "gpg.format"}) {
+    git({"config", "--global", "--add", key, "first"});
+    git({"config", "--global", "--add", key, "second"});
+  }
+  UpdateProfileInput input = identity();
+  input.signing_mode = "off";
+  UpdateProfileAnswer answer = apply_profile_to_git(input);
+  ASSERT_TRUE(answer.success) << answer.error.value_or("");
+  EXPECT_EQ(global_config_lines(), (Lines{"commit.gpgsign=false", "user.email=ada@example.org",
+                                          "user.name=Ada Lovelace"}));
 }
 
 TEST(ApplyProfileToGit, FieldRuleFailureWritesNothing) {

@@ -1,8 +1,15 @@
 #include "core/git/folder_rules.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include "git_fixture.h"
@@ -89,7 +96,7 @@ TEST(SyncFolderRules, WithoutFoldersRunsNoGitAndCleansUpLeftovers) {
   std::vector<Profile> none = {bound("a", "a@x.org", {})};
   EXPECT_EQ(sync_folder_rules(none), std::nullopt);
   EXPECT_EQ(recorder.calls(), Lines{});
-  EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));
+  EXPECT_FALSE(fs::exists(home.data_dir()));
 
   ASSERT_EQ(sync_folder_rules({bound("a", "a@x.org", {"/srv/a"})}), std::nullopt);
   git({"config", "--global", "includeIf.gitdir:/mine/.path", "/home/mine.gitconfig"});
@@ -149,6 +156,218 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
   }
   testing::NoGitOnPath no_git;
   EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), "Failed to run git: No such file or directory");
+}
+
+// Everything a sync may change: the global file and every include file.
+std::string rules_and_includes(const TempHome& home) {
+  std::string state = testing::read_file(home.git_config());
+  const fs::path includes = home.data_dir() / "includes";
+  for (const std::string& name : files_in(includes)) {
+    state += "\n== " + name + "\n" + testing::read_file(includes / name);
+  }
+  return state;
+}
+
+TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
+  TempHome home;
+  Profile work = bound("work", "work@x.org", {"/srv/work", "/srv/more"});
+  work.editor = "code";
+  std::vector<Profile> profiles = {work, bound("oss", "oss@x.org", {"/srv/oss"})};
+  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  const std::string before = rules_and_includes(home);
+
+  GitStandIn recorder;
+  EXPECT_EQ(sync_folder_rules(profiles), std::nullopt);
+  const fs::path includes = home.data_dir() / "includes";
+  EXPECT_EQ(recorder.calls(), (Lines{
+                                  "[config][--file][" + (includes / "work.gitconfig").string() + "][--null][--list]",
+                                  "[config][--file][" + (includes / "oss.gitconfig").string() + "][--null][--list]",
+                                  "[config][--global][--null][--get-regexp][^(includeif\\..*\\.path|core\\.editor|"
+                                  "core\\.sshcommand|user\\.email|user\\.name)$]",
+                              }));
+  EXPECT_EQ(rules_and_includes(home), before);
+}
+
+TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
+  TempHome home;
+  fs::path work = home.home() / "work";
+  fs::path mine = home.home() / "mine.gitconfig";
+  git({"config", "--global", "includeIf.gitdir:/before/.path", mine.string()});
+  const std::vector<Profile> profiles = {bound("w", "w@x.org", {work.string()})};
+  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  // An activation that creates the [user] section puts it after the rule.
+  git({"config", "--global", "user.email", "global@x.org"});
+  ASSERT_EQ(repo_email(work / "r"), "global@x.org");
+
+  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
+  const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
+  EXPECT_EQ(testing::read_file(home.git_config()), "[includeIf \"gitdir:/before/\"]\n\tpath = " + mine.string() +
+                                                       "\n[user]\n\temail = global@x.org\n[includeIf \"gitdir/i:" +
+                                                       work.string() + "/\"]\n\tpath = " + ours + "\n");
+}
+
+TEST(SyncFolderRules, RulesKeepTheirPlaceAmongTheUsersOwn) {
+  TempHome home;
+  fs::path work = home.home() / "work";
+  ASSERT_EQ(sync_folder_rules({bound("work", "work@x.org", {work.string()})}), std::nullopt);
+  // The user's own rule for a folder below, after ours, wins there.
+  fs::path special = home.home() / "special.gitconfig";
+  git({"config", "--file", special.string(), "user.email", "special@x.org"});
+  git({"config", "--global", "includeIf.gitdir/i:" + work.string() + "/special/.path", special.string()});
+  ASSERT_EQ(repo_email(work / "special" / "r"), "special@x.org");
+
+  // A changed identity rewrites the include file but leaves the rule alone.
+  ASSERT_EQ(sync_folder_rules({bound("work", "new@x.org", {work.string()})}), std::nullopt);
+  EXPECT_EQ(repo_email(work / "special" / "r2"), "special@x.org");
+  EXPECT_EQ(repo_email(work / "plain"), "new@x.org");
+
+  // A copy of a rule made by hand becomes one again, in the first one's place.
+  const std::string ours = (home.data_dir() / "includes" / "work.gitconfig").string();
+  git({"config", "--global", "--add", "includeIf.gitdir/i:" + work.string() + "/.path", ours});
+  ASSERT_EQ(sync_folder_rules({bound("work", "new@x.org", {work.string()})}), std::nullopt);
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + ours,
+                                   "includeif.gitdir/i:" + work.string() + "/special/.path=" + special.string()}));
+  EXPECT_EQ(repo_email(work / "special" / "r3"), "special@x.org");
+}
+
+// Syncs two bound profiles, then a change of both while `break_writes` is in
+// force: the sync answers `result`, and the files, the rules and so the
+// identities of the bound repositories stay as they were.
+void expect_failed_change_keeps_state(const TempHome& home, const std::function<std::shared_ptr<void>()>& break_writes,
+                                      const std::string& result) {
+  fs::path w = home.home() / "w";
+  fs::path o = home.home() / "o";
+  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {w.string()}), bound("o", "o@x.org", {o.string()})}),
+            std::nullopt);
+  const std::string before = rules_and_includes(home);
+  {
+    std::shared_ptr<void> broken = break_writes();
+    Profile changed = bound("w", "changed@x.org", {w.string(), "/srv/new"});
+    changed.editor = "vim";
+    EXPECT_EQ(sync_folder_rules({changed, bound("o", "o2@x.org", {o.string()})}), result);
+  }
+  EXPECT_EQ(rules_and_includes(home), before);
+  EXPECT_EQ(repo_email(w / "r"), "w@x.org");
+  EXPECT_EQ(repo_email(o / "r"), "o@x.org");
+}
+
+TEST(SyncFolderRules, WhenIncludesCannotBeWrittenTheEarlierFilesAndRulesStay) {
+  struct Case {
+    const char* name;
+    std::function<std::shared_ptr<void>()> break_writes;
+    const char* result;
+  };
+  const Case cases[] = {
+      {"no git on PATH", [] { return std::make_shared<testing::NoGitOnPath>(); },
+       "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory"},
+      {"git cannot write an entry", [] { return std::make_shared<GitStandIn>("user.email", 4); },
+       "Could not write user.email for \"Name of w\" \xC2\xB7 Could not write user.email for \"Name of o\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    expect_failed_change_keeps_state(home, c.break_writes, c.result);
+  }
+}
+
+// Runs `body` in a child process that sees a 64 KiB tmpfs over `folder`.
+// The child's exit status: 0 when `body` failed no expectation, 77 when no
+// tmpfs can be mounted here.
+int run_over_tiny_tmpfs(const fs::path& folder, const std::function<void()>& body) {
+  std::fflush(nullptr);
+  pid_t child = fork();
+  if (child == 0) {
+    const uid_t uid = geteuid();
+    const gid_t gid = getegid();
+    if (unshare(CLONE_NEWNS | (uid == 0 ? 0 : CLONE_NEWUSER)) != 0) _exit(77);
+    if (uid != 0) {
+      testing::write_file("/proc/self/setgroups", "deny");
+      testing::write_file("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1");
+      testing::write_file("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1");
+    }
+    fs::create_directories(folder);
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=64k") != 0) {
+      _exit(77);
+    }
+    body();
+    std::fflush(nullptr);
+    _exit(::testing::Test::HasFailure() ? 1 : 0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// Fills the file system of `folder` up to its last byte.
+void fill_up(const fs::path& folder) {
+  std::FILE* filler = std::fopen((folder / "filler").c_str(), "wb");
+  std::setvbuf(filler, nullptr, _IONBF, 0);
+  const std::string page(4096, 'x');
+  while (std::fwrite(page.data(), 1, page.size(), filler) == page.size()) {
+  }
+  while (std::fputc('x', filler) != EOF) {
+  }
+  std::fclose(filler);
+}
+
+TEST(SyncFolderRules, OnAFullDiskTheEarlierFilesAndRulesStay) {
+  TempHome home;
+  int status = run_over_tiny_tmpfs(home.data_dir(), [&] {
+    expect_failed_change_keeps_state(
+        home, [&] { fill_up(home.data_dir()); return std::shared_ptr<void>(); },
+        "Could not write user.name for \"Name of w\" \xC2\xB7 Could not write user.name for \"Name of o\"");
+  });
+  if (status == 77) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_EQ(status, 0);
+}
+
+TEST(SyncFolderRules, AnIncludesFolderThatIsNotARealFolderFailsAndChangesNothing) {
+  struct Case {
+    const char* name;
+    void (*place)(const fs::path& includes, const fs::path& users_folder);
+    bool with_folders;
+  };
+  const Case cases[] = {
+      {"link to a folder of the user's",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users, includes); }, true},
+      {"link to a folder of the user's, no profile with folders",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users, includes); }, false},
+      {"dangling link",
+       [](const fs::path& includes, const fs::path& users) { fs::create_directory_symlink(users / "gone", includes); },
+       true},
+      {"file", [](const fs::path& includes, const fs::path&) { testing::write_file(includes, "mine"); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    const fs::path users = home.home() / "dotfiles";
+    testing::make_file(users / "notes.txt", "keep me");
+    git({"config", "--global", "includeIf.gitdir:/elsewhere/.path", (users / "notes.txt").string()});
+    fs::create_directories(home.data_dir());
+    const fs::path includes = home.data_dir() / "includes";
+    c.place(includes, users);
+    const std::string before = testing::read_file(home.git_config());
+
+    std::vector<Profile> profiles = {bound("w", "w@x.org", c.with_folders ? std::vector<std::string>{"/srv/w"}
+                                                                         : std::vector<std::string>{})};
+    EXPECT_EQ(sync_folder_rules(profiles), "Could not create includes dir: Not a directory");
+    EXPECT_EQ(testing::read_file(home.git_config()), before);
+    EXPECT_EQ(files_in(users), Lines{"notes.txt"});
+    EXPECT_EQ(testing::read_file(users / "notes.txt"), "keep me");
+    EXPECT_TRUE(fs::is_symlink(includes) || fs::is_regular_file(includes));
+  }
+}
+
+TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
+  TempHome home;
+  testing::ScopedEnv config_home("XDG_CONFIG_HOME", (home.home() / "back\\slash").string());
+  fs::path work = home.home() / "work";
+  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {work.string()})}), std::nullopt);
+  const fs::path include = home.home() / "back\\slash" / "com.tandrevik.ostrel" / "includes" / "w.gitconfig";
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + include.string()}));
+  EXPECT_EQ(repo_email(work / "r"), "w@x.org");
 }
 
 TEST(SyncFolderRules, ConcurrentSyncsLeaveOneConsistentState) {

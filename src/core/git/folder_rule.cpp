@@ -8,9 +8,16 @@ std::string folder_rule_key(std::string_view normal_folder) {
   return "includeIf.gitdir/i:" + std::string(normal_folder) + "/.path";
 }
 
+std::string folder_rule_twin_key(std::string_view key) {
+  constexpr std::string_view kPath = ".path";
+  std::string twin(key.substr(0, key.size() - kPath.size()));
+  return twin + "**" + std::string(kPath);
+}
+
 std::optional<FolderRule> next_managed_folder_rule(std::string_view& listing, std::string_view prefix) {
   while (auto item = next_config_listing_item(listing)) {
-    if (item->value.starts_with(prefix)) return FolderRule{std::move(item->key), std::move(item->value)};
+    bool rule = item->key.starts_with("includeif.") && item->key.ends_with(".path");
+    if (rule && item->value.starts_with(prefix)) return FolderRule{std::move(item->key), std::move(item->value)};
   }
   return std::nullopt;
 }

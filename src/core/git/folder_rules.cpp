@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -9,12 +10,14 @@
 #include "core/git/config_entries.h"
 #include "core/git/folder_rule.h"
 #include "core/git/git_command.h"
+#include "core/git/git_config.h"
+#include "core/git/include_content.h"
 #include "core/git/include_files.h"
+#include "core/git/real_folder.h"
 #include "core/rules/folder_path.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
-#include "core/text/native_path.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
@@ -31,41 +34,6 @@ bool has_folders(const Profile& p) { return p.directories && !p.directories->emp
 
 bool path_exists(const fs::path& path) { return file_facts(path).ok(); }
 
-// What the include file of a profile holds, in order: the identity, then the
-// activation entries with a value. Of the unset ones only core.sshCommand
-// stays, as plain "ssh", so that a globally active key does not leak in.
-Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
-  UpdateProfileInput input = update_input_from_profile(profile);
-  Result<std::vector<ConfigEntry>> built = profile_config_entries(input);
-  if (!built.ok()) return failure(std::move(built).error());
-  std::vector<ConfigEntry> entries;
-  entries.push_back({"user.name", std::string(trim(input.name))});
-  entries.push_back({"user.email", std::string(trim(input.email))});
-  for (ConfigEntry& entry : built.value()) {
-    if (entry.value) {
-      entries.push_back(std::move(entry));
-    } else if (entry.key == "core.sshCommand") {
-      entries.push_back({entry.key, "ssh"});
-    }
-  }
-  return entries;
-}
-
-Status write_include_file(const fs::path& file, const Profile& profile) {
-  Result<std::vector<ConfigEntry>> entries = include_entries(profile);
-  if (!entries.ok()) return failure(std::move(entries).error());
-  std::error_code ignored;
-  fs::remove(file, ignored);
-  for (const ConfigEntry& entry : entries.value()) {
-    RunResult run = git_set_in_file(native_path_text(file), entry.key, *entry.value);
-    if (!run.started()) return failure(git_start_failure(run));
-    if (run.exit_code != 0) {
-      return failure("Could not write " + entry.key + " for \"" + std::string(trim(profile.name)) + "\"");
-    }
-  }
-  return {};
-}
-
 std::string join_warnings(const std::vector<std::string>& warnings) {
   std::string joined;
   for (const std::string& w : warnings) {
@@ -75,75 +43,177 @@ std::string join_warnings(const std::vector<std::string>& warnings) {
   return joined;
 }
 
-std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
-  Result<fs::path> data = data_folder();
-  if (!data.ok()) return data.error();
-  const fs::path includes = data.value() / "includes";
+// A rule as git lists it, for comparing the wanted rules with the listed ones.
+using RuleId = std::pair<std::string, std::string>;
 
-  bool any_folders = false;
-  std::vector<std::string> ids;
-  for (const Profile& p : profiles) {
-    if (!has_folders(p)) continue;
-    any_folders = true;
-    ids.push_back(p.id);
-  }
-  if (!any_folders && !path_exists(includes)) return std::nullopt;
+RuleId listed_id(const FolderRule& rule) { return {listed_config_key(rule.key), rule.value}; }
 
-  std::error_code ec;
-  fs::create_directories(includes, ec);
-  if (ec) return "Could not create includes dir: " + ec.message();
-
+// What the include files of a sync ask of the global configuration.
+struct IncludesOutcome {
+  std::vector<FolderRule> rules;      // wanted, in order, each once
+  std::set<RuleId> wanted;
+  std::set<fs::path> files;           // include files that stay
+  std::set<std::string> held_values;  // files left as they were: their rules stay too
+  std::set<std::string> keys;         // the keys the written files set, as git lists them
   std::vector<std::string> warnings;
-  std::vector<FolderRule> new_rules;
-  std::set<fs::path> written;
-  std::vector<std::string> stems = unique_include_file_stems(ids);
+};
+
+// Replaces the include files before any rule changes, so a bound folder
+// always names a whole file. A file that cannot be written stays as it was.
+IncludesOutcome write_include_files(const fs::path& includes, const std::vector<Profile>& profiles,
+                                    const std::vector<std::string>& stems) {
+  IncludesOutcome out;
   size_t next_stem = 0;
   for (const Profile& profile : profiles) {
     if (!has_folders(profile)) continue;
     fs::path file = includes / (stems[next_stem++] + ".gitconfig");
-    if (Status written_file = write_include_file(file, profile); !written_file.ok()) {
-      std::error_code ignored;
-      fs::remove(file, ignored);
-      warnings.push_back(std::move(written_file).error());
+    Result<std::vector<ConfigEntry>> entries = include_entries(profile);
+    if (!entries.ok()) {
+      out.warnings.push_back(std::move(entries).error());  // its rules go, then its file
       continue;
     }
+    out.files.insert(file);
+    if (Status replaced = replace_include_file(file, entries.value(), trim(profile.name)); !replaced.ok()) {
+      out.warnings.push_back(std::move(replaced).error());
+      out.held_values.insert(to_forward_slashes(file));
+      continue;
+    }
+    for (const ConfigEntry& entry : entries.value()) out.keys.insert(listed_config_key(entry.key));
     for (const std::string& folder : *profile.directories) {
       Result<std::string> normal = normalize_folder_path(folder);
       if (!normal.ok()) {
-        warnings.push_back(std::move(normal).error());
+        out.warnings.push_back(std::move(normal).error());
         continue;
       }
-      new_rules.push_back({folder_rule_key(normal.value()), to_forward_slashes(file)});
+      FolderRule rule{folder_rule_key(normal.value()), to_forward_slashes(file)};
+      if (out.wanted.insert(listed_id(rule)).second) out.rules.push_back(std::move(rule));
     }
-    written.insert(file);
+  }
+  return out;
+}
+
+// A managed rule as listed, and whether a global entry of a key that the
+// include files set comes after it: that entry would win over the include.
+struct ListedRule {
+  FolderRule rule;
+  bool buried = false;
+};
+
+std::vector<ListedRule> managed_rules_of(std::string_view listing, std::string_view prefix,
+                                          const std::set<std::string>& include_keys) {
+  size_t last_entry_end = 0;
+  for (std::string_view rest = listing; auto item = next_config_listing_item(rest);) {
+    if (include_keys.count(item->key) != 0) last_entry_end = listing.size() - rest.size();
+  }
+  std::vector<ListedRule> rules;
+  for (std::string_view rest = listing; auto rule = next_managed_folder_rule(rest, prefix);) {
+    rules.push_back({std::move(*rule), listing.size() - rest.size() < last_entry_end});
+  }
+  return rules;
+}
+
+// Adds the missing rules and removes the unwanted ones; warnings of
+// removals come before those of additions. A folder never goes without its
+// rule: missing rules are added before unwanted ones go, and a rule that
+// must move behind the global entries (an activation put a new section
+// after it) is held by its twin meanwhile. Every other rule keeps its place
+// among the user's own. False when the existing rules could not be listed.
+bool update_rules(const fs::path& includes, const IncludesOutcome& outcome, std::vector<std::string>& warnings) {
+  RunResult listing = git_list_folder_rules(outcome.keys);
+  std::vector<ListedRule> listed;
+  if (listing.started()) listed = managed_rules_of(listing.out, to_forward_slashes(includes) + "/", outcome.keys);
+  std::map<RuleId, int> copies;
+  std::set<std::string> buried_keys;
+  for (const ListedRule& l : listed) {
+    ++copies[listed_id(l.rule)];
+    if (l.buried) buried_keys.insert(listed_config_key(l.rule.key));
   }
 
-  RunResult listing = git_list_folder_rules();
-  if (listing.started()) {
-    const std::string prefix = to_forward_slashes(includes) + "/";
-    std::string_view rest = listing.out;
-    while (auto rule = next_managed_folder_rule(rest, prefix)) {
-      if (!git_remove_folder_rule(rule->key, rule->value).succeeded()) {
-        warnings.push_back("Could not remove folder rule " + rule->key);
+  std::vector<std::string> removal_warnings;
+  std::vector<std::string> addition_warnings;
+  // Warnings name the rule, never its twin.
+  auto added = [&](const RunResult& run, const std::string& key) {
+    if (!run.succeeded()) addition_warnings.push_back("Could not add folder rule " + key);
+    return run.succeeded();
+  };
+  auto removed = [&](const RunResult& run, const std::string& key) {
+    if (!run.succeeded()) removal_warnings.push_back("Could not remove folder rule " + key);
+  };
+
+  std::vector<const FolderRule*> moving;
+  std::set<RuleId> moving_ids;
+  std::set<RuleId> twins;
+  for (const FolderRule& rule : outcome.rules) {
+    if (buried_keys.count(listed_config_key(rule.key)) != 0) {
+      FolderRule twin{folder_rule_twin_key(rule.key), rule.value};
+      if (added(git_add_folder_rule(twin.key, twin.value), rule.key)) {
+        moving.push_back(&rule);
+        moving_ids.insert(listed_id(rule));
+        twins.insert(listed_id(twin));
+        continue;
       }
     }
+    if (copies.count(listed_id(rule)) == 0) added(git_add_folder_rule(rule.key, rule.value), rule.key);
   }
-  for (const FolderRule& rule : new_rules) {
-    if (!git_add_folder_rule(rule.key, rule.value).succeeded()) {
-      warnings.push_back("Could not add folder rule " + rule.key);
+  std::set<RuleId> done;
+  for (const ListedRule& l : listed) {
+    const FolderRule& rule = l.rule;
+    RuleId id = listed_id(rule);
+    if (outcome.held_values.count(rule.value) != 0 || twins.count(id) != 0 || !done.insert(id).second) continue;
+    if (outcome.wanted.count(id) == 0 || moving_ids.count(id) != 0) {
+      removed(git_remove_folder_rule(rule.key, rule.value), rule.key);  // every copy at once
+    } else if (copies[id] > 1) {
+      removed(git_merge_folder_rule_copies(rule.key, rule.value), rule.key);
     }
   }
+  for (const FolderRule* rule : moving) {
+    // Without the rule back, its twin stays and holds the folder.
+    if (added(git_add_folder_rule(rule->key, rule->value), rule->key)) {
+      removed(git_remove_folder_rule(folder_rule_twin_key(rule->key), rule->value), rule->key);
+    }
+  }
+  warnings.insert(warnings.end(), removal_warnings.begin(), removal_warnings.end());
+  warnings.insert(warnings.end(), addition_warnings.begin(), addition_warnings.end());
+  return listing.started() && (listing.exit_code == 0 || listing.exit_code == 1);
+}
 
-  // Stale files of profiles that lost their folders or were deleted.
+// Files of profiles that lost their folders or were deleted, and leftovers.
+void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept) {
+  std::error_code ec;
   for (fs::directory_iterator it(includes, ec), end; !ec && it != end; it.increment(ec)) {
     std::error_code kind_error;
     if (it->symlink_status(kind_error).type() == fs::file_type::directory) continue;
-    if (written.count(it->path()) == 0) {
+    if (kept.count(it->path()) == 0) {
       std::error_code ignored;
       fs::remove(it->path(), ignored);
     }
   }
-  if (new_rules.empty()) {
+}
+
+std::optional<std::string> sync_locked(const std::vector<Profile>& profiles) {
+  Result<fs::path> data = data_folder_location();
+  if (!data.ok()) return data.error();
+  const fs::path includes = data.value() / "includes";
+
+  std::vector<std::string> ids;
+  for (const Profile& p : profiles) {
+    if (has_folders(p)) ids.push_back(p.id);
+  }
+  if (ids.empty() && !path_exists(includes)) return std::nullopt;
+
+  // Through a link the clean-up would delete files of the user's.
+  if (is_other_than_real_folder(includes)) {
+    return "Could not create includes dir: " + std::make_error_code(std::errc::not_a_directory).message();
+  }
+  std::error_code ec;
+  fs::create_directories(includes, ec);
+  if (ec) return "Could not create includes dir: " + ec.message();
+
+  IncludesOutcome outcome = write_include_files(includes, profiles, unique_include_file_stems(ids));
+  std::vector<std::string> warnings = std::move(outcome.warnings);
+  // While the rules are unknown, any file may still be named by one.
+  if (update_rules(includes, outcome, warnings)) remove_stale_files(includes, outcome.files);
+  if (outcome.rules.empty()) {
     std::error_code ignored;
     fs::remove(includes, ignored);  // only succeeds when empty
   }

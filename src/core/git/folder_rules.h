@@ -1,12 +1,14 @@
 #pragma once
 // Folder rules: one include file per profile with folders, in the data
 // folder's "includes" folder, and one global "includeIf.gitdir/i:<folder>/.path"
-// entry per folder naming it. Every sync rebuilds both from the list it is
-// given; conditional includes that point elsewhere are never touched.
+// entry per folder naming it. Every sync brings both in line with the list
+// it is given and writes only what differs, so that a bound repository never
+// goes without its identity; conditional includes that point elsewhere are
+// never touched.
 //
 // Thread-safety: syncs are serialised by one process-wide lock. Two syncs
-// at once (a save while a tray activation runs) would otherwise delete each
-// other's include files and rules. Blocks while git runs.
+// at once (a save while a tray activation runs) would otherwise share
+// temporary files and undo each other's rules. Blocks while git runs.
 
 #include <optional>
 #include <string>

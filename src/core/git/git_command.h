@@ -4,6 +4,7 @@
 //
 // Thread-safety: each call starts its own git process; no shared state.
 
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -19,18 +20,27 @@ std::string git_start_failure(const RunResult& run);
 RunResult git_list_global();
 // git config --global KEY VALUE (writing).
 RunResult git_set_global(std::string_view key, std::string_view value);
-// git config --global --unset KEY (writing).
+// git config --global --unset-all KEY (writing). Plain --unset also exits
+// with 5 when the key has several values, and then removes none of them.
 RunResult git_unset_global(std::string_view key);
 // git config --file PATH KEY VALUE (writing).
 RunResult git_set_in_file(std::string_view path, std::string_view key, std::string_view value);
-// git config --global --null --get-regexp ^includeif\..*\.path$ (reading).
-RunResult git_list_folder_rules();
+// git config --file PATH --null --list (reading).
+RunResult git_list_file(std::string_view path);
+// git config --global --null --get-regexp ^includeif\..*\.path$ (reading);
+// with `also_keys` (as git lists them) the regular expression takes those
+// keys in as well, so that the listing shows what comes after a rule.
+RunResult git_list_folder_rules(const std::set<std::string>& also_keys = {});
 // git config --global --fixed-value --unset-all KEY VALUE (writing).
 RunResult git_remove_folder_rule(std::string_view key, std::string_view value);
 // git config --global --add KEY VALUE (writing).
 RunResult git_add_folder_rule(std::string_view key, std::string_view value);
+// git config --global --fixed-value --replace-all KEY VALUE VALUE (writing):
+// the rule's copies become one, in the place of the first.
+RunResult git_merge_folder_rule_copies(std::string_view key, std::string_view value);
 
-// Unsets a global key; a key that was not set (exit code 5) counts as done.
+// Unsets every value of a global key; a key that was not set (exit code 5)
+// counts as done.
 Status git_config_unset_global(std::string_view key);
 
 }  // namespace ostrel

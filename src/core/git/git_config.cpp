@@ -19,6 +19,18 @@ std::optional<ConfigListingItem> next_config_listing_item(std::string_view& list
   return std::nullopt;
 }
 
+std::string listed_config_key(std::string_view key) {
+  std::string listed(key);
+  const size_t first_dot = listed.find('.');
+  const size_t last_dot = listed.rfind('.');
+  for (size_t i = 0; i < listed.size(); ++i) {
+    char& c = listed[i];
+    bool named_by_git = first_dot == std::string::npos || i < first_dot || i > last_dot;
+    if (named_by_git && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return listed;
+}
+
 GitConfigMap parse_git_config_listing(std::string_view listing) {
   GitConfigMap map;
   while (auto item = next_config_listing_item(listing)) map[std::move(item->key)] = std::move(item->value);

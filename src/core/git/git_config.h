@@ -30,6 +30,10 @@ struct ConfigListingItem {
 // line feed separates key and value. nullopt when the listing is used up.
 std::optional<ConfigListingItem> next_config_listing_item(std::string_view& listing);
 
+// `key` as git lists it: section and variable name lower-cased (ASCII), a
+// subsection between them kept as written.
+std::string listed_config_key(std::string_view key);
+
 // Parses a whole listing into a map.
 GitConfigMap parse_git_config_listing(std::string_view listing);
 

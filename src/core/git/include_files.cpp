@@ -47,7 +47,9 @@ std::vector<std::string> unique_include_file_stems(const std::vector<std::string
 
 std::string to_forward_slashes(const std::filesystem::path& path) {
   std::string text = to_valid_utf8(native_path_text(path));
+#ifdef _WIN32
   std::replace(text.begin(), text.end(), '\\', '/');
+#endif  // elsewhere a backslash is an ordinary character of a file name
   return text;
 }
 

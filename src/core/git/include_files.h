@@ -18,7 +18,8 @@ std::string include_file_stem(std::string_view id);
 // so that they clash with no other id's own stem either.
 std::vector<std::string> unique_include_file_stems(const std::vector<std::string>& ids);
 
-// The path as text (malformed UTF-8 replaced by U+FFFD) with every "\" turned into "/".
+// The path as text (malformed UTF-8 replaced by U+FFFD); on Windows every
+// "\" is turned into "/".
 std::string to_forward_slashes(const std::filesystem::path& path);
 
 }  // namespace ostrel

@@ -17,6 +17,10 @@ namespace ostrel {
 // determined) and "Could not create app data dir: ..." (I/O error text).
 Result<std::filesystem::path> data_folder();
 
+// Where the data folder is, without creating it; fails only with
+// "Could not resolve app data dir: ...".
+Result<std::filesystem::path> data_folder_location();
+
 // The data folder joined with `name`; the file is neither created nor opened.
 Result<std::filesystem::path> data_file_path(const std::string& name);
 

@@ -24,10 +24,16 @@ Result<fs::path> config_home() {
 
 }  // namespace
 
-Result<fs::path> data_folder() {
+Result<fs::path> data_folder_location() {
   Result<fs::path> base = config_home();
   if (!base.ok()) return base;
-  fs::path folder = base.value() / kAppIdentifier;
+  return base.value() / kAppIdentifier;
+}
+
+Result<fs::path> data_folder() {
+  Result<fs::path> location = data_folder_location();
+  if (!location.ok()) return location;
+  fs::path folder = std::move(location).value();
   struct stat info {};
   if (::stat(folder.c_str(), &info) != 0) {
     std::error_code ec;

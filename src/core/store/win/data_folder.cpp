@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // The roaming application-data folder (FOLDERID_RoamingAppData) joined with
 // the identifier by "\".
-Result<fs::path> data_folder() {
+Result<fs::path> data_folder_location() {
   wchar_t* roaming = nullptr;
   HRESULT hr = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming);
   if (FAILED(hr) || roaming == nullptr || roaming[0] == L'\0') {
@@ -22,6 +22,13 @@ Result<fs::path> data_folder() {
   }
   fs::path folder = fs::path(roaming) / kAppIdentifier;
   ::CoTaskMemFree(roaming);
+  return folder;
+}
+
+Result<fs::path> data_folder() {
+  Result<fs::path> location = data_folder_location();
+  if (!location.ok()) return location;
+  fs::path folder = std::move(location).value();
   if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {
     std::error_code ec;
     fs::create_directories(folder, ec);

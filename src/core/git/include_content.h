@@ -1,0 +1,32 @@
+#pragma once
+// What a profile's include file holds, and its replacement. Repositories
+// under a bound folder read the file at any moment, so it is never deleted
+// or written in place: git writes a fresh temporary file beside it, which
+// is then renamed over it.
+//
+// Thread-safety: callers serialise replacements of one file (the folder-rule
+// sync holds its lock). Blocks while git runs.
+
+#include <filesystem>
+#include <string_view>
+#include <vector>
+
+#include "core/base/result.h"
+#include "core/git/config_entries.h"
+#include "core/model/profile.h"
+
+namespace ostrel {
+
+// The identity, then the activation entries with a value, in order. Of the
+// unset ones only core.sshCommand stays, as plain "ssh", so that a globally
+// active key does not leak in. Fails with the SSH key's text.
+Result<std::vector<ConfigEntry>> include_entries(const Profile& profile);
+
+// Makes `file` hold exactly `entries`, in order. One reading run tells
+// whether it does already; then nothing is written. On failure the file is
+// as it was and the text is "Failed to run git: ..." or
+// "Could not write <key or file name> for \"<profile_name>\"".
+Status replace_include_file(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries,
+                            std::string_view profile_name);
+
+}  // namespace ostrel
