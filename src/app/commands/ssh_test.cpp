@@ -66,8 +66,8 @@ SshTestResult judge_ssh_output(std::string_view combined) {
 
 Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::string& host) {
   RunResult r = run_process("ssh", ssh_test_arguments(key_path, host), RunMode::kRead);
-  if (!r.started()) return failure("Could not run ssh: " + r.start_error);
-  return judge_ssh_output(to_valid_utf8(r.out) + "\n" + to_valid_utf8(r.err));
+  if (!r) return failure("Could not run ssh: " + r.error());
+  return judge_ssh_output(to_valid_utf8(r.value().out) + "\n" + to_valid_utf8(r.value().err));
 }
 
 }  // namespace ostrel
