@@ -1,38 +1,20 @@
 // Records that cross the invoke bridge, spelled as the native side spells them.
 
+import type { GitValues } from './gitFields';
+
 export type ThemeMode = 'light' | 'dark' | 'system';
 
-export interface Profile {
+/** A stored profile; its Git values are those of `GIT_FIELDS`, all but the identity optional. */
+export interface Profile extends Partial<GitValues> {
   id: string;
   name: string;
   email: string;
   description?: string;
-  editor?: string;
-  pullRebase?: boolean;
-  autocrlf?: string;
-  defaultBranch?: string;
-  pushDefault?: string;
-  colorUi?: string;
-  sshKey?: string;
-  signingMode?: string;
-  signingKey?: string;
   directories?: string[];
 }
 
 /** What an activation applies; an empty text means "not set". */
-export interface UpdateProfileInput {
-  name: string;
-  email: string;
-  editor: string;
-  pullRebase?: boolean;
-  autocrlf: string;
-  defaultBranch: string;
-  pushDefault: string;
-  colorUi: string;
-  sshKey: string;
-  signingMode: string;
-  signingKey: string;
-}
+export type UpdateProfileInput = GitValues;
 
 export interface UpdateProfileAnswer {
   success: boolean;
@@ -45,18 +27,9 @@ export interface UpdateProfileAnswer {
  * the page's own records (fallback, the local record after an activation)
  * may lack some, hence the optional members.
  */
-export interface ActiveProfileAnswer {
+export interface ActiveProfileAnswer extends Partial<GitValues> {
   name: string;
   email: string;
-  editor?: string;
-  pullRebase?: boolean;
-  autocrlf?: string;
-  defaultBranch?: string;
-  pushDefault?: string;
-  colorUi?: string;
-  sshKey?: string;
-  signingMode?: string;
-  signingKey?: string;
   matchedProfileId?: string | null;
   processingInProgress?: boolean;
   error?: boolean;

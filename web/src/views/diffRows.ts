@@ -1,17 +1,7 @@
+import { GIT_FIELDS, type GitFieldKey } from '../bridge/gitFields';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 
-type DiffKey =
-  | 'name'
-  | 'email'
-  | 'editor'
-  | 'pullRebase'
-  | 'autocrlf'
-  | 'defaultBranch'
-  | 'pushDefault'
-  | 'colorUi'
-  | 'sshKey'
-  | 'signingMode'
-  | 'signingKey';
+type DiffKey = GitFieldKey;
 
 export interface DiffField {
   key: DiffKey;
@@ -29,22 +19,7 @@ export interface DiffRow {
 
 export const UNCHANGED_TEXT = 'unchanged';
 
-// An empty editor, push default or SSH key removes the setting, so those rows
-// show the dash; the signing rows both hang on the mode, since without one
-// neither is written.
-export const DIFF_FIELDS: readonly DiffField[] = [
-  { key: 'name', label: 'Name' },
-  { key: 'email', label: 'Email' },
-  { key: 'editor', label: 'Editor' },
-  { key: 'pullRebase', label: 'Pull rebase', keepsCurrent: 'pullRebase' },
-  { key: 'autocrlf', label: 'Line endings', keepsCurrent: 'autocrlf' },
-  { key: 'defaultBranch', label: 'Default branch', keepsCurrent: 'defaultBranch' },
-  { key: 'pushDefault', label: 'Push default' },
-  { key: 'colorUi', label: 'Color UI', keepsCurrent: 'colorUi' },
-  { key: 'sshKey', label: 'SSH key' },
-  { key: 'signingMode', label: 'Commit signing', keepsCurrent: 'signingMode' },
-  { key: 'signingKey', label: 'Signing key', keepsCurrent: 'signingMode' },
-];
+export const DIFF_FIELDS: readonly DiffField[] = GIT_FIELDS;
 
 export function isEmptyValue(value: unknown): boolean {
   return value === null || value === undefined || value === '';

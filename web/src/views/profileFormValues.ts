@@ -1,19 +1,11 @@
+import { gitTextsOf, type GitTexts } from '../bridge/gitFields';
 import type { Profile } from '../bridge/types';
 import { trimText } from './text';
 
-export interface ProfileFormValues {
-  name: string;
-  email: string;
+/** Every Git text as typed, plus what only the form holds. */
+export interface ProfileFormValues extends GitTexts {
   description: string;
-  editor: string;
   pullMode: '' | 'merge' | 'rebase' | string;
-  autocrlf: string;
-  defaultBranch: string;
-  pushDefault: string;
-  colorUi: string;
-  sshKey: string;
-  signingMode: string;
-  signingKey: string;
   directories: string[];
 }
 
@@ -23,18 +15,9 @@ export type ProfileDraft = Omit<Profile, 'id'>;
 export type TextField = Exclude<keyof ProfileFormValues, 'directories'>;
 
 export const EMPTY_FORM_VALUES: Readonly<ProfileFormValues> = Object.freeze({
-  name: '',
-  email: '',
+  ...gitTextsOf({}),
   description: '',
-  editor: '',
   pullMode: '',
-  autocrlf: '',
-  defaultBranch: '',
-  pushDefault: '',
-  colorUi: '',
-  sshKey: '',
-  signingMode: '',
-  signingKey: '',
   directories: [] as string[],
 });
 
@@ -57,18 +40,9 @@ export function pullModeFromRebase(pullRebase: boolean | undefined): ProfileForm
 export function profileToFormValues(profile: Profile | null | undefined): ProfileFormValues {
   if (!profile) return { ...EMPTY_FORM_VALUES, directories: [] };
   return {
-    name: profile.name ?? '',
-    email: profile.email ?? '',
+    ...gitTextsOf(profile),
     description: profile.description ?? '',
-    editor: profile.editor ?? '',
     pullMode: pullModeFromRebase(profile.pullRebase),
-    autocrlf: profile.autocrlf ?? '',
-    defaultBranch: profile.defaultBranch ?? '',
-    pushDefault: profile.pushDefault ?? '',
-    colorUi: profile.colorUi ?? '',
-    sshKey: profile.sshKey ?? '',
-    signingMode: profile.signingMode ?? '',
-    signingKey: profile.signingKey ?? '',
     directories: [...(profile.directories ?? [])],
   };
 }
@@ -79,17 +53,13 @@ export function usesSigningKey(signingMode: string): boolean {
 
 /** Texts go as typed; only the signing key is trimmed, and dropped without a mode that uses it. */
 export function formValuesToProfile(values: ProfileFormValues): ProfileDraft {
+  // The description right after the identity, where stored profiles have it.
+  const { name, email, ...texts } = gitTextsOf(values);
   const draft: ProfileDraft = {
-    name: values.name,
-    email: values.email,
+    name,
+    email,
     description: values.description,
-    editor: values.editor,
-    autocrlf: values.autocrlf,
-    defaultBranch: values.defaultBranch,
-    pushDefault: values.pushDefault,
-    colorUi: values.colorUi,
-    sshKey: values.sshKey,
-    signingMode: values.signingMode,
+    ...texts,
     signingKey: usesSigningKey(values.signingMode) ? trimText(values.signingKey) : '',
   };
   if (values.pullMode === 'rebase') draft.pullRebase = true;

@@ -26,6 +26,8 @@ describe('formValuesToProfile', () => {
     });
     expect(Object.keys(draft)).not.toContain('pullRebase');
     expect(Object.keys(draft)).not.toContain('directories');
+    // The order a stored profile is written in.
+    expect(Object.keys(draft).slice(0, 4)).toEqual(['name', 'email', 'description', 'editor']);
   });
 
   it.each([
