@@ -60,8 +60,8 @@ void BM_ServeLargestFile(benchmark::State& state) {
   const std::string policy = content_security_policy();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    ServeResult r = serve_asset(assets, largest->key, policy);
-    bytes = r.response.body.size();
+    Result<AssetResponse> r = serve_asset(assets, largest->key, policy);
+    bytes = r.ok() ? r.value().body.size() : 0;
     benchmark::DoNotOptimize(r);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));

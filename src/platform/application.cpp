@@ -104,7 +104,7 @@ class ShellApplication final : public StartupShell {
     if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
     bridge_->enable_updates(
-        update_config(config_.updater, config_.version, platform_.executable_path().path, automation_),
+        update_config(config_.updater, config_.version, platform_.executable_path().value(), automation_),
         automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     const MainWindowSettings& main = config_.windows.front();

@@ -17,7 +17,7 @@ class ShortcutService {
 
   void unregister_all();
   // `accelerator` as the settings hold it ("Ctrl+Alt+Shift+G").
-  PlatformError register_accelerator(const std::string& accelerator);
+  Status register_accelerator(const std::string& accelerator);
 
  private:
   KeyGrab grab_;

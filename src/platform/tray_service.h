@@ -17,7 +17,7 @@ class TrayService {
 
   // Rebuilds the menu and tooltip from the stored files and the live identity,
   // or hides the icon when the tray is off.
-  PlatformError refresh();
+  Status refresh();
 
   // Main thread only; see IndicatorTray.
   bool shown() const { return indicator_.shown(); }

@@ -16,35 +16,27 @@ bool is_html(std::string_view key) {
   return key.size() >= kExt.size() && key.substr(key.size() - kExt.size()) == kExt;
 }
 
-ServeResult failure(std::string message) {
-  ServeResult r;
-  r.error = std::move(message);
-  return r;
-}
-
 }  // namespace
 
-ServeResult serve_asset(const EmbeddedAssets& assets, std::string_view request_path,
-                        std::string_view base_policy) {
+Result<AssetResponse> serve_asset(const EmbeddedAssets& assets, std::string_view request_path,
+                                  std::string_view base_policy) {
   const std::string key = resolve_asset_key(assets, request_path);
   if (key.empty()) return failure("Asset not found: " + std::string(request_path));
   std::optional<std::string> bytes = asset_bytes(assets, key);
   if (!bytes) return failure("Asset could not be decompressed: " + key);
 
-  ServeResult r;
-  r.response.key = key;
-  r.response.mime_type = std::string(mime_type_for(key));
+  AssetResponse r;
+  r.key = key;
+  r.mime_type = std::string(mime_type_for(key));
   if (!is_html(key)) {
-    r.response.body = std::move(*bytes);
-    r.ok = true;
+    r.body = std::move(*bytes);
     return r;
   }
   std::optional<NoncedPage> page = replace_nonce_placeholders(*bytes);
   if (!page) return failure("No randomness available for the page nonce");
-  r.response.body = std::move(page->text);
-  r.response.content_security_policy = extend_content_policy(
+  r.body = std::move(page->text);
+  r.content_security_policy = extend_content_policy(
       base_policy, page->script_nonces, page->style_nonces, csp_hashes_for(assets, key));
-  r.ok = true;
   return r;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "core/assets/embedded_assets.h"
+#include "core/base/result.h"
 
 namespace ostrel {
 
@@ -16,15 +17,9 @@ struct AssetResponse {
   std::string content_security_policy;  // for HTML pages only; empty otherwise
 };
 
-struct ServeResult {
-  bool ok = false;
-  AssetResponse response;
-  std::string error;  // set when !ok
-};
-
 // Applies the path rules, decompresses, and for an HTML page fills in nonces
 // and extends `base_policy` by the page's nonces and hash sources.
-ServeResult serve_asset(const EmbeddedAssets& assets, std::string_view request_path,
-                        std::string_view base_policy);
+Result<AssetResponse> serve_asset(const EmbeddedAssets& assets, std::string_view request_path,
+                                  std::string_view base_policy);
 
 }  // namespace ostrel

@@ -14,7 +14,7 @@ RunResult run_git(std::initializer_list<std::string_view> args, RunMode mode) {
 
 }  // namespace
 
-std::string git_start_failure(const RunResult& run) { return "Failed to run git: " + run.start_error; }
+std::string git_start_failure(const RunResult& run) { return "Failed to run git: " + run.error(); }
 
 RunResult git_list_global() { return run_git({"config", "--global", "--list", "--null"}, RunMode::kRead); }
 
@@ -61,8 +61,8 @@ RunResult git_merge_folder_rule_copies(std::string_view key, std::string_view va
 
 Status git_config_unset_global(std::string_view key) {
   RunResult run = git_unset_global(key);
-  if (!run.started()) return failure(git_start_failure(run));
-  if (run.exit_code == 0 || run.exit_code == 5) return {};
+  if (!run) return failure(git_start_failure(run));
+  if (run.value().exit_code == 0 || run.value().exit_code == 5) return {};
   return failure("git config --unset " + std::string(key) + " failed");
 }
 

@@ -39,19 +39,19 @@ void KeyGrab::on_key(const char*, void* self) {
   if (grab->on_pressed_) grab->on_pressed_(keybinder_get_current_event_time());
 }
 
-PlatformError KeyGrab::grab(const std::string& accelerator) {
+Status KeyGrab::grab(const std::string& accelerator) {
   auto parsed = parse_accelerator(accelerator);
-  if (!parsed) return parsed.error();
+  if (!parsed) return failure(parsed.error());
   auto text = gtk_accelerator_text(parsed.value());
-  if (!text) return "The key " + parsed.value().code + " has no X11 key symbol";
-  if (!display_is_x11()) return "Global shortcuts need an X11 session; this display does not offer key grabs";
+  if (!text) return failure("The key " + parsed.value().code + " has no X11 key symbol");
+  if (!display_is_x11()) return failure("Global shortcuts need an X11 session; this display does not offer key grabs");
   if (!repeats_) repeats_ = std::make_unique<KeyRepeatWatch>();
   init_keybinder_once();
   if (!keybinder_bind(text->c_str(), &KeyGrab::on_key, this)) {
-    return "The key combination " + accelerator + " is held by another program or cannot be grabbed";
+    return failure("The key combination " + accelerator + " is held by another program or cannot be grabbed");
   }
   grabbed_.push_back(*text);
-  return std::nullopt;
+  return {};
 }
 
 void KeyGrab::release_all() {

@@ -24,7 +24,7 @@ class KeyGrab {
 
   // Parses `accelerator` ("Ctrl+Alt+Shift+G") and grabs it. Fails when the
   // display is not X11 or another client already holds the combination.
-  PlatformError grab(const std::string& accelerator);
+  Status grab(const std::string& accelerator);
   // Releases every grab this service holds.
   void release_all();
 

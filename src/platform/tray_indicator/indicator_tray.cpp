@@ -60,13 +60,13 @@ GtkWidget* menu_item(const TrayMenuItem& item) {
 
 }  // namespace
 
-PlatformError tray_host_missing() {
+Status tray_host_missing() {
   GError* error = nullptr;
   GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
   if (!bus) {
     std::string text = "No system tray: no session bus (" + std::string(error ? error->message : "unknown") + ")";
     g_clear_error(&error);
-    return text;
+    return failure(std::move(text));
   }
   GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                 "org.freedesktop.DBus", "NameHasOwner",
@@ -76,13 +76,13 @@ PlatformError tray_host_missing() {
   if (!reply) {
     std::string text = "No system tray: " + std::string(error ? error->message : "unknown");
     g_clear_error(&error);
-    return text;
+    return failure(std::move(text));
   }
   gboolean owned = FALSE;
   g_variant_get(reply, "(b)", &owned);
   g_variant_unref(reply);
-  if (!owned) return "No system tray: no StatusNotifierWatcher on the session bus";
-  return std::nullopt;
+  if (!owned) return failure("No system tray: no StatusNotifierWatcher on the session bus");
+  return {};
 }
 
 IndicatorTray::IndicatorTray(AppHandle app, std::function<void()> quit) : app_(app), quit_(std::move(quit)) {}
@@ -99,33 +99,33 @@ IndicatorTray::~IndicatorTray() {
   if (!icon_folder_.empty()) std::filesystem::remove_all(icon_folder_, ignored);
 }
 
-PlatformError IndicatorTray::hide() {
-  return on_main([this]() -> PlatformError {
+Status IndicatorTray::hide() {
+  return on_main([this]() -> Status {
     if (indicator_) app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_PASSIVE);
-    return std::nullopt;
+    return {};
   });
 }
 
-PlatformError IndicatorTray::show(const TrayMenu& menu) {
+Status IndicatorTray::show(const TrayMenu& menu) {
   return on_main([this, &menu] { return show_on_main(menu); });
 }
 
-PlatformError IndicatorTray::create_indicator() {
+Status IndicatorTray::create_indicator() {
   auto folder = write_tray_icon(default_window_icon());
-  if (!folder) return folder.error();
+  if (!folder) return failure(folder.error());
   icon_folder_ = folder.value();
   indicator_ = app_indicator_new_with_path(kTrayIconId, kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                            folder.value().c_str());
-  if (!indicator_) return "The tray service could not create the icon";
+  if (!indicator_) return failure("The tray service could not create the icon");
   // Cleared should the indicator go before us (the toolkit's shutdown).
   g_object_add_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
   g_signal_connect(indicator_, "connection-changed", G_CALLBACK(on_connection_changed), this);
-  return std::nullopt;
+  return {};
 }
 
-PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
+Status IndicatorTray::show_on_main(const TrayMenu& menu) {
   if (!indicator_) {
-    if (auto failed = create_indicator()) return failed;
+    if (Status created = create_indicator(); !created) return created;
   }
   GtkWidget* gtk_menu = gtk_menu_new();
   for (const TrayMenuItem& item : menu.items) {
@@ -144,9 +144,9 @@ PlatformError IndicatorTray::show_on_main(const TrayMenu& menu) {
   watch_menu_events(true);
   app_indicator_set_title(indicator_, menu.tooltip.c_str());
   app_indicator_set_status(indicator_, APP_INDICATOR_STATUS_ACTIVE);
-  if (auto missing = tray_host_missing()) return missing;
-  if (connected_ == false) return "No system tray: the tray host did not take the icon";
-  return std::nullopt;
+  if (Status present = tray_host_missing(); !present) return present;
+  if (connected_ == false) return failure("No system tray: the tray host did not take the icon");
+  return {};
 }
 
 void IndicatorTray::on_item_activate(void* item, void* self) {

@@ -30,8 +30,8 @@ class IndicatorTray final : public TrayHost {
   IndicatorTray(const IndicatorTray&) = delete;
   IndicatorTray& operator=(const IndicatorTray&) = delete;
 
-  PlatformError hide() override;
-  PlatformError show(const TrayMenu& menu) override;
+  Status hide() override;
+  Status show(const TrayMenu& menu) override;
 
   // Main thread only. The icon counts as shown only while a tray host holds
   // it (the indicator's connection) and it is not hidden.
@@ -42,8 +42,8 @@ class IndicatorTray final : public TrayHost {
   void when_host_known(std::function<void(bool shown)> then);
 
  private:
-  PlatformError show_on_main(const TrayMenu& menu);
-  PlatformError create_indicator();
+  Status show_on_main(const TrayMenu& menu);
+  Status create_indicator();
   static void on_item_activate(void* item, void* self);
   void watch_menu_events(bool watch);
   static int on_menu_event(DbusmenuMenuitem*, const char* name, void* value, unsigned time, void* self);
@@ -59,6 +59,6 @@ class IndicatorTray final : public TrayHost {
 };
 
 // nullopt when a StatusNotifier host is on the session bus, else why not.
-PlatformError tray_host_missing();
+Status tray_host_missing();
 
 }  // namespace ostrel

@@ -52,13 +52,13 @@ void RecordingPlatform::emit_event(const std::string& name, const nlohmann::json
   record("event:" + name + ":" + payload.dump());
 }
 
-PlatformError RecordingPlatform::post_to_main_thread(std::function<void()> task) {
+Status RecordingPlatform::post_to_main_thread(std::function<void()> task) {
   std::lock_guard<std::mutex> lock(mu);
-  if (refuse_main_thread) return refuse_main_thread;
-  if (drop_main_thread_tasks) return std::nullopt;  // task destroyed unrun
+  if (!refuse_main_thread.ok()) return refuse_main_thread;
+  if (drop_main_thread_tasks) return {};  // task destroyed unrun
   main_queue_.push_back(std::move(task));
   cv_.notify_all();
-  return std::nullopt;
+  return {};
 }
 
 DialogResult RecordingPlatform::next_dialog() {
@@ -94,7 +94,7 @@ DialogResult RecordingPlatform::pick_folder_dialog(const PickFolderOptions& opti
   return next_dialog();
 }
 
-PlatformError RecordingPlatform::refresh_tray() {
+Status RecordingPlatform::refresh_tray() {
   record("refresh_tray");
   std::lock_guard<std::mutex> lock(mu);
   return tray_error;
@@ -102,7 +102,7 @@ PlatformError RecordingPlatform::refresh_tray() {
 
 void RecordingPlatform::unregister_all_shortcuts() { record("unregister_all"); }
 
-PlatformError RecordingPlatform::register_shortcut(const std::string& accelerator) {
+Status RecordingPlatform::register_shortcut(const std::string& accelerator) {
   record("register:" + accelerator);
   std::lock_guard<std::mutex> lock(mu);
   return shortcut_error;
@@ -116,7 +116,7 @@ void RecordingPlatform::show_main_window(EventTime time) {
   record(time == kNoEventTime ? "show_main_window" : "show_main_window@" + std::to_string(time));
 }
 
-ExecutablePath RecordingPlatform::executable_path() {
+Result<std::filesystem::path> RecordingPlatform::executable_path() {
   std::lock_guard<std::mutex> lock(mu);
   return exe;
 }

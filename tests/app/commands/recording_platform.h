@@ -24,11 +24,11 @@ class RecordingPlatform : public Platform {
   // --- Script ---
   std::mutex mu;
   std::deque<std::optional<std::filesystem::path>> dialog_answers;  // nullopt = cancel
-  PlatformError tray_error;
-  PlatformError shortcut_error;
-  std::optional<std::string> refuse_main_thread;  // refusal text
+  Status tray_error;
+  Status shortcut_error;
+  Status refuse_main_thread;  // a failure: the refusal
   bool drop_main_thread_tasks = false;
-  ExecutablePath exe{"/opt/ostrel/ostrel", ""};
+  Result<std::filesystem::path> exe{std::filesystem::path("/opt/ostrel/ostrel")};
 
   // --- Record ---
   std::vector<std::string> log;  // "event:<name>:<payload>", "refresh_tray", "register:<acc>", ...
@@ -41,19 +41,19 @@ class RecordingPlatform : public Platform {
   bool restarted();
 
   void emit_event(const std::string& name, const nlohmann::json& payload) override;
-  PlatformError post_to_main_thread(std::function<void()> task) override;
+  Status post_to_main_thread(std::function<void()> task) override;
   DialogResult open_file_dialog(const OpenFileOptions& options) override;
   DialogResult save_file_dialog(const SaveFileOptions& options) override;
   DialogResult pick_folder_dialog(const PickFolderOptions& options) override;
-  PlatformError refresh_tray() override;
+  Status refresh_tray() override;
   void unregister_all_shortcuts() override;
-  PlatformError register_shortcut(const std::string& accelerator) override;
+  Status register_shortcut(const std::string& accelerator) override;
   void disable_autostart_service() override;
   void restart_app() override;
   void restart_process() override;
   std::optional<bool> main_window_visible() override;
   void show_main_window(EventTime time) override;
-  ExecutablePath executable_path() override;
+  Result<std::filesystem::path> executable_path() override;
 
  private:
   DialogResult next_dialog();

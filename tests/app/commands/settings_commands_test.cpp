@@ -60,16 +60,16 @@ TEST_F(SettingsTest, SaveStoresAppliesAndEchoes) {
 TEST_F(SettingsTest, WarningsAreJoinedInStepOrder) {
   struct Case {
     std::string shortcut;
-    PlatformError tray, shortcut_error;
+    Status tray, shortcut_error;
     json warning;
     std::vector<std::string> log;
   };
   const std::vector<Case> cases = {
-      {"   ", std::nullopt, std::nullopt, nullptr, {"disable_autostart_service", "refresh_tray", "unregister_all"}},
-      {"Ctrl+Alt+Shift+G", "tray host gone", "grabbed by another client",
+      {"   ", {}, {}, nullptr, {"disable_autostart_service", "refresh_tray", "unregister_all"}},
+      {"Ctrl+Alt+Shift+G", failure("tray host gone"), failure("grabbed by another client"),
        "Menu bar: tray host gone \xC2\xB7 Shortcut: Failed to register shortcut: grabbed by another client",
        {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
-      {"Ctrl+Alt+Shift+G", std::nullopt, "grabbed", "Shortcut: Failed to register shortcut: grabbed",
+      {"Ctrl+Alt+Shift+G", {}, failure("grabbed"), "Shortcut: Failed to register shortcut: grabbed",
        {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
   };
   for (const auto& c : cases) {
@@ -107,7 +107,7 @@ TEST_F(SettingsTest, RefusalsApplyNothing) {
 TEST_F(SettingsTest, MainThreadRefusedOrDropped) {
   {
     std::lock_guard<std::mutex> lock(platform.mu);
-    platform.refuse_main_thread = "event loop closed";
+    platform.refuse_main_thread = failure("event loop closed");
   }
   json given = settings_with({{"theme", "light"}});
   EXPECT_EQ(refusal_of(call(app, "save_settings", {{"settings", given}})), "Could not apply settings: event loop closed");
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, MainThreadRefusedOrDropped) {
 
   {
     std::lock_guard<std::mutex> lock(platform.mu);
-    platform.refuse_main_thread.reset();
+    platform.refuse_main_thread = {};
     platform.drop_main_thread_tasks = true;
   }
   EXPECT_EQ(answer_of(call(app, "save_settings", {{"settings", given}})), (json{{"settings", given}, {"warning", nullptr}}));
@@ -128,7 +128,7 @@ TEST_F(SettingsTest, AutostartEntries) {
   for (const char* name : {"ostrel-new", "Ostrel", "com.tandrevik.ostrel", "other-app"}) write_file(dir / (std::string(name) + ".desktop"), "x");
   {
     std::lock_guard<std::mutex> lock(platform.mu);
-    platform.exe = {"/home/u/my apps/o$t\"r%l\\x`y`", ""};
+    platform.exe = std::filesystem::path("/home/u/my apps/o$t\"r%l\\x`y`");
   }
   EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}).resolved);
   EXPECT_FALSE(fs::exists(autostart("ostrel-new")));
@@ -150,7 +150,7 @@ TEST_F(SettingsTest, AutostartEntries) {
 TEST_F(SettingsTest, AutostartFailuresBecomeWarnings) {
   {
     std::lock_guard<std::mutex> lock(platform.mu);
-    platform.exe = {"", "no /proc"};
+    platform.exe = failure("no /proc");
   }
   json answer = answer_of(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}));
   EXPECT_EQ(answer["warning"], "Could not resolve exe path: no /proc");
@@ -159,7 +159,7 @@ TEST_F(SettingsTest, AutostartFailuresBecomeWarnings) {
   write_file(home.config_home() / "autostart", "a file where the folder belongs");
   {
     std::lock_guard<std::mutex> lock(platform.mu);
-    platform.tray_error = "no tray";
+    platform.tray_error = failure("no tray");
   }
   answer = answer_of(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", false}})}}));
   std::string warning = answer["warning"];

@@ -12,18 +12,18 @@ TEST(TaskPool, WorkerThatDoesNotCompleteIsReported) {
   auto ok = spawn_blocking([] { return 42; });
   auto thrown = spawn_blocking([]() -> int { throw std::runtime_error("boom"); });
   auto odd = spawn_blocking([]() -> int { throw 7; });
-  EXPECT_EQ(join_worker(ok).value, 42);
-  EXPECT_EQ(join_worker(thrown).failure, "Worker failed: task panicked: boom");
+  EXPECT_EQ(join_worker(ok).value(), 42);
+  EXPECT_EQ(join_worker(thrown).error(), "Worker failed: task panicked: boom");
   auto joined = join_worker(odd);
   EXPECT_FALSE(joined.ok());
-  EXPECT_EQ(joined.failure, "Worker failed: task panicked");
+  EXPECT_EQ(joined.error(), "Worker failed: task panicked");
 
   std::future<int> never;
   {
     std::promise<int> dropped;
     never = dropped.get_future();
   }
-  EXPECT_TRUE(join_worker(never).failure.starts_with("Worker failed: task was cancelled"));
+  EXPECT_TRUE(join_worker(never).error().starts_with("Worker failed: task was cancelled"));
 }
 
 TEST(TaskPool, GrowsSoWaitingTasksNeverStarve) {

@@ -71,25 +71,25 @@ class QuietPlatform final : public Platform {
   std::vector<std::string> shortcuts;
 
   void emit_event(const std::string&, const nlohmann::json&) override {}
-  PlatformError post_to_main_thread(std::function<void()> task) override {
+  Status post_to_main_thread(std::function<void()> task) override {
     task();
-    return std::nullopt;
+    return {};
   }
   DialogResult open_file_dialog(const OpenFileOptions&) override { return cancelled(); }
   DialogResult save_file_dialog(const SaveFileOptions&) override { return cancelled(); }
   DialogResult pick_folder_dialog(const PickFolderOptions&) override { return cancelled(); }
-  PlatformError refresh_tray() override { return std::nullopt; }
+  Status refresh_tray() override { return {}; }
   void unregister_all_shortcuts() override { shortcuts.clear(); }
-  PlatformError register_shortcut(const std::string& accelerator) override {
+  Status register_shortcut(const std::string& accelerator) override {
     shortcuts.push_back(accelerator);
-    return std::nullopt;
+    return {};
   }
   void disable_autostart_service() override {}
   void restart_app() override {}
   void restart_process() override { ++restarts; }
   std::optional<bool> main_window_visible() override { return visible; }
   void show_main_window(EventTime) override {}
-  ExecutablePath executable_path() override { return {"/usr/bin/ostrel", ""}; }
+  Result<std::filesystem::path> executable_path() override { return std::filesystem::path("/usr/bin/ostrel"); }
 
  private:
   static DialogResult cancelled() {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "app/commands/recording_platform.h"
@@ -89,8 +90,10 @@ TEST_F(TrayHandlerTest, ProfileChoiceThatCannotStart) {
     platform.log.clear();
     fs::remove(home.data_dir() / "profiles.json");
     if (c.stored) store(c.stored);
+    std::optional<BusyGuard> other;
     if (c.busy_before) {
-      ASSERT_TRUE(state.try_take());
+      other.emplace(state);
+      ASSERT_TRUE(other->held());
     }
     EXPECT_EQ(on_tray_menu_event(app, c.item, kNoEventTime), TrayMenuOutcome::kNothing);
     Entries got = platform.entries();
@@ -101,7 +104,7 @@ TEST_F(TrayHandlerTest, ProfileChoiceThatCannotStart) {
       EXPECT_TRUE(got[0].starts_with("event:tray-toast:\"Failed to load profiles: ")) << got[0];
     }
     EXPECT_EQ(state.is_busy(), c.busy_after);
-    state.release();
+    other.reset();
   }
   EXPECT_EQ(git_get("user.name"), "");
 }
@@ -157,8 +160,9 @@ TEST_F(TrayHandlerTest, FailedActivationShowsTheWindowFirstAndKeepsTheTray) {
       write_script(home.home() / "bin", "git", "#!/bin/sh\necho 'could not lock config file' >&2\nexit 255\n");
       broken_git.emplace("PATH", (home.home() / "bin").string() + ":/usr/bin:/bin");
     }
-    ASSERT_TRUE(state.try_take());
-    activate_profile_from_tray(c.input, c.input.name, app);
+    BusyGuard busy(state);
+    ASSERT_TRUE(busy.held());
+    activate_profile_from_tray(c.input, c.input.name, app, std::move(busy));
     Entries got = platform.entries();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], "show_main_window");

@@ -12,16 +12,16 @@ namespace {
 struct RecordingHost : TrayHost {
   std::vector<std::string> calls;
   std::optional<TrayMenu> shown;
-  PlatformError failure;
+  Status refusal;
 
-  PlatformError hide() override {
+  Status hide() override {
     calls.push_back("hide");
-    return failure;
+    return refusal;
   }
-  PlatformError show(const TrayMenu& menu) override {
+  Status show(const TrayMenu& menu) override {
     calls.push_back("show");
     shown = menu;
-    return failure;
+    return refusal;
   }
 };
 
@@ -46,11 +46,11 @@ struct TrayRefreshTest : ::testing::Test {
 TEST_F(TrayRefreshTest, TrayOffOnlyHides) {
   settings(R"({"trayEnabled": false})");
   profiles("not json");  // never read when the tray is off
-  EXPECT_EQ(refresh_tray(host), std::nullopt);
+  EXPECT_TRUE(refresh_tray(host).ok());
   EXPECT_EQ(host.calls, std::vector<std::string>{"hide"});
 
-  host.failure = "no icon service";
-  EXPECT_EQ(refresh_tray(host), PlatformError("no icon service"));
+  host.refusal = failure("no icon service");
+  EXPECT_EQ(refresh_tray(host).error(), "no icon service");
 }
 
 TEST_F(TrayRefreshTest, MenuFollowsTheLiveIdentity) {
@@ -60,13 +60,13 @@ TEST_F(TrayRefreshTest, MenuFollowsTheLiveIdentity) {
 ])");
   git_set("user.name", "Ada");
   git_set("user.email", "ada@example.org");
-  EXPECT_EQ(refresh_tray(host), std::nullopt);
+  EXPECT_TRUE(refresh_tray(host).ok());
   ASSERT_TRUE(host.shown);
   EXPECT_EQ(checked(), std::vector<std::string>{"profile:a| Ada   \xC2\xB7  ada@example.org"});
   EXPECT_EQ(host.shown->tooltip, "Ostrel: Ada <ada@example.org>");
 
   git_set("user.name", "Someone Else");
-  EXPECT_EQ(refresh_tray(host), std::nullopt);
+  EXPECT_TRUE(refresh_tray(host).ok());
   EXPECT_EQ(checked(), std::vector<std::string>{});
   EXPECT_EQ(host.shown->tooltip, "Ostrel \xE2\x80\x94 switch Git identity");
   EXPECT_EQ(host.shown->items.size(), 8u);
@@ -75,12 +75,12 @@ TEST_F(TrayRefreshTest, MenuFollowsTheLiveIdentity) {
 TEST_F(TrayRefreshTest, UnreadableProfilesGiveNoProfileItems) {
   profiles("[{\"id\": ");
   settings("{ broken");  // settings fall back to the defaults: tray on
-  EXPECT_EQ(refresh_tray(host), std::nullopt);
+  EXPECT_TRUE(refresh_tray(host).ok());
   ASSERT_TRUE(host.shown);
   EXPECT_EQ(host.shown->items.size(), 5u);
 
-  host.failure = "menu refused";
-  EXPECT_EQ(refresh_tray(host), PlatformError("menu refused"));
+  host.refusal = failure("menu refused");
+  EXPECT_EQ(refresh_tray(host).error(), "menu refused");
 }
 
 }  // namespace

@@ -24,11 +24,11 @@ std::string nonce_in(const std::string& body) {
 }
 
 TEST(ServeAssetTest, IndexPageGetsNonceAndHashSourcesInItsPolicy) {
-  const ServeResult r = serve_asset(fixture_assets(), "/", kBase);
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.response.key, "/index.html");
-  EXPECT_EQ(r.response.mime_type, "text/html");
-  const std::string nonce = nonce_in(r.response.body);
+  const Result<AssetResponse> r = serve_asset(fixture_assets(), "/", kBase);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().key, "/index.html");
+  EXPECT_EQ(r.value().mime_type, "text/html");
+  const std::string nonce = nonce_in(r.value().body);
   ASSERT_FALSE(nonce.empty());
 
   const auto hashes = csp_hashes_for(fixture_assets(), "/index.html");
@@ -38,16 +38,16 @@ TEST(ServeAssetTest, IndexPageGetsNonceAndHashSourcesInItsPolicy) {
       " " + std::string(hashes[2].source) + " " + std::string(hashes[3].source) +
       "; style-src 'self' 'unsafe-inline' 'nonce-" + nonce +
       "'; font-src 'self' data:; img-src 'self' data: blob:; connect-src 'self' ipc: ostrel-ipc://localhost https:";
-  EXPECT_EQ(r.response.content_security_policy, want);
+  EXPECT_EQ(r.value().content_security_policy, want);
 }
 
 TEST(ServeAssetTest, NonceIsFreshDigitsAndReplacesThePlaceholder) {
   std::set<std::string> seen;
   for (int i = 0; i < 5; ++i) {
-    const ServeResult r = serve_asset(fixture_assets(), "/index.html", kBase);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.response.body.find(kStyleNoncePlaceholder), std::string::npos);
-    const std::string nonce = nonce_in(r.response.body);
+    const Result<AssetResponse> r = serve_asset(fixture_assets(), "/index.html", kBase);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().body.find(kStyleNoncePlaceholder), std::string::npos);
+    const std::string nonce = nonce_in(r.value().body);
     ASSERT_FALSE(nonce.empty());
     EXPECT_TRUE(std::all_of(nonce.begin(), nonce.end(), [](char c) { return c >= '0' && c <= '9'; })) << nonce;
     seen.insert(nonce);
@@ -55,8 +55,8 @@ TEST(ServeAssetTest, NonceIsFreshDigitsAndReplacesThePlaceholder) {
   EXPECT_EQ(seen.size(), 5u);
 
   // Apart from the nonce the page is served as built.
-  const ServeResult r = serve_asset(fixture_assets(), "/index.html", kBase);
-  std::string restored = r.response.body;
+  const Result<AssetResponse> r = serve_asset(fixture_assets(), "/index.html", kBase);
+  std::string restored = r.value().body;
   const std::string nonce = nonce_in(restored);
   restored.replace(restored.find(nonce), nonce.size(), kStyleNoncePlaceholder);
   EXPECT_EQ(restored, testing::read_file(std::filesystem::path(FIXTURE_DIR) / "index.html"));
@@ -87,24 +87,24 @@ TEST(ServeAssetTest, OtherFilesAreServedAsTheyAreWithoutPolicy) {
       {"/empty.txt", "/empty.txt", "text/plain"},
   };
   for (const Case& c : cases) {
-    const ServeResult r = serve_asset(fixture_assets(), c.path, kBase);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(r.response.key, c.key);
-    EXPECT_EQ(r.response.mime_type, c.mime);
-    EXPECT_EQ(r.response.body, testing::read_file(std::filesystem::path(FIXTURE_DIR) / c.key.substr(1)));
-    EXPECT_EQ(r.response.content_security_policy, "") << c.path;
+    const Result<AssetResponse> r = serve_asset(fixture_assets(), c.path, kBase);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().key, c.key);
+    EXPECT_EQ(r.value().mime_type, c.mime);
+    EXPECT_EQ(r.value().body, testing::read_file(std::filesystem::path(FIXTURE_DIR) / c.key.substr(1)));
+    EXPECT_EQ(r.value().content_security_policy, "") << c.path;
   }
   // A page without inline scripts still gets the script files' sources.
-  const ServeResult about = serve_asset(fixture_assets(), "/about", kBase);
-  ASSERT_TRUE(about.ok);
-  EXPECT_NE(about.response.content_security_policy.find(std::string(fixture_assets().global_hashes[0].source)),
+  const Result<AssetResponse> about = serve_asset(fixture_assets(), "/about", kBase);
+  ASSERT_TRUE(about.ok());
+  EXPECT_NE(about.value().content_security_policy.find(std::string(fixture_assets().global_hashes[0].source)),
             std::string::npos);
 }
 
 TEST(ServeAssetTest, NothingToServeIsAnError) {
-  const ServeResult r = serve_asset(EmbeddedAssets{}, "/", kBase);
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(r.error, "Asset not found: /");
+  const Result<AssetResponse> r = serve_asset(EmbeddedAssets{}, "/", kBase);
+  EXPECT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "Asset not found: /");
 }
 
 TEST(ContentPolicyTest, ExtendsOnlyTheDirectivesOfTheKindsPresent) {

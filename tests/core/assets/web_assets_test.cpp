@@ -32,12 +32,12 @@ TEST(WebAssetsTest, EveryEmbeddedFileDecompressesToTheBuiltFile) {
 }
 
 TEST(WebAssetsTest, EntryPageBootsWithTheSplash) {
-  const ServeResult r = serve_asset(embedded_web_assets(), "/", "default-src 'self'");
-  ASSERT_TRUE(r.ok) << r.error;
-  EXPECT_EQ(r.response.key, "/index.html");
-  EXPECT_NE(r.response.body.find("Loading Ostrel\xE2\x80\xA6"), std::string::npos);
-  EXPECT_NE(r.response.body.find("id=\"root\""), std::string::npos);
-  EXPECT_EQ(r.response.body.find(kStyleNoncePlaceholder), std::string::npos);
+  const Result<AssetResponse> r = serve_asset(embedded_web_assets(), "/", "default-src 'self'");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().key, "/index.html");
+  EXPECT_NE(r.value().body.find("Loading Ostrel\xE2\x80\xA6"), std::string::npos);
+  EXPECT_NE(r.value().body.find("id=\"root\""), std::string::npos);
+  EXPECT_EQ(r.value().body.find(kStyleNoncePlaceholder), std::string::npos);
 }
 
 std::vector<std::string> sources_in(const std::string& policy, const std::string& directive) {
@@ -52,9 +52,9 @@ std::vector<std::string> sources_in(const std::string& policy, const std::string
 
 TEST(WebAssetsTest, EntryPagePolicyAddsScriptFilesThemeScriptAndOneStyleNonce) {
   const std::filesystem::path root = embedded_source();
-  const ServeResult r = serve_asset(embedded_web_assets(), "/index.html",
+  const Result<AssetResponse> r = serve_asset(embedded_web_assets(), "/index.html",
                                     "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'");
-  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_TRUE(r.ok()) << r.error();
 
   std::vector<std::string> want_scripts = {"'self'"};
   for (const auto& [key, bytes] : files_under(root)) {
@@ -68,14 +68,14 @@ TEST(WebAssetsTest, EntryPagePolicyAddsScriptFilesThemeScriptAndOneStyleNonce) {
     testing::write_file(tmp.path() / "theme.js", page.substr(begin, page.find("</script>", begin) - begin));
     want_scripts.push_back(sha256sum_hash_source(tmp.path() / "theme.js"));
   }
-  EXPECT_EQ(sources_in(r.response.content_security_policy, "script-src"), want_scripts);
+  EXPECT_EQ(sources_in(r.value().content_security_policy, "script-src"), want_scripts);
 
-  const auto styles = sources_in(r.response.content_security_policy, "style-src");
-  ASSERT_EQ(styles.size(), 3u) << r.response.content_security_policy;
+  const auto styles = sources_in(r.value().content_security_policy, "style-src");
+  ASSERT_EQ(styles.size(), 3u) << r.value().content_security_policy;
   EXPECT_EQ(styles[0], "'self'");
   EXPECT_EQ(styles[1], "'unsafe-inline'");
   EXPECT_TRUE(styles[2].starts_with("'nonce-")) << styles[2];
-  EXPECT_NE(r.response.body.find("nonce=\"" + styles[2].substr(7, styles[2].size() - 8) + "\""), std::string::npos);
+  EXPECT_NE(r.value().body.find("nonce=\"" + styles[2].substr(7, styles[2].size() - 8) + "\""), std::string::npos);
 }
 
 TEST(WebAssetsTest, BuiltInPageHasTheAppRootAndNoScript) {

@@ -34,8 +34,8 @@ void make_file(const std::filesystem::path& path, const std::string& content) {
 
 std::string git(const std::vector<std::string>& args, int* exit_code) {
   RunResult run = run_process(real_git_path(), args, RunMode::kRead);
-  if (exit_code) *exit_code = run.exit_code;
-  return run.out;
+  if (exit_code) *exit_code = run.ok() ? run.value().exit_code : -1;
+  return run.ok() ? run.value().out : std::string();
 }
 
 std::vector<std::string> global_config_lines() {

@@ -14,10 +14,10 @@ TEST(HttpGetHeaders, SendsEachExtraHeader) {
   HttpGetOptions options;
   options.timeout_seconds = 10;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
-  HttpGetResult got = http_get(server.url("/channel.json"), options);
-  ASSERT_EQ(got.error, "");
-  EXPECT_EQ(got.status, 200);
-  EXPECT_EQ(got.body, "{}");
+  Result<HttpReply> got = http_get(server.url("/channel.json"), options);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got.value().status, 200);
+  EXPECT_EQ(got.value().body, "{}");
   ASSERT_EQ(server.request_heads().size(), 1u);
   const std::string head = server.request_heads()[0];
   EXPECT_NE(head.find("\r\nAccept: application/json\r\n"), std::string::npos) << head;

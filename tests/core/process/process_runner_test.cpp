@@ -30,6 +30,11 @@ std::vector<std::string> split_nul(const std::string& text) {
   return parts;
 }
 
+// Why a run did not succeed, for a failed assertion.
+std::string why(const RunResult& r) {
+  return r.ok() ? "exit " + std::to_string(r.value().exit_code) + ": " + r.value().err : r.error();
+}
+
 TEST(ProcessRunner, ArgumentsArriveUnchangedWithoutAShell) {
   const std::vector<std::string> args = {
       "two words", "'single'", "\"double\"", "$(touch /tmp/ostrel-pwned)", "`id`", "", "*", "a;b|c&d", "line\nfeed",
@@ -37,8 +42,8 @@ TEST(ProcessRunner, ArgumentsArriveUnchangedWithoutAShell) {
   std::vector<std::string> argv = {"%s\\0"};
   argv.insert(argv.end(), args.begin(), args.end());
   RunResult r = run_process("printf", argv, RunMode::kRead);
-  ASSERT_TRUE(r.succeeded()) << r.start_error << r.err;
-  EXPECT_EQ(split_nul(r.out), args);
+  ASSERT_TRUE(succeeded(r)) << why(r);
+  EXPECT_EQ(split_nul(r.value().out), args);
 }
 
 TEST(ProcessRunner, CapturesLargeOutputOnBothStreamsWithoutDeadlock) {
@@ -55,16 +60,16 @@ TEST(ProcessRunner, CapturesLargeOutputOnBothStreamsWithoutDeadlock) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunResult r = run_process("sh", {"-c", c.script}, RunMode::kRead);
-    ASSERT_TRUE(r.succeeded()) << r.start_error;
-    EXPECT_EQ(r.out, std::string(2000000, 'o'));
-    EXPECT_EQ(r.err, std::string(3000000, 'e'));
+    ASSERT_TRUE(succeeded(r)) << why(r);
+    EXPECT_EQ(r.value().out, std::string(2000000, 'o'));
+    EXPECT_EQ(r.value().err, std::string(3000000, 'e'));
   }
 }
 
 TEST(ProcessRunner, ReadingRunGetsEmptyStandardInput) {
   RunResult r = run_process("sh", {"-c", "readlink /proc/self/fd/0; wc -c"}, RunMode::kRead);
-  ASSERT_TRUE(r.succeeded()) << r.start_error << r.err;
-  EXPECT_EQ(r.out, "/dev/null\n0\n");
+  ASSERT_TRUE(succeeded(r)) << why(r);
+  EXPECT_EQ(r.value().out, "/dev/null\n0\n");
 }
 
 // Runs a writing run with the application's standard output sent to a file
@@ -95,12 +100,12 @@ TEST(ProcessRunner, NoDescriptorLeaksIntoTheChild) {
   // nothing else was inherited.
   const std::string expected = "0\n1\n2\n3\n";
   RunResult r = run_process("ls", {"/proc/self/fd"}, RunMode::kRead);
-  ASSERT_TRUE(r.succeeded()) << r.start_error << r.err;
-  EXPECT_EQ(r.out, expected);
+  ASSERT_TRUE(succeeded(r)) << why(r);
+  EXPECT_EQ(r.value().out, expected);
 
-  RunResult w;
+  RunResult w = failure("not run");
   EXPECT_EQ(stdout_of_writing_run("ls", {"/proc/self/fd"}, &w), expected);
-  EXPECT_TRUE(w.succeeded()) << w.start_error;
+  EXPECT_TRUE(succeeded(w)) << why(w);
 
   ::close(plain);
   ::close(pipe_fds[0]);
@@ -108,12 +113,12 @@ TEST(ProcessRunner, NoDescriptorLeaksIntoTheChild) {
 }
 
 TEST(ProcessRunner, WritingRunInheritsStandardStreamsAndCapturesNothing) {
-  RunResult r;
+  RunResult r = failure("not run");
   EXPECT_EQ(stdout_of_writing_run("sh", {"-c", "printf 'to the app'; exit 3"}, &r), "to the app");
-  EXPECT_TRUE(r.started());
-  EXPECT_EQ(r.exit_code, 3);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().exit_code, 3);
+  EXPECT_EQ(r.value().out, "");
+  EXPECT_EQ(r.value().err, "");
 }
 
 TEST(ProcessRunner, StartFailureCarriesTheSystemText) {
@@ -132,9 +137,9 @@ TEST(ProcessRunner, StartFailureCarriesTheSystemText) {
     for (RunMode mode : {RunMode::kRead, RunMode::kWrite}) {
       SCOPED_TRACE(c.program);
       RunResult r = run_process(c.program, {}, mode);
-      EXPECT_FALSE(r.started());
-      EXPECT_EQ(r.start_error, c.text);
-      EXPECT_FALSE(r.succeeded());
+      EXPECT_FALSE(r.ok());
+      EXPECT_EQ(r.error(), c.text);
+      EXPECT_FALSE(succeeded(r));
     }
   }
 }
@@ -147,8 +152,8 @@ TEST(ProcessRunner, ReportsExitCodesAndSignals) {
   const Case cases[] = {{"exit 0", 0}, {"exit 5", 5}, {"kill -TERM $$", 128 + 15}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
-    EXPECT_EQ(run_process("sh", {"-c", c.script}, RunMode::kRead).exit_code, c.code);
-    EXPECT_EQ(run_process("sh", {"-c", c.script}, RunMode::kWrite).exit_code, c.code);
+    EXPECT_EQ(run_process("sh", {"-c", c.script}, RunMode::kRead).value().exit_code, c.code);
+    EXPECT_EQ(run_process("sh", {"-c", c.script}, RunMode::kWrite).value().exit_code, c.code);
   }
 }
 
@@ -157,8 +162,8 @@ TEST(ProcessRunner, FindsTheProgramOnPath) {
   testing::write_script(bin.path(), "ostrel-probe", "#!/bin/sh\nprintf 'probe:%s' \"$1\"\n");
   ScopedEnv path("PATH", bin.path().string() + ":/usr/bin:/bin");
   RunResult r = run_process("ostrel-probe", {"x y"}, RunMode::kRead);
-  ASSERT_TRUE(r.succeeded()) << r.start_error;
-  EXPECT_EQ(r.out, "probe:x y");
+  ASSERT_TRUE(succeeded(r)) << why(r);
+  EXPECT_EQ(r.value().out, "probe:x y");
 }
 
 TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
@@ -173,7 +178,7 @@ TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
       for (int i = 0; i < kRuns; ++i) {
         std::string word = "t" + std::to_string(t) + "-" + std::to_string(i);
         RunResult r = run_process("sh", {"-c", "printf %s \"$1\"; printf %s \"$1\" >&2", "sh", word}, RunMode::kRead);
-        if (r.out != word || r.err != word || r.exit_code != 0) failures[t] += word + " ";
+        if (!r.ok() || r.value().out != word || r.value().err != word || r.value().exit_code != 0) failures[t] += word + " ";
       }
     });
   }

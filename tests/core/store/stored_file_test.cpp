@@ -10,7 +10,14 @@ namespace ostrel {
 namespace {
 
 namespace fs = std::filesystem;
-using Status = StoredFileRead::Status;
+enum class Outcome { kRead, kNotFound, kTooLarge, kFailed };
+
+Outcome outcome_of(const Result<std::string>& read) {
+  if (read.ok()) return Outcome::kRead;
+  if (read.is_not_found()) return Outcome::kNotFound;
+  if (read.is_too_large()) return Outcome::kTooLarge;
+  return Outcome::kFailed;
+}
 
 TEST(StoredFile, KindsOfFileAndTheLimit) {
   testing::TempDir dir;
@@ -24,26 +31,26 @@ TEST(StoredFile, KindsOfFileAndTheLimit) {
   fs::create_symlink(d / "absent", d / "broken");
   struct Case {
     fs::path path;
-    Status status;
+    Outcome outcome;
     std::string content_or_error;
   };
   const Case cases[] = {
-      {d / "exact", Status::kOk, std::string(16, 'x')},
-      {d / "link", Status::kOk, std::string(16, 'x')},
-      {d / "over", Status::kTooLarge, ""},
-      {d / "absent", Status::kMissing, ""},
-      {d / "broken", Status::kError, "No such file or directory"},  // the link is there
-      {d / "bad-utf8", Status::kError, "stream did not contain valid UTF-8"},
-      {d / "fifo", Status::kError, "not a regular file"},  // must not wait for a writer
-      {d / "folder", Status::kError, "not a regular file"},
-      {"/dev/zero", Status::kError, "not a regular file"},  // must not read forever
+      {d / "exact", Outcome::kRead, std::string(16, 'x')},
+      {d / "link", Outcome::kRead, std::string(16, 'x')},
+      {d / "over", Outcome::kTooLarge, ""},
+      {d / "absent", Outcome::kNotFound, ""},
+      {d / "broken", Outcome::kFailed, "No such file or directory"},  // the link is there
+      {d / "bad-utf8", Outcome::kFailed, "stream did not contain valid UTF-8"},
+      {d / "fifo", Outcome::kFailed, "not a regular file"},  // must not wait for a writer
+      {d / "folder", Outcome::kFailed, "not a regular file"},
+      {"/dev/zero", Outcome::kFailed, "not a regular file"},  // must not read forever
   };
   for (const Case& c : cases) {
-    StoredFileRead read = read_stored_file(c.path, 16, /*require_utf8=*/true);
-    EXPECT_EQ(read.status, c.status) << c.path;
-    EXPECT_EQ(read.status == Status::kOk ? read.content : read.error, c.content_or_error) << c.path;
+    Result<std::string> read = read_stored_file(c.path, 16, /*require_utf8=*/true);
+    EXPECT_EQ(outcome_of(read), c.outcome) << c.path;
+    EXPECT_EQ(read.ok() ? read.value() : read.error(), c.content_or_error) << c.path;
   }
-  EXPECT_EQ(read_stored_file(d / "bad-utf8", 16, /*require_utf8=*/false).content, "ok\xFF");
+  EXPECT_EQ(read_stored_file(d / "bad-utf8", 16, /*require_utf8=*/false).value(), "ok\xFF");
   EXPECT_TRUE(nothing_at(d / "absent"));
   EXPECT_TRUE(nothing_at(d / "exact" / "below-a-file"));
   EXPECT_FALSE(nothing_at(d / "broken"));

@@ -18,11 +18,11 @@ TEST(Minisign, AcceptsOwnSignatureInEveryWrapping) {
   auto b64 = [](const std::string& s) {
     return MinisignKey::b64(reinterpret_cast<const unsigned char*>(s.data()), s.size());
   };
-  EXPECT_EQ(verify_minisign(data, sig, pub), std::nullopt);
-  EXPECT_EQ(verify_minisign(data, b64(sig), b64(pub)), std::nullopt);
+  EXPECT_TRUE(verify_minisign(data, sig, pub).ok());
+  EXPECT_TRUE(verify_minisign(data, b64(sig), b64(pub)).ok());
   std::string key_line = pub.substr(pub.find('\n') + 1);
   key_line.pop_back();
-  EXPECT_EQ(verify_minisign(data, sig, key_line), std::nullopt);
+  EXPECT_TRUE(verify_minisign(data, sig, key_line).ok());
 }
 
 TEST(Minisign, RefusesWhatDoesNotHold) {
@@ -45,9 +45,9 @@ TEST(Minisign, RefusesWhatDoesNotHold) {
       {"truncated data", data.substr(0, 3), sig, key.public_key_file(), "does not match"},
   };
   for (const auto& c : cases) {
-    auto error = verify_minisign(c.data, c.sig, c.pub);
-    ASSERT_TRUE(error.has_value()) << c.name;
-    EXPECT_NE(error->find(c.expected), std::string::npos) << c.name << ": " << *error;
+    auto verified = verify_minisign(c.data, c.sig, c.pub);
+    ASSERT_FALSE(verified.ok()) << c.name;
+    EXPECT_NE(verified.error().find(c.expected), std::string::npos) << c.name << ": " << verified.error();
   }
 }
 
@@ -64,8 +64,8 @@ TEST(Minisign, VerifiesTheMinisignToolsOwnFiles) {
                &rc);
   ASSERT_EQ(rc, 0);
   std::string data = read_file(p / "artifact");
-  EXPECT_EQ(verify_minisign(data, read_file(p / "artifact.sig"), read_file(p / "key.pub")), std::nullopt);
-  EXPECT_TRUE(verify_minisign(data + "!", read_file(p / "artifact.sig"), read_file(p / "key.pub")).has_value());
+  EXPECT_TRUE(verify_minisign(data, read_file(p / "artifact.sig"), read_file(p / "key.pub")).ok());
+  EXPECT_FALSE(verify_minisign(data + "!", read_file(p / "artifact.sig"), read_file(p / "key.pub")).ok());
 }
 
 }  // namespace

@@ -60,37 +60,39 @@ TEST_F(UpdaterTest, OffersOnlyNewerVersions) {
   } cases[] = {{"1.2.0", true}, {"v1.1.2", true}, {"1.1.1", false}, {"1.0.9", false}, {"1.1.1-rc.1", false}};
   for (const auto& c : cases) {
     publish(c.version, key_.sign(artifact_));
-    CheckResult result = check_for_update(config());
-    EXPECT_EQ(result.error, "") << c.version;
-    EXPECT_EQ(result.package.has_value(), c.offered) << c.version;
-    if (result.package) {
-      EXPECT_EQ(result.package->body, "Faster switching");
+    auto result = check_for_update(config());
+    ASSERT_TRUE(result.ok()) << c.version << ": " << result.error();
+    EXPECT_EQ(result.value().has_value(), c.offered) << c.version;
+    if (result.value()) {
+      EXPECT_EQ(result.value()->body, "Faster switching");
     }
   }
 }
 
 TEST_F(UpdaterTest, CheckFailuresAreTexts) {
   UpdaterConfig c = config();
-  EXPECT_NE(check_for_update(c).error.find("HTTP status 404"), std::string::npos);
+  EXPECT_NE(check_for_update(c).error().find("HTTP status 404"), std::string::npos);
   server_.route("/ostrel/latest.json", {200, "text/html", "<html>"});
-  EXPECT_EQ(check_for_update(c).error, "The update manifest is not a JSON object");
+  EXPECT_EQ(check_for_update(c).error(), "The update manifest is not a JSON object");
   server_.route("/ostrel/latest.json", {200, "application/json", R"({"version":"2.0.0","platforms":{}})"});
-  EXPECT_EQ(check_for_update(c).error, "The update manifest has no release for linux-x86_64");
+  EXPECT_EQ(check_for_update(c).error(), "The update manifest has no release for linux-x86_64");
   for (std::string endpoint : {std::string("http://updates.example.org/ostrel/latest.json"),
                                // plain http to 127.0.0.1, "localhost:1" being credentials
                                "http://localhost:1@127.0.0.1:" + std::to_string(server_.port()) + "/ostrel/latest.json"}) {
     c.endpoint = endpoint;
-    EXPECT_EQ(check_for_update(c).error, "The update endpoint must use HTTPS") << endpoint;
+    EXPECT_EQ(check_for_update(c).error(), "The update endpoint must use HTTPS") << endpoint;
   }
 }
 
 TEST_F(UpdaterTest, GoodArtifactReplacesTheExecutableWithProgressInOrder) {
   publish("1.2.0", key_.sign(artifact_));
-  CheckResult checked = check_for_update(config());
-  ASSERT_TRUE(checked.package.has_value()) << checked.error;
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_TRUE(checked.value().has_value());
   std::vector<ProgressEvent> events;
-  auto error = download_and_install(config(), *checked.package, [&](const ProgressEvent& e) { events.push_back(e); });
-  ASSERT_EQ(error, std::nullopt) << *error;
+  Status installed =
+      download_and_install(config(), *checked.value(), [&](const ProgressEvent& e) { events.push_back(e); });
+  ASSERT_TRUE(installed.ok()) << installed.error();
   EXPECT_EQ(read_file(target_), artifact_);
   EXPECT_EQ(fs::status(target_).permissions() & fs::perms::all,
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
@@ -136,11 +138,12 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   impatient.stall_seconds = 1;
   for (auto& c : cases) {
     publish("1.2.0", c.signature, c.artifact);
-    CheckResult checked = check_for_update(impatient);
-    ASSERT_TRUE(checked.package.has_value()) << c.name;
-    auto error = download_and_install(impatient, *checked.package, nullptr);
-    ASSERT_TRUE(error.has_value()) << c.name;
-    EXPECT_EQ(error->rfind(c.expected, 0), 0u) << c.name << ": " << *error;
+    auto checked = check_for_update(impatient);
+    ASSERT_TRUE(checked.ok()) << c.name << ": " << checked.error();
+    ASSERT_TRUE(checked.value().has_value()) << c.name;
+    Status installed = download_and_install(impatient, *checked.value(), nullptr);
+    ASSERT_FALSE(installed.ok()) << c.name;
+    EXPECT_EQ(installed.error().rfind(c.expected, 0), 0u) << c.name << ": " << installed.error();
     EXPECT_EQ(read_file(target_), "old executable") << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1) << c.name;
   }
@@ -181,15 +184,17 @@ TEST_F(UpdaterTest, InstallsOnlyWhenTheSignedCommentNamesTheOfferedVersion) {
     UpdaterConfig with_tool_key = config();
     with_tool_key.public_key = read_file(keys / "key.pub");
     publish(c.offered, read_file(keys / "artifact.minisig"));
-    CheckResult checked = check_for_update(with_tool_key);
-    ASSERT_TRUE(checked.package.has_value()) << checked.error;
-    auto error = download_and_install(with_tool_key, *checked.package, nullptr);
+    auto checked = check_for_update(with_tool_key);
+    ASSERT_TRUE(checked.ok()) << checked.error();
+    ASSERT_TRUE(checked.value().has_value());
+    Status installed = download_and_install(with_tool_key, *checked.value(), nullptr);
     if (c.installs) {
-      EXPECT_EQ(error, std::nullopt) << *error;
+      EXPECT_TRUE(installed.ok()) << installed.error();
       EXPECT_EQ(read_file(target_), artifact_);
     } else {
-      ASSERT_TRUE(error.has_value());
-      EXPECT_EQ(*error, "Update refused: The update signature does not name version " + checked.package->version);
+      ASSERT_FALSE(installed.ok());
+      EXPECT_EQ(installed.error(),
+                "Update refused: The update signature does not name version " + checked.value()->version);
       EXPECT_EQ(read_file(target_), "old executable");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
@@ -200,13 +205,14 @@ TEST_F(UpdaterTest, UnknownLengthStartsWithoutOne) {
   HttpResponse unknown;
   unknown.omit_length = true;
   publish("1.2.0", key_.sign(artifact_), unknown);
-  CheckResult checked = check_for_update(config());
-  ASSERT_TRUE(checked.package.has_value());
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_TRUE(checked.value().has_value());
   std::optional<std::uint64_t> length = 1;
-  auto error = download_and_install(config(), *checked.package, [&](const ProgressEvent& e) {
+  Status installed = download_and_install(config(), *checked.value(), [&](const ProgressEvent& e) {
     if (e.kind == ProgressEvent::Kind::Started) length = e.content_length;
   });
-  EXPECT_EQ(error, std::nullopt);
+  EXPECT_TRUE(installed.ok());
   EXPECT_EQ(length, std::nullopt);
 }
 
@@ -214,9 +220,9 @@ TEST_F(UpdaterTest, UnwritableFolderFailsAndChangesNothing) {
   // A folder squatting on the temporary file's name stands in for a folder the
   // process may not write (permission bits do not stop root).
   fs::create_directories(target_.parent_path() / (".ostrel.update-" + std::to_string(getpid()) + ".tmp") / "x");
-  auto error = replace_executable(target_, "new");
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->rfind("Cannot install the update: the folder ", 0), 0u) << *error;
+  Status replaced = replace_executable(target_, "new");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.error().rfind("Cannot install the update: the folder ", 0), 0u) << replaced.error();
   EXPECT_EQ(read_file(target_), "old executable");
 }
 
