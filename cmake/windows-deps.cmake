@@ -41,9 +41,6 @@ set_target_properties(PkgConfig::ICU PROPERTIES
   INTERFACE_COMPILE_DEFINITIONS "U_DISABLE_RENAMING=1;U_SHOW_CPLUSPLUS_API=0"
   INTERFACE_LINK_LIBRARIES ${icu_import})
 
-add_library(ostrel_assets INTERFACE)
-target_include_directories(ostrel_assets INTERFACE ${PROJECT_SOURCE_DIR}/src)
-
 # Static libraries leave their references open; linking every one of them
 # whole into one program shows a function missing from the import libraries
 # (icu-system.def, WinHTTP, the shell) at build time rather than on a user's

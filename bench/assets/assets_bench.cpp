@@ -11,9 +11,9 @@
 
 #include "app/config/built_in_config.h"
 #include "app/config/content_security_policy.h"
-#include "platform/assets/asset_lookup.h"
-#include "platform/assets/serve_asset.h"
-#include "platform/assets/web_assets.h"
+#include "core/assets/asset_lookup.h"
+#include "core/assets/serve_asset.h"
+#include "core/assets/web_assets.h"
 #include "support/ratios.h"
 
 namespace ostrel {
@@ -60,8 +60,8 @@ void BM_ServeLargestFile(benchmark::State& state) {
   const std::string policy = content_security_policy();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    ServeResult r = serve_asset(assets, largest->key, policy);
-    bytes = r.response.body.size();
+    Result<AssetResponse> r = serve_asset(assets, largest->key, policy);
+    bytes = r.ok() ? r.value().body.size() : 0;
     benchmark::DoNotOptimize(r);
   }
   state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(bytes));

@@ -125,7 +125,7 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
         if (!answer.success) state.SkipWithError(answer.error.value_or("apply failed").c_str());
       },
       [&] {
-        if (!run_process("sh", {home.script.string()}, RunMode::kWrite).succeeded()) state.SkipWithError("script failed");
+        if (!succeeded(run_process("sh", {home.script.string()}, RunMode::kWrite))) state.SkipWithError("script failed");
       },
       "apply_profile_to_git / shell script of the same git command lines");
 }
@@ -138,11 +138,14 @@ void BM_ReadLiveVsListing(benchmark::State& state) {
       "read_live_git_config / bare git config --global --list --null");
 }
 
+// The captured standard output; none when the child did not start.
+std::string output_of(const RunResult& run) { return run.ok() ? run.value().out : std::string(); }
+
 // What the engine adds to a listing: parsing it and building the answer.
 void BM_LiveAnswerFromListing(benchmark::State& state) {
   BenchHome& home = bench_home();
   if (!apply_profile_to_git(home.input).success) state.SkipWithError("apply failed");
-  std::string listing = run_process("git", {"config", "--global", "--list", "--null"}, RunMode::kRead).out;
+  std::string listing = output_of(run_process("git", {"config", "--global", "--list", "--null"}, RunMode::kRead));
   for (auto _ : state) benchmark::DoNotOptimize(live_answer_from_config(parse_git_config_listing(listing)));
 }
 
@@ -186,7 +189,7 @@ int git_runs_of_activation(const fs::path& home, const UpdateProfileInput& input
   fs::path shim = bench_home().root / "shim";
   fs::create_directories(shim);
   fs::path log = shim / "runs.log";
-  std::string real = run_process("sh", {"-c", "command -v git"}, RunMode::kRead).out;
+  std::string real = output_of(run_process("sh", {"-c", "command -v git"}, RunMode::kRead));
   real.erase(real.find_last_not_of('\n') + 1);
   {
     std::ofstream script(shim / "git");

@@ -16,11 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/event_time.h"
+#include "core/base/result.h"
 
 namespace ostrel {
-
-// nullopt = success, otherwise the failure text.
-using PlatformError = std::optional<std::string>;
 
 // Dialog answer: the chosen path, or nullopt when the user cancelled.
 using DialogResult = std::future<std::optional<std::filesystem::path>>;
@@ -47,13 +45,6 @@ struct PickFolderOptions {
   std::string title;
 };
 
-// The running executable's path or the failure text.
-struct ExecutablePath {
-  std::filesystem::path path;
-  std::string error;  // empty on success
-  bool ok() const { return error.empty(); }
-};
-
 class Platform {
  public:
   virtual ~Platform() = default;
@@ -64,7 +55,7 @@ class Platform {
   // Queues `task` to run once on the main thread. Returns the refusal text when
   // the shell cannot queue it (the task is then dropped unrun). A queued task
   // that never runs is destroyed; anything it owns (a promise) is released then.
-  virtual PlatformError post_to_main_thread(std::function<void()> task) = 0;
+  virtual Status post_to_main_thread(std::function<void()> task) = 0;
 
   // Native dialogs. The future becomes ready when the user has chosen or cancelled.
   virtual DialogResult open_file_dialog(const OpenFileOptions& options) = 0;
@@ -73,12 +64,12 @@ class Platform {
 
   // Rebuilds the tray icon and menu from the stored files and the live identity.
   // Runs on the caller's thread; returns the tray service's failure text.
-  virtual PlatformError refresh_tray() = 0;
+  virtual Status refresh_tray() = 0;
 
   // Global-shortcut service.
   virtual void unregister_all_shortcuts() = 0;
   // `accelerator` is already trimmed and parsed ("Ctrl+Alt+Shift+G").
-  virtual PlatformError register_shortcut(const std::string& accelerator) = 0;
+  virtual Status register_shortcut(const std::string& accelerator) = 0;
 
   // Switches off the start-at-login service's own entry (the system keeps its own).
   virtual void disable_autostart_service() = 0;
@@ -97,7 +88,8 @@ class Platform {
   // `time`: the input that asked for the window (kNoEventTime: none known).
   virtual void show_main_window(EventTime time) = 0;
 
-  virtual ExecutablePath executable_path() = 0;
+  // The running executable's path or the failure text.
+  virtual Result<std::filesystem::path> executable_path() = 0;
 
   // Runs `fn` on the main thread and hands its result back through a future.
   // A refused posting or a task dropped unrun gives a future holding
@@ -108,7 +100,7 @@ class Platform {
     auto promise = std::make_shared<std::promise<R>>();
     auto future = promise->get_future();
     // The shared_ptr lets a std::function carry the move-only promise.
-    PlatformError refused = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
+    Status refused = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
       if constexpr (std::is_void_v<R>) {
         fn();
         promise->set_value();
@@ -116,7 +108,7 @@ class Platform {
         promise->set_value(fn());
       }
     });
-    if (refused && refusal) *refusal = *refused;
+    if (!refused.ok() && refusal) *refusal = refused.error();
     return future;
   }
 };

@@ -14,7 +14,7 @@
 #include "app/updates/update_config.h"
 #include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
-#include "platform/assets/web_assets.h"
+#include "core/assets/web_assets.h"
 #include "platform/bridge.h"
 #include "platform/bridge_names.h"
 #include "platform/gtk_main_window.h"
@@ -104,7 +104,7 @@ class ShellApplication final : public StartupShell {
     if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
     bridge_->enable_updates(
-        update_config(config_.updater, config_.version, platform_.executable_path().path, automation_),
+        update_config(config_.updater, config_.version, platform_.executable_path().value(), automation_),
         automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());

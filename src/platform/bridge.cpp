@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 #include "core/json/value.h"
-#include "platform/assets/page_nonce.h"
+#include "core/assets/page_nonce.h"
 #include "platform/bridge_names.h"
 #include "platform/main_thread.h"
 #include "platform/navigation_policy.h"

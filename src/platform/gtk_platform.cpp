@@ -15,11 +15,11 @@
 namespace ostrel::shell {
 namespace {
 
-ExecutablePath read_executable_path() {
+Result<std::filesystem::path> read_executable_path() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return {{}, "Could not resolve the executable path: " + error.message()};
-  return {path, ""};
+  if (error) return failure("Could not resolve the executable path: " + error.message());
+  return path;
 }
 
 // Runs a dialog on the main thread; the future answers when it closes.
@@ -53,9 +53,9 @@ void GtkPlatform::emit_event(const std::string& name, const nlohmann::json& payl
   });
 }
 
-PlatformError GtkPlatform::post_to_main_thread(std::function<void()> task) {
+Status GtkPlatform::post_to_main_thread(std::function<void()> task) {
   post_to_main(std::move(task));
-  return std::nullopt;
+  return {};
 }
 
 DialogResult GtkPlatform::open_file_dialog(const OpenFileOptions& options) {
@@ -70,7 +70,7 @@ DialogResult GtkPlatform::pick_folder_dialog(const PickFolderOptions& options) {
   return run_dialog(window_, options, show_pick_folder_dialog);
 }
 
-PlatformError GtkPlatform::refresh_tray() { return tray_.refresh(); }
+Status GtkPlatform::refresh_tray() { return tray_.refresh(); }
 
 void GtkPlatform::unregister_all_shortcuts() {
   try {
@@ -81,14 +81,14 @@ void GtkPlatform::unregister_all_shortcuts() {
   }
 }
 
-PlatformError GtkPlatform::register_shortcut(const std::string& accelerator) {
+Status GtkPlatform::register_shortcut(const std::string& accelerator) {
   try {
-    return call_on_main([this, &accelerator]() -> PlatformError {
-      if (!shortcut_) return "The global shortcut service is not running";
+    return call_on_main([this, &accelerator]() -> Status {
+      if (!shortcut_) return failure("The global shortcut service is not running");
       return shortcut_->register_accelerator(accelerator);
     });
   } catch (const std::future_error&) {
-    return "The application is closing";
+    return failure("The application is closing");
   }
 }
 
@@ -100,7 +100,7 @@ void GtkPlatform::restart_app() { restart_app_body(handle()); }
 
 void GtkPlatform::restart_process() {
   if (!executable_.ok()) {
-    std::fprintf(stderr, "Restart failed: %s\n", executable_.error.c_str());
+    std::fprintf(stderr, "Restart failed: %s\n", executable_.error().c_str());
     return;
   }
   std::vector<char*> argv;
@@ -109,7 +109,7 @@ void GtkPlatform::restart_process() {
   std::fflush(nullptr);
   // Replacing the process image closes the session-bus connection (close on
   // exec), so the new image takes the single-instance name over cleanly.
-  execv(executable_.path.c_str(), argv.data());
+  execv(executable_.value().c_str(), argv.data());
   std::fprintf(stderr, "Restart failed: %s\n", std::strerror(errno));
 }
 
@@ -129,6 +129,6 @@ void GtkPlatform::show_main_window(EventTime time) {
   });
 }
 
-ExecutablePath GtkPlatform::executable_path() { return executable_; }
+Result<std::filesystem::path> GtkPlatform::executable_path() { return executable_; }
 
 }  // namespace ostrel::shell

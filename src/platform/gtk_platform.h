@@ -26,19 +26,19 @@ class GtkPlatform final : public Platform {
   AppHandle handle() { return AppHandle{*this, state_}; }
 
   void emit_event(const std::string& name, const nlohmann::json& payload) override;
-  PlatformError post_to_main_thread(std::function<void()> task) override;
+  Status post_to_main_thread(std::function<void()> task) override;
   DialogResult open_file_dialog(const OpenFileOptions& options) override;
   DialogResult save_file_dialog(const SaveFileOptions& options) override;
   DialogResult pick_folder_dialog(const PickFolderOptions& options) override;
-  PlatformError refresh_tray() override;
+  Status refresh_tray() override;
   void unregister_all_shortcuts() override;
-  PlatformError register_shortcut(const std::string& accelerator) override;
+  Status register_shortcut(const std::string& accelerator) override;
   void disable_autostart_service() override;
   void restart_app() override;
   void restart_process() override;
   std::optional<bool> main_window_visible() override;
   void show_main_window(EventTime time) override;
-  ExecutablePath executable_path() override;
+  Result<std::filesystem::path> executable_path() override;
 
   // Main thread only: whether a tray host holds the icon, and a call once
   // one has answered (TrayService).
@@ -48,7 +48,7 @@ class GtkPlatform final : public Platform {
  private:
   AppState& state_;
   std::vector<std::string> args_;
-  ExecutablePath executable_;
+  Result<std::filesystem::path> executable_;
   GtkMainWindow* window_ = nullptr;
   Bridge* bridge_ = nullptr;
   ShortcutService* shortcut_ = nullptr;

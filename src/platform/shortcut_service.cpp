@@ -4,7 +4,7 @@ namespace ostrel::shell {
 
 void ShortcutService::unregister_all() { grab_.release_all(); }
 
-PlatformError ShortcutService::register_accelerator(const std::string& accelerator) {
+Status ShortcutService::register_accelerator(const std::string& accelerator) {
   return grab_.grab(accelerator);
 }
 

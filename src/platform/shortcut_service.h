@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/platform.h"
-#include "platform/shortcut/key_grab.h"
+#include "platform/key_grab/key_grab.h"
 
 namespace ostrel::shell {
 
@@ -17,7 +17,7 @@ class ShortcutService {
 
   void unregister_all();
   // `accelerator` as the settings hold it ("Ctrl+Alt+Shift+G").
-  PlatformError register_accelerator(const std::string& accelerator);
+  Status register_accelerator(const std::string& accelerator);
 
  private:
   KeyGrab grab_;

@@ -7,7 +7,7 @@
 
 #include "app/app_handle.h"
 #include "app/platform.h"
-#include "platform/tray/indicator_tray.h"
+#include "platform/tray_indicator/indicator_tray.h"
 
 namespace ostrel::shell {
 
@@ -17,7 +17,7 @@ class TrayService {
 
   // Rebuilds the menu and tooltip from the stored files and the live identity,
   // or hides the icon when the tray is off.
-  PlatformError refresh();
+  Status refresh();
 
   // Main thread only; see IndicatorTray.
   bool shown() const { return indicator_.shown(); }

@@ -1,40 +1,28 @@
 // The native file dialogs in the real window: each opens with its title,
 // Escape answers null, the SSH key picker starts in ~/.ssh and the export in
 // the home folder.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, writeFileSync } from 'node:fs';
 import { basename, dirname, join } from 'node:path';
 import { promisify } from 'node:util';
-import { bridgeCall, makeHome, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
+import { bridgeCall, useDrivenApp, waitFor } from './harness.mjs';
 
 const run = promisify(execFile);
 
 describe('native dialogs', () => {
-  let display;
-  let home;
-  let app;
 
-  before(async () => {
-    display = await startDisplay();
-    home = makeHome(display.display);
+  const suite = useDrivenApp((home) => {
     mkdirSync(join(home.home, '.ssh'), { mode: 0o700 });
     writeFileSync(join(home.home, '.ssh', 'id_work'), 'not a real key\n', { mode: 0o600 });
-    app = await startDriven(home.env);
-    await waitForBridge(app.driver);
-  });
-  after(async () => {
-    await app?.stop();
-    display?.stop();
-    home?.cleanup();
   });
 
-  const xdotool = (...args) => run('xdotool', args, { env: home.env });
+  const xdotool = (...args) => run('xdotool', args, { env: suite.home.env });
 
   // Opens the dialog through the command, waits for its window, types into it, and gives the answer.
   async function answerDialog(command, args, title, keys) {
-    const answer = bridgeCall(app.driver, command, args);
+    const answer = bridgeCall(suite.driver, command, args);
     const id = await waitFor(async () => {
       try {
         const { stdout } = await xdotool('search', '--onlyvisible', '--name', `^${title}$`);
@@ -72,7 +60,7 @@ describe('native dialogs', () => {
       ['type', '--delay', '50', 'id_work'],
       ['key', 'Return'],
     ]);
-    assert.deepEqual(answer, { ok: true, value: join(home.home, '.ssh', 'id_work') });
+    assert.deepEqual(answer, { ok: true, value: join(suite.home.home, '.ssh', 'id_work') });
   });
 
   test('export_profiles starts in the home folder, whatever the working folder', async () => {
@@ -84,7 +72,7 @@ describe('native dialogs', () => {
       [['key', 'Return']],
     );
     assert.equal(answer.ok, true, JSON.stringify(answer));
-    assert.equal(dirname(answer.value.path), home.home);
+    assert.equal(dirname(answer.value.path), suite.home.home);
     assert.match(basename(answer.value.path), /^git-profiles-\d{4}-\d\d-\d\d\.json$/);
     assert.ok(existsSync(answer.value.path));
   });

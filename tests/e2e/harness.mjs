@@ -6,6 +6,7 @@ import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
 import { Builder } from 'selenium-webdriver';
 
@@ -122,6 +123,59 @@ export async function startDriven(env, args = [], binary = APP) {
       driverProcess.kill('SIGTERM');
     },
   };
+}
+
+// One display, one HOME and one driven application for the whole of the
+// calling suite; `seed(home)` prepares the HOME before the start. The fields
+// of the answer are set once the suite's `before` has run.
+export function useDrivenApp(seed = () => {}) {
+  const suite = {};
+  before(async () => {
+    suite.display = await startDisplay();
+    suite.home = makeHome(suite.display.display);
+    await seed(suite.home);
+    suite.app = await startDriven(suite.home.env);
+    suite.driver = suite.app.driver;
+    await waitForBridge(suite.driver);
+  });
+  after(async () => {
+    await suite.app?.stop();
+    suite.display?.stop();
+    suite.home?.cleanup();
+  });
+  return suite;
+}
+
+// One display for the whole of the calling suite and a fresh HOME for each
+// test, prepared by `seed(home)`. `driven(args)` starts the driven application;
+// after each test the applications and `panel` (a tray host) are stopped.
+export function useHomePerTest(seed = () => {}) {
+  const suite = {
+    running: [],
+    async driven(args) {
+      const app = await startDriven(suite.home.env, args);
+      suite.running.push(app);
+      await waitForBridge(app.driver);
+      return app;
+    },
+  };
+  before(async () => {
+    suite.display = await startDisplay();
+  });
+  after(() => suite.display?.stop());
+  beforeEach(async () => {
+    suite.home = makeHome(suite.display.display);
+    suite.running = [];
+    await seed(suite.home);
+  });
+  afterEach(async () => {
+    for (const app of suite.running) await app.stop();
+    suite.panel?.stop();
+    suite.panel = undefined;
+    await killAppProcesses(suite.home.env);
+    suite.home.cleanup();
+  });
+  return suite;
 }
 
 // The application started directly, as a user or a login session would.

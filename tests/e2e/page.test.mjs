@@ -1,13 +1,13 @@
 // The page inside the real window: served from our scheme under its policy,
 // commands and shell operations through the bridge.
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
 import { execFile } from 'node:child_process';
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
-import { bridgeCall, makeHome, sleep, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
+import { bridgeCall, sleep, useDrivenApp, waitFor } from './harness.mjs';
 
 const run = promisify(execFile);
 
@@ -17,14 +17,9 @@ const PROFILES = [
 ];
 
 describe('page in the window', () => {
-  let display;
-  let home;
-  let app;
   let links;
 
-  before(async () => {
-    display = await startDisplay();
-    home = makeHome(display.display);
+  const suite = useDrivenApp((home) => {
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
     // A stand-in browser that records its arguments, one per line: the
     // desktop's default handler of https links for this HOME.
@@ -43,18 +38,10 @@ describe('page in the window', () => {
       join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
       '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n',
     );
-    app = await startDriven(home.env);
-    await waitForBridge(app.driver);
-  });
-
-  after(async () => {
-    await app?.stop();
-    display?.stop();
-    home?.cleanup();
   });
 
   test('loads from the app scheme with the policy enforced', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     assert.equal(await driver.executeScript('return location.origin + location.pathname'), 'ostrel://localhost/');
     // The served entry document's own inline theme script ran (its hash is in the policy)...
     assert.match(await driver.executeScript('return document.documentElement.dataset.theme || ""'), /^(light|dark)$/);
@@ -71,7 +58,7 @@ describe('page in the window', () => {
   });
 
   test('a command answers through the bridge with the stored profiles', async () => {
-    const answer = await bridgeCall(app.driver, 'get_profiles', {});
+    const answer = await bridgeCall(suite.driver, 'get_profiles', {});
     assert.deepEqual(answer, { ok: true, value: PROFILES });
   });
 
@@ -82,24 +69,24 @@ describe('page in the window', () => {
       ['get_profiles ', {}, 'Command get_profiles  not found'],
     ];
     for (const [cmd, args, text] of cases) {
-      assert.deepEqual(await bridgeCall(app.driver, cmd, args), { ok: false, value: text }, cmd);
+      assert.deepEqual(await bridgeCall(suite.driver, cmd, args), { ok: false, value: text }, cmd);
     }
   });
 
   test('a call nested far too deep is refused and the application keeps answering', async () => {
-    const reply = await app.driver.executeAsyncScript(`
+    const reply = await suite.driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       const depth = 100000;
       const text = '{"id":1,"cmd":"get_profiles","args":{"deep":' + '['.repeat(depth) + ']'.repeat(depth) + '}}';
       window.webkit.messageHandlers.ostrel.postMessage(text).then((r) => done(String(r)), (e) => done('error: ' + e));`);
     assert.deepEqual(JSON.parse(reply), { id: null, ok: false, value: 'Malformed bridge call' });
-    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
+    assert.deepEqual(await bridgeCall(suite.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
   });
 
   test('a frame inside the page is refused and its call never runs', async () => {
     // Each frame posts on the message handler it sees, as the top frame's bridge does.
     for (const src of ['about:blank', 'ostrel://localhost/']) {
-      const reply = await app.driver.executeAsyncScript(
+      const reply = await suite.driver.executeAsyncScript(
         `const done = arguments[arguments.length - 1];
          const frame = document.createElement('iframe');
          frame.onload = () => {
@@ -120,13 +107,13 @@ describe('page in the window', () => {
         ],
         src,
       );
-      assert.deepEqual(JSON.parse(home.read('profiles.json')), PROFILES, src);
+      assert.deepEqual(JSON.parse(suite.home.read('profiles.json')), PROFILES, src);
     }
-    assert.deepEqual(await bridgeCall(app.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
+    assert.deepEqual(await bridgeCall(suite.driver, 'get_profiles', {}), { ok: true, value: PROFILES });
   });
 
   test('shell operations pass only when the table grants them', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     assert.deepEqual(await bridgeCall(driver, 'plugin:app|version', {}), { ok: true, value: '1.1.1' });
     assert.deepEqual(await bridgeCall(driver, 'plugin:window|set_theme', { theme: 'dark' }), { ok: true, value: null });
     assert.deepEqual(await bridgeCall(driver, 'plugin:window|set_background_color', { color: '#0e1117' }), {
@@ -142,7 +129,7 @@ describe('page in the window', () => {
   });
 
   test('the bridge objects cannot be replaced by the page', async () => {
-    const kept = await app.driver.executeScript(`
+    const kept = await suite.driver.executeScript(`
       const before = window.__OSTREL__;
       try { window.__OSTREL__ = {}; } catch (e) {}
       return window.__OSTREL__ === before && Object.isFrozen(before);`);
@@ -150,7 +137,7 @@ describe('page in the window', () => {
   });
 
   test('followed web links open in the browser as one argument; the view stays', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     const url = "https://example.org/a?x=1&y=$(touch /tmp/ostrel-pwned);z='q' \"w\"";
     for (const target of ['', '_blank']) {
       await driver.executeScript(
@@ -176,7 +163,7 @@ describe('page in the window', () => {
   });
 
   test('a link that a script clicks from a timer opens nothing', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
     await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
@@ -194,7 +181,7 @@ describe('page in the window', () => {
   });
 
   test('a script that leaves for another address is refused and opens nothing', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
     await driver.executeScript("location.href = 'https://example.org/elsewhere';");
     await sleep(500);
@@ -203,7 +190,7 @@ describe('page in the window', () => {
   });
 
   test('an event reaches every listener of it, and no listener it was taken from', async () => {
-    const { driver } = app;
+    const { driver } = suite;
     await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       window.__heard = [];
@@ -215,7 +202,7 @@ describe('page in the window', () => {
         window.__OSTREL__.listen('tray-toast', hear('other event')),
       ]).then(([, , unlisten]) => { unlisten(); done(); });`);
     // The global shortcut sends "quick-switch" from the native side.
-    await run('xdotool', ['key', 'ctrl+alt+shift+g'], { env: home.env });
+    await run('xdotool', ['key', 'ctrl+alt+shift+g'], { env: suite.home.env });
     const heard = await waitFor(async () => {
       const seen = await driver.executeScript('return window.__heard');
       return seen.length >= 2 && seen;

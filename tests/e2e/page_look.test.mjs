@@ -3,7 +3,7 @@
 // leaves the window and the list keeps a row; selects look like the text
 // fields (not painted by GTK); the list search shows only our Clear; dialogs
 // hold the keyboard and give it back. Screenshots: build/artifacts/look-*.png.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -11,9 +11,9 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { bridgeCall, captureWindow, makeHome, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
-import { wholeRowShown, layoutFaults } from '../../web/e2e/views/layoutProbe.mjs';
-import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/e2e/views/longProfiles.mjs';
+import { bridgeCall, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
+import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
 const run = promisify(execFile);
 const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
@@ -23,9 +23,6 @@ const SIZES = [
 ];
 
 describe('the page in the real window', () => {
-  let display;
-  let home;
-  let app;
   let driver;
 
   const $ = (css) => driver.findElement(By.css(css));
@@ -61,19 +58,18 @@ describe('the page in the real window', () => {
     assert.deepEqual(await driver.executeScript(layoutFaults), [], what);
   }
 
-  before(async () => {
+  const suite = useDrivenApp((home) => {
     mkdirSync(ARTIFACTS, { recursive: true });
-    display = await startDisplay();
-    home = makeHome(display.display);
     home.write('profiles.json', JSON.stringify(LONG_PROFILES, null, 2));
     home.write('settings.json', JSON.stringify({ theme: 'light' }));
     // The live key must exist for the activation to take it.
     const key = LONG_ACTIVE.sshKey.replace('~', home.home);
     mkdirSync(dirname(key), { recursive: true });
     writeFileSync(key, 'not a real key\n', { mode: 0o600 });
-    app = await startDriven(home.env);
-    driver = app.driver;
-    await waitForBridge(driver);
+  });
+
+  before(async () => {
+    driver = suite.driver;
     await waitPresent('.app:not(.app--loading)');
     const input = { ...LONG_ACTIVE, editor: '', pullRebase: true, autocrlf: '', defaultBranch: '', pushDefault: '', colorUi: '', signingMode: '', signingKey: '' };
     delete input.id;
@@ -83,12 +79,6 @@ describe('the page in the real window', () => {
     assert.equal(answer.value?.success, true, JSON.stringify(answer));
     await (await $('.btn-refresh')).click();
     await waitPresent('.profile-row.is-active');
-  });
-
-  after(async () => {
-    await app?.stop();
-    display?.stop();
-    home?.cleanup();
   });
 
   test('the list search shows only our Clear', async () => {
@@ -146,7 +136,7 @@ describe('the page in the real window', () => {
         if (!(await present('.advanced-grid'))) await (await $('.advanced-toggle')).click();
         await assertInside(`${tag} main view`);
         assert.ok(await driver.executeScript(wholeRowShown), `${tag}: a whole row is in view`);
-        await captureWindow(home.env, join(ARTIFACTS, `look-${tag}-main.png`));
+        await captureWindow(suite.home.env, join(ARTIFACTS, `look-${tag}-main.png`));
 
         await driver.executeScript('arguments[0].scrollIntoView()', await rowButton(LONG_OTHER.name, 'Edit'));
         await (await rowButton(LONG_OTHER.name, 'Edit')).click();
@@ -158,7 +148,7 @@ describe('the page in the real window', () => {
         // The editor "atom" is offered by no list and shows as itself.
         assert.equal(await driver.executeScript("return document.querySelector('#editor').selectedOptions[0].text"), 'atom');
         const shot = join(ARTIFACTS, `look-${tag}-form.png`);
-        await captureWindow(home.env, shot);
+        await captureWindow(suite.home.env, shot);
         const field = await rect('#defaultBranch');
         const select = await rect('#pullMode');
         assert.equal(select.height, field.height, 'a select is as high as a text field');

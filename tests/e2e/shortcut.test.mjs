@@ -1,20 +1,16 @@
 // The global shortcut on the X display: a press brings the hidden window up
 // with the quick switcher, holding the keys acts once, and a combination
 // another program holds is reported by the settings.
-import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
+import { afterEach, beforeEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { promisify } from 'node:util';
 import { execFile } from 'node:child_process';
 import {
   bridgeCall,
-  killAppProcesses,
-  makeHome,
   sleep,
-  startDisplay,
-  startDriven,
+  useHomePerTest,
   visibleAppWindows,
   waitFor,
-  waitForBridge,
 } from './harness.mjs';
 import { X_CONTROL, X_MOD1, X_SHIFT, holdKey, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
@@ -30,39 +26,17 @@ const SETTINGS = {
 };
 
 describe('global shortcut', () => {
-  let display;
-  let home;
-  let running;
+  const suite = useHomePerTest();
+  const { driven } = suite;
   let holders;
-  let panel;
-
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
-
   beforeEach(() => {
-    home = makeHome(display.display);
-    running = [];
     holders = [];
   });
-  afterEach(async () => {
-    for (const app of running) await app.stop();
+  afterEach(() => {
     for (const holder of holders) holder.release();
-    panel?.stop();
-    panel = undefined;
-    await killAppProcesses(home.env);
-    home.cleanup();
   });
 
-  async function driven(args) {
-    const app = await startDriven(home.env, args);
-    running.push(app);
-    await waitForBridge(app.driver);
-    return app;
-  }
-
-  const press = (keys) => run('xdotool', ['key', keys], { env: home.env });
+  const press = (keys) => run('xdotool', ['key', keys], { env: suite.home.env });
 
   const quickSwitches = async (app, count) => {
     await waitFor(async () => (await seenEvents(app.driver)).length >= count, `${count} quick-switch events`);
@@ -73,14 +47,14 @@ describe('global shortcut', () => {
   test('a press shows the hidden window and opens the quick switcher', async () => {
     // Hidden start: the tray and running in the background are on by default,
     // and a tray host holds the icon.
-    panel = await startTrayHost(home.env);
+    suite.panel = await startTrayHost(suite.home.env);
     const app = await driven(['--background']);
-    await panel.registered();
+    await suite.panel.registered();
     await recordEvents(app.driver, ['quick-switch']);
-    assert.equal((await visibleAppWindows(home.env)).length, 0);
+    assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
 
     await press('ctrl+alt+shift+g');
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the window to show');
     const events = await waitFor(async () => {
       const seen = await seenEvents(app.driver);
       return seen.length > 0 && seen;
@@ -99,9 +73,9 @@ describe('global shortcut', () => {
     const app = await driven([]);
     await recordEvents(app.driver, ['quick-switch']);
     // X repeats the press of a held key many times a second.
-    await run('xdotool', ['keydown', 'ctrl+alt+shift+g'], { env: home.env });
+    await run('xdotool', ['keydown', 'ctrl+alt+shift+g'], { env: suite.home.env });
     await sleep(2000);
-    await run('xdotool', ['keyup', 'ctrl+alt+shift+g'], { env: home.env });
+    await run('xdotool', ['keyup', 'ctrl+alt+shift+g'], { env: suite.home.env });
     assert.deepEqual(await quickSwitches(app, 1), [['quick-switch', null]]);
     await press('ctrl+alt+shift+g');
     assert.deepEqual(await quickSwitches(app, 2), [
@@ -111,7 +85,7 @@ describe('global shortcut', () => {
   });
 
   test('a combination held by another program gives the warning until it is free', async () => {
-    const holder = await holdKey(home.env, 'g', X_CONTROL | X_MOD1 | X_SHIFT);
+    const holder = await holdKey(suite.home.env, 'g', X_CONTROL | X_MOD1 | X_SHIFT);
     holders.push(holder);
     const app = await driven([]);
 

@@ -1,10 +1,10 @@
 // Storing profiles from the real window against the real file and git: a list
 // that could not be read is never stored over, a profile added to the file by
 // hand survives the next edit, and a double click on Save stores once.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { bridgeCall, makeHome, startDisplay, startDriven, waitFor, waitForBridge } from './harness.mjs';
+import { bridgeCall, useDrivenApp, waitFor, waitForBridge } from './harness.mjs';
 
 const ADA = { id: 'p-ada', name: 'Ada Work', email: 'ada@work.example' };
 const BOB = { id: 'p-bob', name: 'Bob Home', email: 'bob@home.example' };
@@ -15,12 +15,9 @@ const EVE = { id: 'p-eve', name: 'Eve Sync', email: 'eve@sync.example' };
 const asStored = (list) => JSON.stringify(list, null, 2);
 
 describe('stores from the window', () => {
-  let display;
-  let home;
-  let app;
   let driver;
 
-  const storedNames = () => JSON.parse(home.read('profiles.json')).map((p) => p.name);
+  const storedNames = () => JSON.parse(suite.home.read('profiles.json')).map((p) => p.name);
   const texts = (css) =>
     driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`, css);
   const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
@@ -50,23 +47,15 @@ describe('stores from the window', () => {
 
   // Each test starts from a page loaded over a file of its own.
   async function loadPageOver(text) {
-    home.write('profiles.json', text);
+    suite.home.write('profiles.json', text);
     await driver.navigate().refresh();
     await waitForBridge(driver);
     await waitFor(() => present('.app:not(.app--loading)'), 'the page to load');
   }
 
-  before(async () => {
-    display = await startDisplay();
-    home = makeHome(display.display);
-    app = await startDriven(home.env);
-    driver = app.driver;
-  });
-
-  after(async () => {
-    await app?.stop();
-    display?.stop();
-    home?.cleanup();
+  const suite = useDrivenApp();
+  before(() => {
+    driver = suite.driver;
   });
 
   test('a list that could not be read shows why, is never stored over, and Refresh reads it again', async () => {
@@ -82,11 +71,11 @@ describe('stores from the window', () => {
     await fill({ '#name': 'Dee', '#email': 'dee@example.net' });
     await driver.findElement(By.css('.save-btn')).click();
     await waitToast('Error saving profiles');
-    assert.equal(home.read('profiles.json'), unreadable);
+    assert.equal(suite.home.read('profiles.json'), unreadable);
     assert.equal(await present('.form-popup'), true);
     await driver.findElement(By.css('.cancel-btn')).click();
 
-    home.write('profiles.json', asStored([ADA, BOB, CYD]));
+    suite.home.write('profiles.json', asStored([ADA, BOB, CYD]));
     await dismissToasts();
     await driver.findElement(By.css('.btn-refresh')).click();
     await waitFor(async () => (await rowNames()).length === 3, 'the list after Refresh');
@@ -95,7 +84,7 @@ describe('stores from the window', () => {
 
   test('a profile added to the file by hand survives an edit of another', async () => {
     await loadPageOver(asStored([ADA, BOB, CYD]));
-    home.write('profiles.json', asStored([ADA, BOB, CYD, EVE]));
+    suite.home.write('profiles.json', asStored([ADA, BOB, CYD, EVE]));
     await openForm(await rowButton(BOB.name, 'Edit'));
     await fill({ '#name': 'Bob Away' });
     await driver.findElement(By.css('.save-btn')).click();

@@ -1,18 +1,14 @@
 // The tray icon through a stand-in panel: the menu it shows, a profile chosen
 // from it, "Open Ostrel" and "Quit Ostrel", and no panel at all.
-import { afterEach, after, before, beforeEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import {
   bridgeCall,
-  killAppProcesses,
-  makeHome,
   startApp,
-  startDisplay,
-  startDriven,
+  useHomePerTest,
   visibleAppWindows,
   waitFor,
-  waitForBridge,
 } from './harness.mjs';
 import { TRAY_SETTINGS as SETTINGS, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
 
@@ -28,39 +24,18 @@ const summary = (menu) =>
   );
 
 describe('tray', () => {
-  let display;
-  let home;
-  let panel;
-  let running;
-
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
-
-  beforeEach(async () => {
-    home = makeHome(display.display);
+  const suite = useHomePerTest(async (home) => {
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
     await home.git('config', '--global', 'user.name', 'Ada Home');
     await home.git('config', '--global', 'user.email', 'ada@home.example');
-    running = [];
-  });
-  afterEach(async () => {
-    for (const app of running) await app.stop();
-    panel?.stop();
-    panel = undefined;
-    await killAppProcesses(home.env);
-    home.cleanup();
   });
 
   test('shows the profiles and activates one chosen from the menu', async () => {
-    panel = await startTrayHost(home.env);
-    const app = await startDriven(home.env, ['--background']);
-    running.push(app);
-    await waitForBridge(app.driver);
-    assert.deepEqual(await panel.registered(), { registered: true });
+    suite.panel = await startTrayHost(suite.home.env);
+    const app = await suite.driven(['--background']);
+    assert.deepEqual(await suite.panel.registered(), { registered: true });
 
-    const menu = await panel.menu();
+    const menu = await suite.panel.menu();
     assert.equal(menu.status, 'Active');
     assert.equal(menu.title, 'Ostrel: Ada Home <ada@home.example>');
     assert.deepEqual(summary(menu), [
@@ -75,7 +50,7 @@ describe('tray', () => {
     ]);
 
     await recordEvents(app.driver, ['profile-activated', 'tray-toast']);
-    assert.deepEqual(await panel.click(`Ada_Work  ${DOT}  ada@work.example`), { clicked: true });
+    assert.deepEqual(await suite.panel.click(`Ada_Work  ${DOT}  ada@work.example`), { clicked: true });
     const events = await waitFor(async () => {
       const seen = await seenEvents(app.driver);
       return seen.length >= 2 && seen;
@@ -84,12 +59,12 @@ describe('tray', () => {
       ['profile-activated', 'Ada_Work'],
       ['tray-toast', 'Git profile activated: Ada_Work'],
     ]);
-    assert.equal((await home.git('config', '--global', 'user.name')).stdout, 'Ada_Work\n');
-    assert.equal((await home.git('config', '--global', 'user.email')).stdout, 'ada@work.example\n');
+    assert.equal((await suite.home.git('config', '--global', 'user.name')).stdout, 'Ada_Work\n');
+    assert.equal((await suite.home.git('config', '--global', 'user.email')).stdout, 'ada@work.example\n');
 
     // The menu is rebuilt after the activation.
     const after = await waitFor(async () => {
-      const m = await panel.menu();
+      const m = await suite.panel.menu();
       // While the menu is being replaced the panel may briefly get no answer.
       return m.title?.startsWith('Ostrel: Ada_Work') && m;
     }, 'the rebuilt menu');
@@ -99,29 +74,27 @@ describe('tray', () => {
       [`Ada_Work  ${DOT}  ada@work.example`],
     );
     // The window stayed hidden: only a failure brings it up.
-    assert.equal((await visibleAppWindows(home.env)).length, 0);
+    assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
   });
 
   test('a failed activation brings the window up with the error and keeps the check mark', async () => {
     const broken = { id: 'p-bad', name: 'Broken', email: 'not an address' };
-    home.write('profiles.json', JSON.stringify([...PROFILES, broken], null, 2));
-    panel = await startTrayHost(home.env);
-    const app = await startDriven(home.env, ['--background']);
-    running.push(app);
-    await waitForBridge(app.driver);
-    await panel.registered();
+    suite.home.write('profiles.json', JSON.stringify([...PROFILES, broken], null, 2));
+    suite.panel = await startTrayHost(suite.home.env);
+    const app = await suite.driven(['--background']);
+    await suite.panel.registered();
     await recordEvents(app.driver, ['profile-activated', 'tray-toast']);
-    assert.equal((await visibleAppWindows(home.env)).length, 0);
+    assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
 
-    assert.deepEqual(await panel.click(`Broken  ${DOT}  not an address`), { clicked: true });
+    assert.deepEqual(await suite.panel.click(`Broken  ${DOT}  not an address`), { clicked: true });
     const events = await waitFor(async () => {
       const seen = await seenEvents(app.driver);
       return seen.length > 0 && seen;
     }, 'the failure notice');
     assert.deepEqual(events, [['tray-toast', 'Invalid email address']]);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
-    assert.equal((await home.git('config', '--global', 'user.name')).stdout, 'Ada Home\n');
-    const menu = await panel.menu();
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the window to show');
+    assert.equal((await suite.home.git('config', '--global', 'user.name')).stdout, 'Ada Home\n');
+    const menu = await suite.panel.menu();
     assert.deepEqual(
       menu.items.filter((item) => item.checked).map((item) => item.label),
       [` Ada Home   ${DOT}  ada@home.example`],
@@ -129,39 +102,37 @@ describe('tray', () => {
   });
 
   test('"Open Ostrel" shows the hidden window and "Quit Ostrel" ends with code 0', async () => {
-    panel = await startTrayHost(home.env);
-    const app = startApp(home.env, ['--background']);
-    running.push(app);
-    await panel.registered();
-    assert.equal((await visibleAppWindows(home.env)).length, 0);
-    assert.deepEqual(await panel.click('Open Ostrel'), { clicked: true });
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
-    assert.deepEqual(await panel.click('Quit Ostrel'), { clicked: true });
+    suite.panel = await startTrayHost(suite.home.env);
+    const app = startApp(suite.home.env, ['--background']);
+    suite.running.push(app);
+    await suite.panel.registered();
+    assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
+    assert.deepEqual(await suite.panel.click('Open Ostrel'), { clicked: true });
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the window to show');
+    assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
     assert.deepEqual(await app.exited, { code: 0, signal: null });
     // The icon written for the panel goes with the application.
     assert.deepEqual(
-      readdirSync(home.env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-')),
+      readdirSync(suite.home.env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-')),
       [],
     );
   });
 
   test('turning the tray off hides the icon and turning it on shows it again with a fresh menu', async () => {
-    panel = await startTrayHost(home.env);
-    const app = await startDriven(home.env);
-    running.push(app);
-    await waitForBridge(app.driver);
-    await panel.registered();
+    suite.panel = await startTrayHost(suite.home.env);
+    const app = await suite.driven();
+    await suite.panel.registered();
     const settings = { ...SETTINGS, trayEnabled: false };
     assert.deepEqual(await bridgeCall(app.driver, 'save_settings', { settings }), {
       ok: true,
       value: { settings, warning: null },
     });
-    assert.equal((await panel.menu()).status, 'Passive');
+    assert.equal((await suite.panel.menu()).status, 'Passive');
 
-    home.write('profiles.json', JSON.stringify(PROFILES.slice(0, 1), null, 2));
+    suite.home.write('profiles.json', JSON.stringify(PROFILES.slice(0, 1), null, 2));
     const on = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
     assert.deepEqual(on.value.warning, null);
-    const menu = await panel.menu();
+    const menu = await suite.panel.menu();
     assert.equal(menu.status, 'Active');
     assert.equal(menu.title, 'Ostrel \u2014 switch Git identity');
     assert.deepEqual(summary(menu), [
@@ -176,9 +147,7 @@ describe('tray', () => {
   });
 
   test('without a panel the settings answer the tray warning, and turning the tray off clears it', async () => {
-    const app = await startDriven(home.env);
-    running.push(app);
-    await waitForBridge(app.driver);
+    const app = await suite.driven();
     const settings = SETTINGS;
     const on = await bridgeCall(app.driver, 'save_settings', { settings });
     assert.equal(on.ok, true);

@@ -1,6 +1,6 @@
 // Stand-ins that end-to-end tests of the tray and the shortcut talk to: a
 // panel that hosts the application's indicator and a program that holds a
-// key grab. Both are built beside the application (tests/tray).
+// key grab. Both are built beside the application (tests/e2e).
 import { spawn } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';

@@ -1,60 +1,30 @@
 // The window's life: hidden starts, close requests, a second launch and a
 // restart. The window hides only while a tray host (the stand-in panel) holds
 // the tray icon: without one nothing could bring it back.
-import { after, afterEach, before, beforeEach, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
   appWindows,
-  isTagged,
   bridgeCall,
-  killAppProcesses,
-  makeHome,
+  isTagged,
   sendCloseRequest,
   sleep,
   startApp,
-  startDisplay,
-  startDriven,
   tagWindow,
+  useHomePerTest,
   visibleAppWindows,
   waitFor,
-  waitForBridge,
 } from './harness.mjs';
 import { TRAY_SETTINGS as SETTINGS, startTrayHost } from './tray_tools.mjs';
 
 const MARKER = 'show-on-next-launch';
 
 describe('window', () => {
-  let display;
-  let home;
-  let running = [];
-  let panel;
-
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
-
-  beforeEach(() => {
-    home = makeHome(display.display);
-    running = [];
-  });
-  afterEach(async () => {
-    for (const app of running) await app.stop();
-    panel?.stop();
-    panel = undefined;
-    await killAppProcesses(home.env);
-    home.cleanup();
-  });
-
-  async function driven(args) {
-    const app = await startDriven(home.env, args);
-    running.push(app);
-    await waitForBridge(app.driver);
-    return app;
-  }
+  const suite = useHomePerTest();
+  const { driven } = suite;
 
   async function startPanel() {
-    panel = await startTrayHost(home.env);
+    suite.panel = await startTrayHost(suite.home.env);
   }
 
   // Setup has run once the page's window exists and the page answers.
@@ -62,9 +32,9 @@ describe('window', () => {
   // that, so a window that must show is awaited, and one that must stay hidden
   // is given a second to prove it.
   async function expectVisibility(visible, window = null) {
-    await waitFor(async () => (await appWindows(home.env)).length > 0, 'the window');
+    await waitFor(async () => (await appWindows(suite.home.env)).length > 0, 'the window');
     const shown = async () => {
-      const ids = await visibleAppWindows(home.env);
+      const ids = await visibleAppWindows(suite.home.env);
       return window ? ids.includes(window) : ids.length > 0;
     };
     if (visible) {
@@ -105,12 +75,12 @@ describe('window', () => {
   ];
   for (const start of starts) {
     test(start.name, async () => {
-      if (start.settings) home.write('settings.json', JSON.stringify(start.settings));
-      if (start.marker) home.write(MARKER, '');
+      if (start.settings) suite.home.write('settings.json', JSON.stringify(start.settings));
+      if (start.marker) suite.home.write(MARKER, '');
       if (start.panel) await startPanel();
       await driven(start.args);
       await expectVisibility(start.visible);
-      assert.equal(home.exists(MARKER), false, 'every start consumes the marker');
+      assert.equal(suite.home.exists(MARKER), false, 'every start consumes the marker');
     });
   }
 
@@ -130,30 +100,30 @@ describe('window', () => {
   ];
   for (const close of closes) {
     test(close.name, async () => {
-      if (close.settings) home.write('settings.json', JSON.stringify(close.settings));
+      if (close.settings) suite.home.write('settings.json', JSON.stringify(close.settings));
       if (close.panel && close.panel !== 'comes') await startPanel();
       const app = await driven([]);
       await expectVisibility(true);
       if (close.panel) {
         if (close.panel === 'comes') await startPanel();
-        await panel.registered();
+        await suite.panel.registered();
       }
       if (close.panel === 'goes') {
-        panel.stop();
+        suite.panel.stop();
         // The page answers the tray warning once the host is gone.
         await waitFor(async () => {
           const saved = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
           return saved.value.warning !== null;
         }, 'the tray host to go');
       }
-      const [id] = await visibleAppWindows(home.env);
-      await sendCloseRequest(home.env, id);
+      const [id] = await visibleAppWindows(suite.home.env);
+      await sendCloseRequest(suite.home.env, id);
       if (close.hides) {
-        await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
+        await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 0, 'the window to hide');
         // Still running: the page answers.
         assert.deepEqual((await bridgeCall(app.driver, 'get_profiles', {})).ok, true);
       } else {
-        await waitFor(async () => (await appWindows(home.env)).length === 0, 'the window to be destroyed');
+        await waitFor(async () => (await appWindows(suite.home.env)).length === 0, 'the window to be destroyed');
       }
     });
   }
@@ -162,25 +132,25 @@ describe('window', () => {
     await startPanel();
     await driven([]);
     await expectVisibility(true);
-    await panel.registered();
-    const [id] = await visibleAppWindows(home.env);
-    await sendCloseRequest(home.env, id);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
-    panel.stop();
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    await suite.panel.registered();
+    const [id] = await visibleAppWindows(suite.home.env);
+    await sendCloseRequest(suite.home.env, id);
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 0, 'the window to hide');
+    suite.panel.stop();
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the window to show');
   });
 
   test('a second launch shows the first window and ends', async () => {
     await startPanel();
-    const first = startApp(home.env, ['--background']);
-    running.push(first);
+    const first = startApp(suite.home.env, ['--background']);
+    suite.running.push(first);
     await expectVisibility(false);
-    const second = startApp(home.env, ['--some-argument']);
-    running.push(second);
+    const second = startApp(suite.home.env, ['--some-argument']);
+    suite.running.push(second);
     const { code } = await second.exited;
     assert.equal(code, 0);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the first window to show');
-    assert.equal((await appWindows(home.env)).length, 1, 'the second launch opens no window of its own');
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the first window to show');
+    assert.equal((await appWindows(suite.home.env)).length, 1, 'the second launch opens no window of its own');
     assert.equal(first.child.exitCode, null, 'the first instance keeps running');
   });
 
@@ -191,20 +161,20 @@ describe('window', () => {
   for (const restart of restarts) {
     test(restart.name, async () => {
       // Started with --background; a marker makes this start visible.
-      if (restart.marker) home.write(MARKER, '');
+      if (restart.marker) suite.home.write(MARKER, '');
       await startPanel();
       const app = await driven(['--background']);
       await expectVisibility(restart.visible);
-      const [before] = await appWindows(home.env);
-      await tagWindow(home.env, before);
+      const [before] = await appWindows(suite.home.env);
+      await tagWindow(suite.home.env, before);
       // The call never answers: the process image is replaced under the session.
       app.driver.executeScript("window.__OSTREL__.invoke('restart_app', {}); return true;").catch(() => {});
       const after = await waitFor(async () => {
-        const ids = await appWindows(home.env);
-        return ids.length === 1 && !(await isTagged(home.env, ids[0])) ? ids[0] : null;
+        const ids = await appWindows(suite.home.env);
+        return ids.length === 1 && !(await isTagged(suite.home.env, ids[0])) ? ids[0] : null;
       }, 'the restarted window');
       await expectVisibility(restart.visible, after);
-      assert.equal(home.exists(MARKER), false);
+      assert.equal(suite.home.exists(MARKER), false);
     });
   }
 });

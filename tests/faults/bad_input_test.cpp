@@ -7,7 +7,7 @@
 #include <future>
 
 #include "app/config/permitted_commands.h"
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "core/json/value.h"
 #include "support/temp_home.h"
 

@@ -12,7 +12,7 @@
 #include <fstream>
 #include <memory>
 
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "faults/scoped_mount.h"
 #include "support/temp_home.h"
 

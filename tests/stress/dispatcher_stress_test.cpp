@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/recording_platform.h"
+#include "app/commands/recording_platform.h"
 #include "core/model/profile.h"
 #include "support/temp_home.h"
 

@@ -18,24 +18,23 @@ constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersio
 
 class ExePlatform final : public Platform {
  public:
-  std::filesystem::path exe = L"C:\\Program Files\\Ostrel\\ostrel.exe";
-  std::string exe_error;
+  Result<std::filesystem::path> exe = std::filesystem::path(L"C:\\Program Files\\Ostrel\\ostrel.exe");
   int autostart_disabled = 0;
 
   void emit_event(const std::string&, const nlohmann::json&) override {}
-  PlatformError post_to_main_thread(std::function<void()>) override { return std::nullopt; }
+  Status post_to_main_thread(std::function<void()>) override { return {}; }
   DialogResult open_file_dialog(const OpenFileOptions&) override { return {}; }
   DialogResult save_file_dialog(const SaveFileOptions&) override { return {}; }
   DialogResult pick_folder_dialog(const PickFolderOptions&) override { return {}; }
-  PlatformError refresh_tray() override { return std::nullopt; }
+  Status refresh_tray() override { return {}; }
   void unregister_all_shortcuts() override {}
-  PlatformError register_shortcut(const std::string&) override { return std::nullopt; }
+  Status register_shortcut(const std::string&) override { return {}; }
   void disable_autostart_service() override { ++autostart_disabled; }
   void restart_app() override {}
   void restart_process() override {}
   std::optional<bool> main_window_visible() override { return false; }
   void show_main_window(EventTime) override {}
-  ExecutablePath executable_path() override { return {exe, exe_error}; }
+  Result<std::filesystem::path> executable_path() override { return exe; }
 };
 
 std::optional<std::wstring> run_value(const wchar_t* name) {
@@ -78,7 +77,7 @@ class RunValueTest : public ::testing::Test {
 };
 
 TEST_F(RunValueTest, OnWritesTheQuotedExecutableWithBackgroundAndDropsOldNames) {
-  EXPECT_EQ(apply_launch_at_login(app, true), std::nullopt);
+  EXPECT_TRUE(apply_launch_at_login(app, true).ok());
   EXPECT_EQ(platform.autostart_disabled, 1);
   EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"C:\\Program Files\\Ostrel\\ostrel.exe\" --background");
   EXPECT_EQ(run_value(L"ostrel-new"), std::nullopt);
@@ -87,18 +86,18 @@ TEST_F(RunValueTest, OnWritesTheQuotedExecutableWithBackgroundAndDropsOldNames) 
 }
 
 TEST_F(RunValueTest, OffRemovesEveryNameAndWritesNone) {
-  EXPECT_EQ(apply_launch_at_login(app, false), std::nullopt);
+  EXPECT_TRUE(apply_launch_at_login(app, false).ok());
   for (const wchar_t* name : {L"ostrel-new", L"Ostrel", L"com.tandrevik.ostrel"}) {
     EXPECT_EQ(run_value(name), std::nullopt);
   }
   EXPECT_EQ(run_value(L"other-app"), L"\"C:\\old\\app.exe\"");
   // Again with nothing left to delete: still no failure.
-  EXPECT_EQ(apply_launch_at_login(app, false), std::nullopt);
+  EXPECT_TRUE(apply_launch_at_login(app, false).ok());
 }
 
 TEST_F(RunValueTest, UnknownExecutableLeavesNoValue) {
-  platform.exe_error = "no module path";
-  EXPECT_EQ(apply_launch_at_login(app, true), "Could not resolve exe path: no module path");
+  platform.exe = failure("no module path");
+  EXPECT_EQ(apply_launch_at_login(app, true).error(), "Could not resolve exe path: no module path");
   EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), std::nullopt);
 }
 

@@ -83,14 +83,14 @@ TEST(WindowsAtomicFile, RootAndDotNamesAreRefused) {
 TEST(WindowsStoredFile, ReadsOnlyBoundedRegularFiles) {
   wine::TempFolder dir;
   ASSERT_TRUE(write_atomic(dir.path() / L"a.json", "[1,2]").ok());
-  StoredFileRead ok = read_stored_file(dir.path() / L"a.json", 100, true);
-  EXPECT_EQ(ok.status, StoredFileRead::Status::kOk);
-  EXPECT_EQ(ok.content, "[1,2]");
-  EXPECT_EQ(read_stored_file(dir.path() / L"a.json", 4, true).status, StoredFileRead::Status::kTooLarge);
-  EXPECT_EQ(read_stored_file(dir.path() / L"missing.json", 100, true).status, StoredFileRead::Status::kMissing);
-  StoredFileRead folder = read_stored_file(dir.path(), 100, true);
-  EXPECT_EQ(folder.status, StoredFileRead::Status::kError);
-  EXPECT_EQ(folder.error, "not a regular file");
+  Result<std::string> ok = read_stored_file(dir.path() / L"a.json", 100, true);
+  ASSERT_TRUE(ok.ok());
+  EXPECT_EQ(ok.value(), "[1,2]");
+  EXPECT_TRUE(read_stored_file(dir.path() / L"a.json", 4, true).is_too_large());
+  EXPECT_TRUE(read_stored_file(dir.path() / L"missing.json", 100, true).is_not_found());
+  Result<std::string> folder = read_stored_file(dir.path(), 100, true);
+  EXPECT_FALSE(folder.ok() || folder.is_not_found() || folder.is_too_large());
+  EXPECT_EQ(folder.error(), "not a regular file");
 
   Result<FileFacts> facts = file_facts(dir.path() / L"a.json");
   ASSERT_TRUE(facts.ok()) << facts.error();

@@ -96,10 +96,10 @@ TEST(WindowsHttpGet, ReadsBodyWithProgressAndSendsHeaders) {
   std::uint64_t received = 0;
   options.on_start = [&](std::optional<std::uint64_t> length) { announced = length; };
   options.on_chunk = [&](std::uint64_t n) { received += n; };
-  net::HttpGetResult got = net::http_get(server.url("/ostrel/latest.json"), options);
-  ASSERT_EQ(got.error, "");
-  EXPECT_EQ(got.status, 200);
-  EXPECT_EQ(got.body, "0123456789");
+  Result<net::HttpReply> got = net::http_get(server.url("/ostrel/latest.json"), options);
+  ASSERT_TRUE(got.ok()) << got.error();
+  EXPECT_EQ(got.value().status, 200);
+  EXPECT_EQ(got.value().body, "0123456789");
   EXPECT_EQ(announced, 10u);
   EXPECT_EQ(received, 10u);
   const std::string& head = server.head();
@@ -112,7 +112,7 @@ TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
   LoopbackServer server(reply(200, std::string(5000, 'x')));
   net::HttpGetOptions options;
   options.max_body_bytes = 100;
-  EXPECT_EQ(net::http_get(server.url("/big"), options).error, "the response is larger than allowed");
+  EXPECT_EQ(net::http_get(server.url("/big"), options).error(), "the response is larger than allowed");
 
   // The server is gone: nothing listens on its port any more.
   std::string gone;
@@ -120,8 +120,9 @@ TEST(WindowsHttpGet, RefusesBodiesOverTheLimitAndReportsUnreachablePeers) {
     LoopbackServer closed(reply(200, ""), 0);
     gone = closed.url("/x");
   }
-  net::HttpGetResult refused = net::http_get(gone, {});
-  EXPECT_NE(refused.error, "");
+  Result<net::HttpReply> refused = net::http_get(gone, {});
+  ASSERT_FALSE(refused.ok());
+  EXPECT_NE(refused.error(), "");
 }
 
 TEST(WindowsHttpGet, FailsATransferThatReceivesNothingForTheStallTime) {
@@ -131,9 +132,12 @@ TEST(WindowsHttpGet, FailsATransferThatReceivesNothingForTheStallTime) {
   LoopbackServer server(head + body.substr(0, 1000), 1, body.substr(1000));
   net::HttpGetOptions options;
   options.stall_seconds = 1;
-  net::HttpGetResult got = net::http_get(server.url("/ostrel/ostrel-new"), options);
-  EXPECT_NE(got.error, "");
-  EXPECT_LT(got.body.size(), body.size());
+  std::uint64_t received = 0;
+  options.on_chunk = [&](std::uint64_t n) { received += n; };
+  Result<net::HttpReply> got = net::http_get(server.url("/ostrel/ostrel-new"), options);
+  ASSERT_FALSE(got.ok());
+  EXPECT_NE(got.error(), "");
+  EXPECT_LT(received, body.size());
 }
 
 TEST(WindowsUrlRule, PlainHttpOnlyWhenTheHostIsLocalhost) {
@@ -161,15 +165,15 @@ TEST(WindowsUpdateChannel, AnswersAndFailuresCarryTheirTexts) {
   for (const Case& c : cases) {
     LoopbackServer server(reply(c.status, c.body));
     // The channel takes the loopback host by name only.
-    ChannelFetch got = fetch_channel_json(server.url("/channel.json", "localhost"));
-    EXPECT_EQ(got.error, c.error);
-    if (c.error.empty()) {
-      EXPECT_EQ(got.document.dump(), c.document);
+    Result<nlohmann::json> got = fetch_channel_json(server.url("/channel.json", "localhost"));
+    EXPECT_EQ(got.ok() ? "" : got.error(), c.error);
+    if (c.error.empty() && got.ok()) {
+      EXPECT_EQ(got.value().dump(), c.document);
     }
   }
   LoopbackServer html(reply(200, "<html>"));
-  EXPECT_TRUE(fetch_channel_json(html.url("/channel.json", "localhost")).error.starts_with("Invalid update channel JSON: "));
-  EXPECT_EQ(fetch_channel_json("http://example.com/channel.json").error, "Update URL must be https");
+  EXPECT_TRUE(fetch_channel_json(html.url("/channel.json", "localhost")).error().starts_with("Invalid update channel JSON: "));
+  EXPECT_EQ(fetch_channel_json("http://example.com/channel.json").error(), "Update URL must be https");
 }
 
 }  // namespace

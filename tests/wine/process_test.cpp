@@ -33,52 +33,52 @@ TEST(WindowsProcessRunner, ArgumentsArriveUnchanged) {
   std::vector<std::string> request = {"--print-args"};
   request.insert(request.end(), args.begin(), args.end());
   RunResult r = run_process(wine::self_path(), request, RunMode::kRead);
-  ASSERT_TRUE(r.started()) << r.start_error;
-  EXPECT_EQ(r.exit_code, 7);
-  EXPECT_EQ(lines(r.out), args);
-  EXPECT_EQ(r.err, std::to_string(args.size()) + "\n");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().exit_code, 7);
+  EXPECT_EQ(lines(r.value().out), args);
+  EXPECT_EQ(r.value().err, std::to_string(args.size()) + "\n");
 }
 
 TEST(WindowsProcessRunner, ReadingRunsGetAnEmptyStandardInput) {
   RunResult r = run_process(wine::self_path(), {"--count-stdin"}, RunMode::kRead);
-  ASSERT_TRUE(r.started()) << r.start_error;
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "0");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().exit_code, 0);
+  EXPECT_EQ(r.value().out, "0");
 }
 
 TEST(WindowsProcessRunner, BothStreamsAreDrainedTogether) {
   // Far beyond a pipe's buffer on both streams: reading one after the other
   // would leave the child blocked.
   RunResult r = run_process(wine::self_path(), {"--flood", "1048576"}, RunMode::kRead);
-  ASSERT_TRUE(r.started()) << r.start_error;
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, std::string(1048576, 'x'));
-  EXPECT_EQ(r.err, std::string(1048576, 'y'));
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().exit_code, 0);
+  EXPECT_EQ(r.value().out, std::string(1048576, 'x'));
+  EXPECT_EQ(r.value().err, std::string(1048576, 'y'));
 }
 
 TEST(WindowsProcessRunner, WritingRunsOnlyWait) {
   RunResult r = run_process(wine::self_path(), {"--print-args", "x"}, RunMode::kWrite);
-  ASSERT_TRUE(r.started()) << r.start_error;
-  EXPECT_EQ(r.exit_code, 7);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "");
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(r.value().exit_code, 7);
+  EXPECT_EQ(r.value().out, "");
+  EXPECT_EQ(r.value().err, "");
 }
 
 TEST(WindowsProcessRunner, StartFailuresCarryTheSystemText) {
   for (RunMode mode : {RunMode::kRead, RunMode::kWrite}) {
     RunResult r = run_process("ostrel-no-such-program", {"x"}, mode);
-    EXPECT_FALSE(r.started());
-    EXPECT_NE(r.start_error, "");
+    EXPECT_FALSE(r.ok());
+    EXPECT_NE(r.error(), "");
   }
   RunResult nul = run_process(wine::self_path(), {"--print-args", std::string("a\0b", 3)}, RunMode::kRead);
-  EXPECT_EQ(nul.start_error, "An argument holds a NUL byte");
+  EXPECT_EQ(nul.error(), "An argument holds a NUL byte");
 }
 
 TEST(WindowsProcessRunner, ExitCodesComeBack) {
   for (int code : {0, 1, 5, 255}) {
     RunResult r = run_process("cmd", {"/C", "exit " + std::to_string(code)}, RunMode::kRead);
-    ASSERT_TRUE(r.started()) << r.start_error;
-    EXPECT_EQ(r.exit_code, code);
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().exit_code, code);
   }
 }
 
@@ -97,9 +97,9 @@ TEST(WindowsCmdEscaping, CmdInterpretsNoCharacter) {
   };
   for (const Case& c : cases) {
     RunResult r = run_command_line("cmd /C echo " + escape_url_for_cmd(c.url), RunMode::kRead);
-    ASSERT_TRUE(r.started()) << r.start_error;
-    EXPECT_EQ(r.exit_code, 0) << c.url;
-    EXPECT_EQ(r.out, c.echoed + "\r\n") << c.url;
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_EQ(r.value().exit_code, 0) << c.url;
+    EXPECT_EQ(r.value().out, c.echoed + "\r\n") << c.url;
   }
 }
 

@@ -22,6 +22,6 @@ std::string autostart_exec_line(const std::filesystem::path& executable);
 // when `on`, writes "com.tandrevik.ostrel.desktop" again (Windows: the Run
 // value "com.tandrevik.ostrel", the quoted executable path and
 // " --background"). Returns the failure text.
-PlatformError apply_launch_at_login(AppHandle app, bool on);
+Status apply_launch_at_login(AppHandle app, bool on);
 
 }  // namespace ostrel

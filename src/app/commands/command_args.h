@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 
 namespace ostrel {
 

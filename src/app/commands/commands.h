@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_handle.h"
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 
 namespace ostrel {
 

@@ -1,4 +1,4 @@
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 
 #include <array>
 #include <exception>

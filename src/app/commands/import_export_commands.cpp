@@ -33,18 +33,11 @@ Result<std::string> read_import_file(const std::filesystem::path& path) {
   if (!facts.value().regular) return failure("Failed to read file: not a regular file");
   if (facts.value().size > kMaxImportBytes) return failure("Import file is too large (max 5 MB)");
 
-  StoredFileRead read = read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
-  switch (read.status) {
-    case StoredFileRead::Status::kOk:
-      return std::move(read.content);
-    case StoredFileRead::Status::kTooLarge:
-      return failure("Import file is too large (max 5 MB)");
-    case StoredFileRead::Status::kMissing:
-      return failure(std::string("Failed to read file: ") + std::strerror(ENOENT));
-    case StoredFileRead::Status::kError:
-    default:
-      return failure("Failed to read file: " + read.error);
-  }
+  Result<std::string> read = read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
+  if (read.ok()) return read;
+  if (read.is_too_large()) return failure("Import file is too large (max 5 MB)");
+  if (read.is_not_found()) return failure(std::string("Failed to read file: ") + std::strerror(ENOENT));
+  return failure("Failed to read file: " + read.error());
 }
 
 std::string join_messages(const std::vector<std::string>& messages) {

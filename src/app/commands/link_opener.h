@@ -2,15 +2,16 @@
 // Opens a web link in the user's default browser. The one link opener: the
 // open_external_url command and links followed in the window both use it.
 
-#include <optional>
 #include <string>
+
+#include "core/base/result.h"
 
 namespace ostrel {
 
 // Hands the URL to the desktop's default handler for links (GIO) and returns
 // once the launch is handed over, never waiting for the browser; on Windows,
 // cmd's start command with the URL escaped (cmd_start.h). Returns the failure
-// text, or nullopt on success.
-std::optional<std::string> open_url(const std::string& url);
+// text.
+Status open_url(const std::string& url);
 
 }  // namespace ostrel

@@ -32,9 +32,8 @@ CommandOutcome test_ssh_connection(const nlohmann::json& args) {
 
   auto worker = spawn_blocking([key_path, host_name] { return run_ssh_test(key_path, host_name); });
   auto joined = join_worker(worker);
-  if (!joined.ok()) return reject_text(joined.failure);
-  if (!joined.value->error.empty()) return reject_text(joined.value->error);
-  SshTestAnswer answer{joined.value->result.success, joined.value->result.message};
+  if (!joined.ok()) return reject_text(joined.error());
+  SshTestAnswer answer{joined.value().success, joined.value().message};
   return resolve_json(ssh_test_answer_to_json(answer));
 }
 
@@ -44,9 +43,8 @@ CommandOutcome fetch_update_channel(const nlohmann::json& args) {
   if (!url) return refusal;
   auto worker = spawn_blocking([u = *url] { return fetch_channel_json(u); });
   auto joined = join_worker(worker);
-  if (!joined.ok()) return reject_text(joined.failure);
-  if (!joined.value->error.empty()) return reject_text(joined.value->error);
-  return resolve_json(json_value_to_compact(joined.value->document));
+  if (!joined.ok()) return reject_text(joined.error());
+  return resolve_json(json_value_to_compact(joined.value()));
 }
 
 CommandOutcome open_external_url(const nlohmann::json& args) {
@@ -56,8 +54,7 @@ CommandOutcome open_external_url(const nlohmann::json& args) {
   if (!has_accepted_url_prefix(*url)) return reject_text("Only https URLs can be opened");
   auto worker = spawn_blocking([u = *url] { return open_url(u); });
   auto joined = join_worker(worker);
-  if (!joined.ok()) return reject_text(joined.failure);
-  if (*joined.value) return reject_text(**joined.value);
+  if (!joined.ok()) return reject_text(joined.error());
   return resolve_null();
 }
 

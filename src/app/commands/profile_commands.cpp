@@ -11,22 +11,12 @@
 #include "core/store/profile_store.h"
 
 namespace ostrel {
-namespace {
-
-// The list was stored when `failure` is empty; `notice` is the folder-rule text.
-struct SaveOutcome {
-  std::string failure;
-  std::optional<std::string> notice;
-};
-
-}  // namespace
 
 CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
   auto worker = spawn_blocking([] { return load_profiles(); });
   auto joined = join_worker(worker);
-  if (!joined.ok()) return reject_text(joined.failure);
-  if (!*joined.value) return reject_text(joined.value->error());
-  return resolve_json(profiles_to_json(std::move(*joined.value).value()));
+  if (!joined.ok()) return reject_text(joined.error());
+  return resolve_json(profiles_to_json(joined.value()));
 }
 
 CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
@@ -34,20 +24,15 @@ CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
   auto profiles = read_profiles_arg(args, "save_profiles", &refusal);
   if (!profiles) return refusal;
 
-  auto worker = spawn_blocking([list = std::move(*profiles)] {
-    SaveOutcome out;
-    if (Status written = write_profiles_file(list); !written) {
-      out.failure = written.error();
-      return out;
-    }
-    out.notice = sync_folder_rules(list);
-    return out;
+  // Stored: the folder-rule notice, if any.
+  auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<std::optional<std::string>> {
+    if (Status written = write_profiles_file(list); !written) return failure(std::move(written).error());
+    return sync_folder_rules(list);
   });
   auto joined = join_worker(worker);
-  if (!joined.ok()) return reject_text(joined.failure);
-  if (!joined.value->failure.empty()) return reject_text(joined.value->failure);
-  if (joined.value->notice) {
-    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + *joined.value->notice));
+  if (!joined.ok()) return reject_text(joined.error());
+  if (const std::optional<std::string>& notice = joined.value()) {
+    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + *notice));
   }
   (void)app.platform.refresh_tray();
   return resolve_null();
@@ -58,24 +43,25 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
   auto input = read_update_input_arg(args, "update_profile", &refusal);
   if (!input) return refusal;
 
-  if (!app.state.try_take()) {
-    UpdateProfileAnswer busy;
-    busy.error = "Another operation is in progress";
-    return resolve_json(update_profile_answer_to_json(busy));
-  }
-  auto worker = spawn_blocking([in = std::move(*input)] {
-    UpdateProfileAnswer answer = apply_profile_to_git(in);
-    if (answer.success) sync_folder_rules_from_store();
-    return answer;
-  });
-  auto joined = join_worker(worker);
   UpdateProfileAnswer answer;
-  if (joined.ok()) {
-    answer = std::move(*joined.value);
-  } else {
-    answer.error = joined.failure;
+  {
+    BusyGuard busy(app.state);
+    if (!busy.held()) {
+      answer.error = "Another operation is in progress";
+      return resolve_json(update_profile_answer_to_json(answer));
+    }
+    auto worker = spawn_blocking([in = std::move(*input)] {
+      UpdateProfileAnswer applied = apply_profile_to_git(in);
+      if (applied.success) sync_folder_rules_from_store();
+      return applied;
+    });
+    auto joined = join_worker(worker);
+    if (joined.ok()) {
+      answer = std::move(joined).value();
+    } else {
+      answer.error = std::move(joined).error();
+    }
   }
-  app.state.release();
   if (answer.success) (void)app.platform.refresh_tray();
   return resolve_json(update_profile_answer_to_json(answer));
 }
@@ -101,7 +87,7 @@ CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
     answer.message = "Could not retrieve profile information";
     return resolve_json(active_profile_answer_to_json(answer));
   }
-  return resolve_json(active_profile_answer_to_json(*joined.value));
+  return resolve_json(active_profile_answer_to_json(joined.value()));
 }
 
 }  // namespace ostrel

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dispatcher.h"
+#include "app/commands/dispatcher.h"
 #include "core/model/app_settings.h"
 #include "core/model/profile.h"
 #include "core/model/update_profile_input.h"

@@ -12,10 +12,12 @@ namespace ostrel {
 Status apply_system_settings(AppHandle app, const AppSettings& settings) {
   std::vector<std::string> failures;
 
-  if (auto failed = apply_launch_at_login(app, settings.launch_at_login)) failures.push_back(*failed);
+  if (Status applied = apply_launch_at_login(app, settings.launch_at_login); !applied) {
+    failures.push_back(applied.error());
+  }
 
   // The tray reads "settings.json" itself, so it follows what is stored.
-  if (auto failed = app.platform.refresh_tray()) failures.push_back("Menu bar: " + *failed);
+  if (Status shown = app.platform.refresh_tray(); !shown) failures.push_back("Menu bar: " + shown.error());
 
   app.platform.unregister_all_shortcuts();
   std::string shortcut(trim(settings.global_shortcut));
@@ -23,8 +25,8 @@ Status apply_system_settings(AppHandle app, const AppSettings& settings) {
     auto parsed = parse_accelerator(shortcut);
     if (!parsed.ok()) {
       failures.push_back("Shortcut: Invalid shortcut '" + shortcut + "': " + parsed.error());
-    } else if (auto failed = app.platform.register_shortcut(shortcut)) {
-      failures.push_back("Shortcut: Failed to register shortcut: " + *failed);
+    } else if (Status registered = app.platform.register_shortcut(shortcut); !registered) {
+      failures.push_back("Shortcut: Failed to register shortcut: " + registered.error());
     }
   }
 

@@ -64,15 +64,10 @@ SshTestResult judge_ssh_output(std::string_view combined) {
   return result;
 }
 
-SshRun run_ssh_test(const std::string& key_path, const std::string& host) {
-  SshRun run;
+Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::string& host) {
   RunResult r = run_process("ssh", ssh_test_arguments(key_path, host), RunMode::kRead);
-  if (!r.started()) {
-    run.error = "Could not run ssh: " + r.start_error;
-    return run;
-  }
-  run.result = judge_ssh_output(to_valid_utf8(r.out) + "\n" + to_valid_utf8(r.err));
-  return run;
+  if (!r) return failure("Could not run ssh: " + r.error());
+  return judge_ssh_output(to_valid_utf8(r.value().out) + "\n" + to_valid_utf8(r.value().err));
 }
 
 }  // namespace ostrel

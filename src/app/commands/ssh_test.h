@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/base/result.h"
+
 namespace ostrel {
 
 struct SshTestResult {
@@ -21,12 +23,8 @@ SshTestResult judge_ssh_output(std::string_view combined);
 // Lines of `text`, trimmed, without empty lines and host-key notices.
 std::vector<std::string> ssh_output_lines(std::string_view text);
 
-// Runs `ssh` and judges its reply. On a start failure, `error` holds
-// "Could not run ssh: " and the system's text. Blocks until ssh ends.
-struct SshRun {
-  SshTestResult result;
-  std::string error;
-};
-SshRun run_ssh_test(const std::string& key_path, const std::string& host);
+// Runs `ssh` and judges its reply. A start failure is "Could not run ssh: "
+// and the system's text. Blocks until ssh ends.
+Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::string& host);
 
 }  // namespace ostrel

@@ -18,6 +18,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/base/result.h"
+
 namespace ostrel {
 
 class TaskPool {
@@ -65,27 +67,29 @@ auto spawn_blocking(Fn fn) {
   return spawn_on(blocking_pool(), std::move(fn));
 }
 
-// A worker's value, or the text of a worker that did not complete.
-template <class T>
-struct Joined {
-  std::optional<T> value;
-  std::string failure;  // "Worker failed: " + description, when value is empty
-  bool ok() const { return value.has_value(); }
-};
-
 // Text describing a worker that ended with an exception.
 std::string describe_worker_failure(std::exception_ptr error);
 
-// Waits for a worker; an exception (or a worker dropped unrun) becomes the failure text.
+// What a worker joins to: its value, or for a worker that answers with a
+// Result, that Result, so that its own failure and the worker's are one.
 template <class T>
-Joined<T> join_worker(std::future<T>& future) {
-  Joined<T> joined;
+struct Joined {
+  using type = Result<T>;
+};
+template <class T>
+struct Joined<Result<T>> {
+  using type = Result<T>;
+};
+
+// Waits for a worker; when it threw or was dropped unrun, the failure is
+// "Worker failed: " and a description.
+template <class T>
+typename Joined<T>::type join_worker(std::future<T>& future) {
   try {
-    joined.value.emplace(future.get());
+    return future.get();
   } catch (...) {
-    joined.failure = "Worker failed: " + describe_worker_failure(std::current_exception());
+    return failure("Worker failed: " + describe_worker_failure(std::current_exception()));
   }
-  return joined;
 }
 
 }  // namespace ostrel

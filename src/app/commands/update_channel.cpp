@@ -11,31 +11,20 @@ namespace {
 constexpr long kTimeoutSeconds = 20;
 }
 
-ChannelFetch fetch_channel_json(const std::string& url) {
-  ChannelFetch out;
-  if (!has_accepted_url_prefix(url)) {
-    out.error = "Update URL must be https";
-    return out;
-  }
+Result<nlohmann::json> fetch_channel_json(const std::string& url) {
+  if (!has_accepted_url_prefix(url)) return failure("Update URL must be https");
   net::HttpGetOptions options;
   options.timeout_seconds = kTimeoutSeconds;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
-  net::HttpGetResult got = net::http_get(url, options);
-  if (!got.error.empty()) {
-    out.error = "Update check failed: " + got.error;
-    return out;
+  Result<net::HttpReply> got = net::http_get(url, options);
+  if (!got) return failure("Update check failed: " + got.error());
+  const net::HttpReply& reply = got.value();
+  if (reply.status < 200 || reply.status > 299) {
+    return failure("Update check failed (" + std::to_string(reply.status) + ")");
   }
-  if (got.status < 200 || got.status > 299) {
-    out.error = "Update check failed (" + std::to_string(got.status) + ")";
-    return out;
-  }
-  auto parsed = parse_json_value(got.body);
-  if (!parsed) {
-    out.error = "Invalid update channel JSON: " + parsed.error();
-    return out;
-  }
-  out.document = std::move(parsed).value();
-  return out;
+  auto parsed = parse_json_value(reply.body);
+  if (!parsed) return failure("Invalid update channel JSON: " + parsed.error());
+  return parsed;
 }
 
 }  // namespace ostrel

@@ -5,15 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
-namespace ostrel {
+#include "core/base/result.h"
 
-struct ChannelFetch {
-  nlohmann::json document;
-  std::string error;  // empty on success
-};
+namespace ostrel {
 
 // GET with a 20-second limit on the whole request and certificate checks on.
 // Only "https://" and the loopback host are accepted. Blocks the caller.
-ChannelFetch fetch_channel_json(const std::string& url);
+Result<nlohmann::json> fetch_channel_json(const std::string& url);
 
 }  // namespace ostrel

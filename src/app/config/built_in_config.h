@@ -16,7 +16,7 @@
 #include "app/config/permitted_commands.h"
 #include "app/config/updater_settings.h"
 #include "app/config/window_icon.h"
-#include "platform/assets/embedded_assets.h"
+#include "core/assets/embedded_assets.h"
 
 namespace ostrel {
 

@@ -19,46 +19,35 @@ namespace {
 void toast(AppHandle app, const std::string& text) { app.platform.emit_event("tray-toast", nlohmann::json(text)); }
 
 void start_profile_activation(AppHandle app, std::string_view profile_id) {
-  if (!app.state.try_take()) {
-    toast(app, "Another operation is in progress");
-    return;
-  }
-  auto stored = load_profiles();
-  if (!stored) {
-    app.state.release();
-    toast(app, "Failed to load profiles: " + stored.error());
-    return;
-  }
-  const std::vector<Profile>& profiles = stored.value();
-  const Profile* chosen = nullptr;
-  for (const Profile& profile : profiles) {
-    if (profile.id == profile_id) {
-      chosen = &profile;
-      break;
+  // The guard is gone, and the flag free, before a refusal is told.
+  Status started = [&]() -> Status {
+    BusyGuard busy(app.state);
+    if (!busy.held()) return failure("Another operation is in progress");
+    auto stored = load_profiles();
+    if (!stored) return failure("Failed to load profiles: " + stored.error());
+    const std::vector<Profile>& profiles = stored.value();
+    const Profile* chosen = nullptr;
+    for (const Profile& profile : profiles) {
+      if (profile.id == profile_id) {
+        chosen = &profile;
+        break;
+      }
     }
-  }
-  if (!chosen) {
-    app.state.release();
-    toast(app, "Profile not found");
-    return;
-  }
-  // The worker owns the flag from here; a job the pool drops unrun would
-  // otherwise keep it taken for good.
-  struct Job {
-    Job(UpdateProfileInput in, std::string n, AppHandle a) : input(std::move(in)), name(std::move(n)), app(a) {}
-    ~Job() {
-      if (!ran) app.state.release();
-    }
-    UpdateProfileInput input;
-    std::string name;
-    AppHandle app;
-    bool ran = false;
-  };
-  auto job = std::make_shared<Job>(update_input_from_profile(*chosen), chosen->name, app);
-  blocking_pool().submit([job] {
-    job->ran = true;
-    activate_profile_from_tray(std::move(job->input), std::move(job->name), job->app);
-  });
+    if (!chosen) return failure("Profile not found");
+    // The worker owns the flag from here; a job the pool drops unrun frees
+    // it as it is destroyed.
+    struct Job {
+      UpdateProfileInput input;
+      std::string name;
+      BusyGuard busy;
+    };
+    auto job = std::make_shared<Job>(update_input_from_profile(*chosen), chosen->name, std::move(busy));
+    blocking_pool().submit([job, app] {
+      activate_profile_from_tray(std::move(job->input), std::move(job->name), app, std::move(job->busy));
+    });
+    return {};
+  }();
+  if (!started) toast(app, started.error());
 }
 
 }  // namespace
@@ -74,16 +63,18 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
   return TrayMenuOutcome::kNothing;
 }
 
-void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app) {
+void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy) {
   UpdateProfileAnswer answer;
-  try {
-    answer = apply_profile_to_git(input);
-    if (answer.success) sync_folder_rules_from_store();
-  } catch (...) {
-    // Only allocation can throw here; the flag must be freed regardless.
-    answer = UpdateProfileAnswer{};
+  {
+    BusyGuard held = std::move(busy);
+    try {
+      answer = apply_profile_to_git(input);
+      if (answer.success) sync_folder_rules_from_store();
+    } catch (...) {
+      // Only allocation can throw here; the answer stays a failure.
+      answer = UpdateProfileAnswer{};
+    }
   }
-  app.state.release();
 
   if (answer.success) {
     app.platform.emit_event("profile-activated", nlohmann::json(name));

@@ -16,12 +16,12 @@ class TrayHost {
 
   // Hides the icon when there is one (it is never destroyed); success
   // without one.
-  virtual PlatformError hide() = 0;
+  virtual Status hide() = 0;
 
   // Creates the icon on first use, otherwise replaces its whole menu, sets the
   // tooltip (best effort) and shows it. The failure text is the tray
   // service's own wording.
-  virtual PlatformError show(const TrayMenu& menu) = 0;
+  virtual Status show(const TrayMenu& menu) = 0;
 };
 
 }  // namespace ostrel

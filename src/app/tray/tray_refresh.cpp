@@ -15,7 +15,7 @@ TrayMenu current_tray_menu() {
   return build_tray_menu(profiles, find_matching_profile(profiles, live));
 }
 
-PlatformError refresh_tray(TrayHost& host) {
+Status refresh_tray(TrayHost& host) {
   if (!load_settings().tray_enabled) return host.hide();
   return host.show(current_tray_menu());
 }

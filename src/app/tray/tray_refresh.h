@@ -14,6 +14,6 @@ TrayMenu current_tray_menu();
 // Reads "settings.json"; with the tray off only hides the icon, otherwise
 // shows current_tray_menu(). Runs on the caller's thread; the failure text is
 // the host's.
-PlatformError refresh_tray(TrayHost& host);
+Status refresh_tray(TrayHost& host);
 
 }  // namespace ostrel

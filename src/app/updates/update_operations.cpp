@@ -58,14 +58,15 @@ void UpdateOperations::start(const std::string& key, const nlohmann::json& args,
   std::function<void()> work;
   if (key == kUpdaterCheck) {
     work = [shared, respond] {
-      updater::CheckResult result = updater::check_for_update(shared->config);
+      Result<std::optional<updater::UpdatePackage>> result = updater::check_for_update(shared->config);
       {
         std::lock_guard<std::mutex> lock(shared->mu);
-        shared->offered = result.error.empty() ? result.package : std::nullopt;
+        shared->offered = result.ok() ? result.value() : std::nullopt;
       }
-      if (!result.error.empty()) return answer(shared->post, respond, false, result.error);
-      if (!result.package) return answer(shared->post, respond, true, nullptr);
-      answer(shared->post, respond, true, {{"version", result.package->version}, {"body", result.package->body}});
+      if (!result.ok()) return answer(shared->post, respond, false, result.error());
+      const std::optional<updater::UpdatePackage>& package = result.value();
+      if (!package) return answer(shared->post, respond, true, nullptr);
+      answer(shared->post, respond, true, {{"version", package->version}, {"body", package->body}});
     };
   } else if (key == kUpdaterDownloadAndInstall) {
     auto channel_it = args.is_object() ? args.find("onEvent") : args.end();
@@ -91,8 +92,8 @@ void UpdateOperations::start(const std::string& key, const nlohmann::json& args,
       auto progress = [shared, channel](const updater::ProgressEvent& event) {
         shared->post([shared, channel, message = progress_message(event)] { shared->deliver(channel, message); });
       };
-      std::optional<std::string> failed = updater::download_and_install(shared->config, *package, progress);
-      if (failed) return answer(shared->post, respond, false, *failed);
+      Status installed = updater::download_and_install(shared->config, *package, progress);
+      if (!installed) return answer(shared->post, respond, false, installed.error());
       answer(shared->post, respond, true, nullptr);
     };
   } else {

@@ -122,7 +122,7 @@ bool update_rules(ProcessRunner& runner, const fs::path& includes, const Include
                   std::vector<std::string>& warnings) {
   RunResult listing = git_list_folder_rules(runner, outcome.keys);
   std::vector<ListedRule> listed;
-  if (listing.started()) listed = managed_rules_of(listing.out, to_forward_slashes(includes) + "/", outcome.keys);
+  if (listing) listed = managed_rules_of(listing.value().out, to_forward_slashes(includes) + "/", outcome.keys);
   std::map<RuleId, int> copies;
   std::set<std::string> buried_keys;
   for (const ListedRule& l : listed) {
@@ -134,11 +134,11 @@ bool update_rules(ProcessRunner& runner, const fs::path& includes, const Include
   std::vector<std::string> addition_warnings;
   // Warnings name the rule, never its twin.
   auto added = [&](const RunResult& run, const std::string& key) {
-    if (!run.succeeded()) addition_warnings.push_back("Could not add folder rule " + key);
-    return run.succeeded();
+    if (!succeeded(run)) addition_warnings.push_back("Could not add folder rule " + key);
+    return succeeded(run);
   };
   auto removed = [&](const RunResult& run, const std::string& key) {
-    if (!run.succeeded()) removal_warnings.push_back("Could not remove folder rule " + key);
+    if (!succeeded(run)) removal_warnings.push_back("Could not remove folder rule " + key);
   };
 
   std::vector<const FolderRule*> moving;
@@ -175,7 +175,7 @@ bool update_rules(ProcessRunner& runner, const fs::path& includes, const Include
   }
   warnings.insert(warnings.end(), removal_warnings.begin(), removal_warnings.end());
   warnings.insert(warnings.end(), addition_warnings.begin(), addition_warnings.end());
-  return listing.started() && (listing.exit_code == 0 || listing.exit_code == 1);
+  return listing && (listing.value().exit_code == 0 || listing.value().exit_code == 1);
 }
 
 // Files of profiles that lost their folders or were deleted, and leftovers.

@@ -13,7 +13,7 @@ RunResult run_git(ProcessRunner& runner, std::initializer_list<std::string_view>
 
 }  // namespace
 
-std::string git_start_failure(const RunResult& run) { return "Failed to run git: " + run.start_error; }
+std::string git_start_failure(const RunResult& run) { return "Failed to run git: " + run.error(); }
 
 RunResult git_list_global(ProcessRunner& runner) {
   return run_git(runner, {"config", "--global", "--list", "--null"}, RunMode::kRead);
@@ -62,8 +62,8 @@ RunResult git_merge_folder_rule_copies(ProcessRunner& runner, std::string_view k
 
 Status git_config_unset_global(std::string_view key, ProcessRunner& runner) {
   RunResult run = git_unset_global(runner, key);
-  if (!run.started()) return failure(git_start_failure(run));
-  if (run.exit_code == 0 || run.exit_code == 5) return {};
+  if (!run) return failure(git_start_failure(run));
+  if (run.value().exit_code == 0 || run.value().exit_code == 5) return {};
   return failure("git config --unset " + std::string(key) + " failed");
 }
 

@@ -40,8 +40,8 @@ GitConfigMap parse_git_config_listing(std::string_view listing) {
 GitConfigMap read_global_git_config(ProcessRunner& runner) {
   RunResult run = git_list_global(runner);
   // git exits non-zero without a global file; output that did arrive still counts.
-  if (!run.started() || (run.exit_code != 0 && run.out.empty())) return {};
-  return parse_git_config_listing(run.out);
+  if (!run || (run.value().exit_code != 0 && run.value().out.empty())) return {};
+  return parse_git_config_listing(run.value().out);
 }
 
 std::string config_map_get(const GitConfigMap& map, std::string_view key) {
@@ -62,8 +62,8 @@ std::optional<std::string> git_config_get_global(std::string_view key, ProcessRu
 
 Status git_config_set_global(std::string_view key, std::string_view value, ProcessRunner& runner) {
   RunResult run = git_set_global(runner, key, value);
-  if (!run.started()) return failure(git_start_failure(run));
-  if (run.exit_code != 0) return failure("git config --global " + std::string(key) + " failed");
+  if (!run) return failure(git_start_failure(run));
+  if (run.value().exit_code != 0) return failure("git config --global " + std::string(key) + " failed");
   return {};
 }
 

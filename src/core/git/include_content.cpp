@@ -17,8 +17,8 @@ bool holds_exactly(ProcessRunner& runner, const fs::path& file, const std::vecto
   std::error_code ec;
   if (!fs::exists(file, ec)) return false;
   RunResult run = git_list_file(runner, native_path_text(file));
-  if (!run.succeeded()) return false;
-  std::string_view rest = run.out;
+  if (!succeeded(run)) return false;
+  std::string_view rest = run.value().out;
   for (const ConfigEntry& entry : entries) {
     std::optional<ConfigListingItem> item = next_config_listing_item(rest);
     if (!item || item->key != listed_config_key(entry.key) || item->value != *entry.value) return false;
@@ -30,8 +30,8 @@ Status write_entries(ProcessRunner& runner, const fs::path& file, const std::vec
                      std::string_view profile_name) {
   for (const ConfigEntry& entry : entries) {
     RunResult run = git_set_in_file(runner, native_path_text(file), entry.key, *entry.value);
-    if (!run.started()) return failure(git_start_failure(run));
-    if (run.exit_code != 0) {
+    if (!run) return failure(git_start_failure(run));
+    if (run.value().exit_code != 0) {
       return failure("Could not write " + entry.key + " for \"" + std::string(profile_name) + "\"");
     }
   }

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/result.h"
+
 namespace ostrel::net {
 
 struct HttpGetOptions {
@@ -21,13 +23,12 @@ struct HttpGetOptions {
   std::function<void(std::uint64_t chunk_length)> on_chunk;
 };
 
-struct HttpGetResult {
-  std::string error;  // empty on success; otherwise a readable text
+struct HttpReply {
   long status = 0;
   std::string body;
 };
 
-HttpGetResult http_get(const std::string& url, const HttpGetOptions& options);
-
+// The reply, whatever its status; a failure is a readable text.
+Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options);
 
 }  // namespace ostrel::net

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/result.h"
+
 namespace ostrel {
 
 enum class RunMode {
@@ -23,17 +25,19 @@ struct ProcessRequest {
   RunMode mode = RunMode::kRead;
 };
 
-struct RunResult {
-  // Empty when the child started; otherwise the operating system's text.
-  std::string start_error;
-  // Exit status of a started child; 128 + signal number when it was killed.
+// What a child that started did.
+struct ProcessExit {
+  // Exit status; 128 + signal number when it was killed.
   int exit_code = -1;
   std::string out;  // captured standard output (kRead only)
   std::string err;  // captured standard error (kRead only)
-
-  bool started() const { return start_error.empty(); }
-  bool succeeded() const { return started() && exit_code == 0; }
 };
+
+// A child's exit, or the operating system's text when it did not start.
+using RunResult = Result<ProcessExit>;
+
+// Started and exited with status 0.
+inline bool succeeded(const RunResult& run) { return run.ok() && run.value().exit_code == 0; }
 
 class ProcessRunner {
  public:

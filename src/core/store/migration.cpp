@@ -29,20 +29,15 @@ Status write_marker(const fs::path& marker, std::string_view word) {
 // error, a dangling link) gives its reason instead: it may hold the user's
 // profiles, so it must not count as no source.
 Result<std::vector<Profile>> read_candidate(const fs::path& path) {
-  StoredFileRead read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/false);
-  switch (read.status) {
-    case StoredFileRead::Status::kMissing:
-      return std::vector<Profile>{};
-    case StoredFileRead::Status::kTooLarge:
-      return failure("Could not read " + native_path_text(path) + ": larger than " +
-                     std::to_string(kMaxProfilesFileBytes) + " bytes");
-    case StoredFileRead::Status::kError:
-      return failure("Could not read " + native_path_text(path) + ": " + read.error);
-    case StoredFileRead::Status::kOk:
-      break;
+  Result<std::string> read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/false);
+  if (read.is_not_found()) return std::vector<Profile>{};
+  if (read.is_too_large()) {
+    return failure("Could not read " + native_path_text(path) + ": larger than " +
+                   std::to_string(kMaxProfilesFileBytes) + " bytes");
   }
-  if (!is_valid_utf8(read.content)) return std::vector<Profile>{};
-  Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
+  if (!read.ok()) return failure("Could not read " + native_path_text(path) + ": " + read.error());
+  if (!is_valid_utf8(read.value())) return std::vector<Profile>{};
+  Result<std::vector<Profile>> profiles = parse_profiles_json(read.value());
   if (!profiles.ok()) return std::vector<Profile>{};
   return std::move(profiles).value();
 }

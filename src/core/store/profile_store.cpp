@@ -20,19 +20,12 @@ namespace {
 constexpr std::size_t kFieldLimit = 512;
 
 Result<std::vector<Profile>> load_profiles_from(const std::filesystem::path& path) {
-  StoredFileRead read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/true);
-  switch (read.status) {
-    case StoredFileRead::Status::kMissing:
-      return std::vector<Profile>{};
-    case StoredFileRead::Status::kTooLarge:
-      return failure("Profiles file is too large");
-    case StoredFileRead::Status::kError:
-      return failure("Failed to read profiles: " + read.error);
-    case StoredFileRead::Status::kOk:
-      break;
-  }
+  Result<std::string> read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/true);
+  if (read.is_not_found()) return std::vector<Profile>{};
+  if (read.is_too_large()) return failure("Profiles file is too large");
+  if (!read.ok()) return failure("Failed to read profiles: " + read.error());
 
-  Result<std::vector<Profile>> profiles = parse_profiles_json(read.content);
+  Result<std::vector<Profile>> profiles = parse_profiles_json(read.value());
   if (!profiles.ok()) return failure(profiles_parse_error(profiles.error()));
   drop_invalid_push_defaults(profiles.value());
   return profiles;

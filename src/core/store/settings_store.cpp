@@ -37,13 +37,13 @@ AppSettings lenient_reading(std::string_view text) {
 AppSettings load_settings() {
   Result<std::filesystem::path> path = settings_file_path();
   if (!path.ok()) return AppSettings{};
-  StoredFileRead read = read_stored_file(path.value(), kMaxSettingsFileBytes, /*require_utf8=*/true);
-  if (read.status != StoredFileRead::Status::kOk) return AppSettings{};
+  Result<std::string> read = read_stored_file(path.value(), kMaxSettingsFileBytes, /*require_utf8=*/true);
+  if (!read.ok()) return AppSettings{};
 
-  Result<AppSettings> settings = parse_app_settings_json(read.content);
+  Result<AppSettings> settings = parse_app_settings_json(read.value());
   if (settings.ok()) return std::move(settings).value();
   std::cerr << "Settings parse warning (using defaults for bad fields): " << settings.error() << '\n';
-  return lenient_reading(read.content);
+  return lenient_reading(read.value());
 }
 
 Status write_settings_file(const AppSettings& settings) {

@@ -13,21 +13,12 @@
 
 namespace ostrel {
 
-struct StoredFileRead {
-  enum class Status {
-    kOk,        // content holds the whole file
-    kMissing,   // nothing at all is at the path (a dangling link is an error)
-    kTooLarge,  // more than `limit` bytes
-    kError,     // error holds the reason (I/O text, not a regular file, not UTF-8)
-  };
-  Status status = Status::kError;
-  std::string content;
-  std::string error;
-};
-
 // Reads a whole regular file of at most `limit` bytes; when `require_utf8`,
-// content that is not well-formed UTF-8 is an error.
-StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8);
+// content that is not well-formed UTF-8 is an error. The failure is
+// is_not_found() when nothing at all is at the path (a dangling link is an
+// error), is_too_large() past `limit`, and otherwise gives the reason (I/O
+// text, not a regular file, not UTF-8).
+Result<std::string> read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8);
 
 struct FileFacts {
   bool regular = false;  // a plain file: no folder, FIFO or device

@@ -5,14 +5,14 @@
 // (its progress window shows, it asks nothing); the application is not
 // waited for.
 
-#include <optional>
 #include <string>
+
+#include "core/base/result.h"
 
 #include "core/updater/updater.h"
 
 namespace ostrel::updater {
 
-std::optional<std::string> install_package(const UpdaterConfig& config, const UpdatePackage& package,
-                                           const std::string& content);
+Status install_package(const UpdaterConfig& config, const UpdatePackage& package, const std::string& content);
 
 }  // namespace ostrel::updater

@@ -41,47 +41,29 @@ bool names_version(std::string_view comment, std::string_view version) {
 
 }  // namespace
 
-CheckResult check_for_update(const UpdaterConfig& config) {
-  CheckResult result;
-  if (!has_accepted_url_prefix(config.endpoint)) {
-    result.error = "The update endpoint must use HTTPS";
-    return result;
-  }
+Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& config) {
+  if (!has_accepted_url_prefix(config.endpoint)) return failure("The update endpoint must use HTTPS");
   net::HttpGetOptions options;
   options.timeout_seconds = kManifestTimeoutSeconds;
   options.max_body_bytes = kMaxManifestBytes;
-  net::HttpGetResult got = net::http_get(config.endpoint, options);
-  if (!got.error.empty()) {
-    result.error = "Could not fetch the update manifest: " + got.error;
-    return result;
+  Result<net::HttpReply> got = net::http_get(config.endpoint, options);
+  if (!got) return failure("Could not fetch the update manifest: " + got.error());
+  if (got.value().status < 200 || got.value().status > 299) {
+    return failure("Could not fetch the update manifest: HTTP status " + std::to_string(got.value().status));
   }
-  if (got.status < 200 || got.status > 299) {
-    result.error = "Could not fetch the update manifest: HTTP status " + std::to_string(got.status);
-    return result;
-  }
-  nlohmann::json manifest = nlohmann::json::parse(got.body, nullptr, false);
-  if (manifest.is_discarded() || !manifest.is_object()) {
-    result.error = "The update manifest is not a JSON object";
-    return result;
-  }
+  nlohmann::json manifest = nlohmann::json::parse(got.value().body, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) return failure("The update manifest is not a JSON object");
   std::string version = text_member(manifest, "version");
   auto offered = parse_semver(version);
   auto running = parse_semver(config.current_version);
-  if (!offered) {
-    result.error = "The update manifest has an invalid version";
-    return result;
-  }
-  if (!running) {
-    result.error = "The running version is not a valid version";
-    return result;
-  }
-  if (compare_semver(*offered, *running) <= 0) return result;
+  if (!offered) return failure("The update manifest has an invalid version");
+  if (!running) return failure("The running version is not a valid version");
+  if (compare_semver(*offered, *running) <= 0) return std::optional<UpdatePackage>();
 
   auto platforms = manifest.find("platforms");
   if (platforms == manifest.end() || !platforms->is_object() || !platforms->contains(config.platform) ||
       !(*platforms)[config.platform].is_object()) {
-    result.error = "The update manifest has no release for " + config.platform;
-    return result;
+    return failure("The update manifest has no release for " + config.platform);
   }
   const nlohmann::json& entry = (*platforms)[config.platform];
   UpdatePackage package;
@@ -91,16 +73,14 @@ CheckResult check_for_update(const UpdaterConfig& config) {
   package.url = text_member(entry, "url");
   package.signature = text_member(entry, "signature");
   if (package.url.empty() || package.signature.empty()) {
-    result.error = "The update manifest's release for " + config.platform + " lacks its URL or signature";
-    return result;
+    return failure("The update manifest's release for " + config.platform + " lacks its URL or signature");
   }
-  result.package = std::move(package);
-  return result;
+  return std::optional<UpdatePackage>(std::move(package));
 }
 
-std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
-                                                const std::function<void(const ProgressEvent&)>& progress) {
-  if (!has_accepted_url_prefix(package.url)) return "The update download must use HTTPS";
+Status download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
+                            const std::function<void(const ProgressEvent&)>& progress) {
+  if (!has_accepted_url_prefix(package.url)) return failure("The update download must use HTTPS");
   auto emit = [&](ProgressEvent event) {
     if (progress) progress(event);
   };
@@ -111,20 +91,20 @@ std::optional<std::string> download_and_install(const UpdaterConfig& config, con
     emit({ProgressEvent::Kind::Started, length, 0});
   };
   options.on_chunk = [&](std::uint64_t n) { emit({ProgressEvent::Kind::Progress, std::nullopt, n}); };
-  net::HttpGetResult got = net::http_get(package.url, options);
-  if (!got.error.empty()) return "Update download failed: " + got.error;
-  if (got.status < 200 || got.status > 299)
-    return "Update download failed: HTTP status " + std::to_string(got.status);
+  Result<net::HttpReply> got = net::http_get(package.url, options);
+  if (!got) return failure("Update download failed: " + got.error());
+  if (got.value().status < 200 || got.value().status > 299)
+    return failure("Update download failed: HTTP status " + std::to_string(got.value().status));
+  const std::string& body = got.value().body;
   emit({ProgressEvent::Kind::Finished, std::nullopt, 0});
 
   // The download lives only in memory until its signature holds, so a refused
   // file never reaches the disk.
-  std::string trusted_comment;
-  if (auto bad = verify_minisign(got.body, package.signature, config.public_key, &trusted_comment))
-    return "Update refused: " + *bad;
-  if (!names_version(trusted_comment, package.version))
-    return "Update refused: The update signature does not name version " + package.version;
-  return install_package(config, package, got.body);
+  Result<std::string> trusted_comment = verify_minisign(body, package.signature, config.public_key);
+  if (!trusted_comment) return failure("Update refused: " + trusted_comment.error());
+  if (!names_version(trusted_comment.value(), package.version))
+    return failure("Update refused: The update signature does not name version " + package.version);
+  return install_package(config, package, body);
 }
 
 }  // namespace ostrel::updater

@@ -13,6 +13,8 @@
 #include <optional>
 #include <string>
 
+#include "core/base/result.h"
+
 namespace ostrel::updater {
 
 struct UpdaterConfig {
@@ -38,12 +40,8 @@ struct UpdatePackage {
   std::string signature;
 };
 
-struct CheckResult {
-  std::string error;                     // non-empty when the check failed
-  std::optional<UpdatePackage> package;  // none when nothing newer is offered
-};
-
-CheckResult check_for_update(const UpdaterConfig& config);
+// The package offered, none when nothing newer is; or why the check failed.
+Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& config);
 
 struct ProgressEvent {
   enum class Kind { Started, Progress, Finished } kind;
@@ -51,16 +49,16 @@ struct ProgressEvent {
   std::uint64_t chunk_length = 0;                // Progress
 };
 
-// Downloads, verifies and installs; returns an error text, or nullopt once the
-// new executable is in place. Nothing unverified is ever written beside the
+// Downloads, verifies and installs; succeeds once the new executable is in
+// place. Nothing unverified is ever written beside the
 // target, and nothing whose signed trusted comment does not name the offered
 // version ("version:1.2.0" as one of its words), so an older build signed
 // with the same key cannot be offered as a newer one.
-std::optional<std::string> download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
-                                                const std::function<void(const ProgressEvent&)>& progress);
+Status download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
+                            const std::function<void(const ProgressEvent&)>& progress);
 
 // Linux: replaces `target` with `content` atomically, keeping the old file's
 // mode. Fails, changing nothing, when the folder cannot be written.
-std::optional<std::string> replace_executable(const std::filesystem::path& target, const std::string& content);
+Status replace_executable(const std::filesystem::path& target, const std::string& content);
 
 }  // namespace ostrel::updater

@@ -60,34 +60,34 @@ std::string autostart_exec_line(const std::filesystem::path& executable) {
   return escape_exec_value(quote_exec_argument(executable.string()) + " --background");
 }
 
-PlatformError apply_launch_at_login(AppHandle app, bool on) {
+Status apply_launch_at_login(AppHandle app, bool on) {
   app.platform.disable_autostart_service();
 
   std::filesystem::path dir = autostart_dir();
-  if (dir.empty()) return std::string("Could not open Run registry key: no home folder");
+  if (dir.empty()) return failure("Could not open Run registry key: no home folder");
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) return "Could not open Run registry key: " + ec.message();
+  if (ec) return failure("Could not open Run registry key: " + ec.message());
 
   for (const char* name : kEntryNames) {
     std::filesystem::remove(dir / (std::string(name) + ".desktop"), ec);
   }
-  if (!on) return std::nullopt;
+  if (!on) return {};
 
-  ExecutablePath exe = app.platform.executable_path();
-  if (!exe.ok()) return "Could not resolve exe path: " + exe.error;
+  Result<std::filesystem::path> exe = app.platform.executable_path();
+  if (!exe.ok()) return failure("Could not resolve exe path: " + exe.error());
 
   std::string entry =
       "[Desktop Entry]\n"
       "Type=Application\n"
       "Name=Ostrel\n"
-      "Exec=" + autostart_exec_line(exe.path) + "\n"
+      "Exec=" + autostart_exec_line(exe.value()) + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
   if (Status written = write_atomic(dir / (std::string(kCurrentName) + ".desktop"), std::move(entry)); !written) {
-    return "Failed to write Run registry value: " + written.error();
+    return failure("Failed to write Run registry value: " + written.error());
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ostrel

@@ -4,13 +4,13 @@
 
 namespace ostrel {
 
-std::optional<std::string> open_url(const std::string& url) {
+Status open_url(const std::string& url) {
   GError* error = nullptr;
-  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+  if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return {};
   std::string text = "Failed to open URL: ";
   text += error ? error->message : "no application opens this link";
   g_clear_error(&error);
-  return text;
+  return failure(std::move(text));
 }
 
 }  // namespace ostrel

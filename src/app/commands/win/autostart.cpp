@@ -28,27 +28,29 @@ class Key {
 
 }  // namespace
 
-PlatformError apply_launch_at_login(AppHandle app, bool on) {
+Status apply_launch_at_login(AppHandle app, bool on) {
   app.platform.disable_autostart_service();
 
   HKEY opened = nullptr;
   LSTATUS rc = ::RegCreateKeyExW(HKEY_CURRENT_USER, kRunKey, 0, nullptr, REG_OPTION_NON_VOLATILE, kAccess, nullptr,
                                  &opened, nullptr);
-  if (rc != ERROR_SUCCESS) return "Could not open Run registry key: " + windows_error_text(static_cast<DWORD>(rc));
+  if (rc != ERROR_SUCCESS) return failure("Could not open Run registry key: " + windows_error_text(static_cast<DWORD>(rc)));
   Key key(opened);
 
   // A missing value is not a failure worth reporting.
   for (const wchar_t* name : kValueNames) ::RegDeleteValueW(key.get(), name);
-  if (!on) return std::nullopt;
+  if (!on) return {};
 
-  ExecutablePath exe = app.platform.executable_path();
-  if (!exe.ok()) return "Could not resolve exe path: " + exe.error;
+  Result<std::filesystem::path> exe = app.platform.executable_path();
+  if (!exe.ok()) return failure("Could not resolve exe path: " + exe.error());
 
-  std::wstring data = L"\"" + exe.path.native() + L"\" --background";
+  std::wstring data = L"\"" + exe.value().native() + L"\" --background";
   rc = ::RegSetValueExW(key.get(), kCurrentName, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                         static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
-  if (rc != ERROR_SUCCESS) return "Failed to write Run registry value: " + windows_error_text(static_cast<DWORD>(rc));
-  return std::nullopt;
+  if (rc != ERROR_SUCCESS) {
+    return failure("Failed to write Run registry value: " + windows_error_text(static_cast<DWORD>(rc)));
+  }
+  return {};
 }
 
 }  // namespace ostrel

@@ -4,11 +4,11 @@
 
 namespace ostrel {
 
-std::optional<std::string> open_url(const std::string& url) {
+Status open_url(const std::string& url) {
   RunResult r = run_command_line(cmd_start_command_line(url), RunMode::kWrite);
-  if (!r.started()) return "Failed to open URL: " + r.start_error;
-  if (r.exit_code != 0) return "Failed to open URL (exit " + std::to_string(r.exit_code) + ")";
-  return std::nullopt;
+  if (!r) return failure("Failed to open URL: " + r.error());
+  if (r.value().exit_code != 0) return failure("Failed to open URL (exit " + std::to_string(r.value().exit_code) + ")");
+  return {};
 }
 
 }  // namespace ostrel

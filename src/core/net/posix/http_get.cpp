@@ -42,17 +42,14 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
-HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
+Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options) {
   static std::once_flag init;
   std::call_once(init, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-  HttpGetResult result;
+  HttpReply reply;
   CURL* curl = curl_easy_init();
-  if (!curl) {
-    result.error = "could not start an HTTP request";
-    return result;
-  }
-  Transfer t{&options, curl, &result.body};
+  if (!curl) return failure("could not start an HTTP request");
+  Transfer t{&options, curl, &reply.body};
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -78,25 +75,26 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
     if (!grown) {
       curl_slist_free_all(headers);
       curl_easy_cleanup(curl);
-      result.error = "could not build the request headers";
-      return result;
+      return failure("could not build the request headers");
     }
     headers = grown;
   }
   if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
   CURLcode code = curl_easy_perform(curl);
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &result.status);
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+  std::string error;
   if (t.too_large) {
-    result.error = "the response is larger than allowed";
+    error = "the response is larger than allowed";
   } else if (code != CURLE_OK) {
-    result.error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
+    error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
   } else {
     start_once(t);  // an empty body still started
   }
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
-  return result;
+  if (!error.empty()) return failure(std::move(error));
+  return reply;
 }
 
 }  // namespace ostrel::net

@@ -41,8 +41,8 @@ using Internet = std::unique_ptr<void, InternetCloser>;
 
 }  // namespace
 
-HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
-  HttpGetResult result;
+Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options) {
+  HttpReply reply;
   std::wstring wide_url = to_wide(url);
   URL_COMPONENTS parts{};
   parts.dwStructSize = sizeof parts;
@@ -51,12 +51,10 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   parts.dwExtraInfoLength = static_cast<DWORD>(-1);
   parts.dwSchemeLength = static_cast<DWORD>(-1);
   if (!::WinHttpCrackUrl(wide_url.c_str(), static_cast<DWORD>(wide_url.size()), 0, &parts)) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
   if (parts.nScheme != INTERNET_SCHEME_HTTPS && parts.nScheme != INTERNET_SCHEME_HTTP) {
-    result.error = "unsupported URL scheme";
-    return result;
+    return failure("unsupported URL scheme");
   }
   std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
   std::wstring target(parts.lpszUrlPath, parts.dwUrlPathLength);
@@ -66,8 +64,7 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   Internet session(::WinHttpOpen(L"Ostrel-Updater", WINHTTP_ACCESS_TYPE_AUTOMATIC_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, 0));
   if (!session) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
   // WinHTTP limits each phase, not the whole request; the deadline below
   // bounds the body, so the whole request stays within the limit.
@@ -87,38 +84,33 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
 
   Internet connection(::WinHttpConnect(session.get(), host.c_str(), parts.nPort, 0));
   if (!connection) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
   DWORD flags = parts.nScheme == INTERNET_SCHEME_HTTPS ? WINHTTP_FLAG_SECURE : 0;
   Internet request(::WinHttpOpenRequest(connection.get(), L"GET", target.c_str(), nullptr, WINHTTP_NO_REFERER,
                                         WINHTTP_DEFAULT_ACCEPT_TYPES, flags));
   if (!request) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
   for (const std::string& header : options.headers) {
     std::wstring line = to_wide(header);
     if (!::WinHttpAddRequestHeaders(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
                                     WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE)) {
-      result.error = last_error();
-      return result;
+      return failure(last_error());
     }
   }
   if (!::WinHttpSendRequest(request.get(), WINHTTP_NO_ADDITIONAL_HEADERS, 0, WINHTTP_NO_REQUEST_DATA, 0, 0, 0) ||
       !::WinHttpReceiveResponse(request.get(), nullptr)) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
 
   DWORD status = 0;
   DWORD size = sizeof status;
   if (!::WinHttpQueryHeaders(request.get(), WINHTTP_QUERY_STATUS_CODE | WINHTTP_QUERY_FLAG_NUMBER,
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX)) {
-    result.error = last_error();
-    return result;
+    return failure(last_error());
   }
-  result.status = static_cast<long>(status);
+  reply.status = static_cast<long>(status);
 
   std::optional<std::uint64_t> length;
   wchar_t length_text[32] = {};
@@ -132,23 +124,20 @@ HttpGetResult http_get(const std::string& url, const HttpGetOptions& options) {
   char buffer[65536];
   while (true) {
     if (options.timeout_seconds > 0 && Clock::now() > deadline) {
-      result.error = "the request timed out";
-      return result;
+      return failure("the request timed out");
     }
     DWORD n = 0;
     if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &n)) {
-      result.error = last_error();
-      return result;
+      return failure(last_error());
     }
     if (n == 0) break;
-    if (options.max_body_bytes && result.body.size() + n > options.max_body_bytes) {
-      result.error = "the response is larger than allowed";
-      return result;
+    if (options.max_body_bytes && reply.body.size() + n > options.max_body_bytes) {
+      return failure("the response is larger than allowed");
     }
-    result.body.append(buffer, n);
+    reply.body.append(buffer, n);
     if (options.on_chunk) options.on_chunk(n);
   }
-  return result;
+  return reply;
 }
 
 }  // namespace ostrel::net

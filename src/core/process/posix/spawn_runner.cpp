@@ -133,20 +133,18 @@ void drain(Fd& out_fd, std::string& out, Fd& err_fd, std::string& err) {
 class SpawnRunner final : public ProcessRunner {
  public:
   RunResult run(const ProcessRequest& request) override {
-    RunResult result;
     try {
-      run_checked(request, result);
+      return run_checked(request);
     } catch (const std::exception& e) {
       // Only allocation can throw here; a run whose output was cut short must
       // not pass for a successful one.
-      result = RunResult{};
-      result.start_error = e.what();
+      return failure(e.what());
     }
-    return result;
   }
 
  private:
-  static void run_checked(const ProcessRequest& request, RunResult& result) {
+  static RunResult run_checked(const ProcessRequest& request) {
+    ProcessExit result;
     std::vector<char*> argv;
     argv.reserve(request.args.size() + 2);
     argv.push_back(const_cast<char*>(request.program.c_str()));
@@ -159,10 +157,7 @@ class SpawnRunner final : public ProcessRunner {
     if (reading) {
       int rc = make_pipe(out_read, out_write);
       if (rc == 0) rc = make_pipe(err_read, err_write);
-      if (rc != 0) {
-        result.start_error = os_error_text(rc);
-        return;
-      }
+      if (rc != 0) return failure(os_error_text(rc));
       ::posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
       ::posix_spawn_file_actions_adddup2(&setup.actions, out_write.get(), STDOUT_FILENO);
       ::posix_spawn_file_actions_adddup2(&setup.actions, err_write.get(), STDERR_FILENO);
@@ -171,10 +166,7 @@ class SpawnRunner final : public ProcessRunner {
 
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
-    if (rc != 0) {
-      result.start_error = os_error_text(rc);
-      return;
-    }
+    if (rc != 0) return failure(os_error_text(rc));
     if (reading) {
       out_write.reset();
       err_write.reset();
@@ -185,11 +177,12 @@ class SpawnRunner final : public ProcessRunner {
         // closed pipe) but still reap it, then report the failure.
         out_read.reset();
         err_read.reset();
-        result.exit_code = wait_exit_code(pid);
+        wait_exit_code(pid);
         throw;
       }
     }
     result.exit_code = wait_exit_code(pid);
+    return result;
   }
 };
 

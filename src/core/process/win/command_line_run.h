@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/base/result.h"
 #include "core/process/process_runner.h"
 
 namespace ostrel {
@@ -13,7 +14,7 @@ namespace ostrel {
 RunResult run_command_line(const std::string& command_line, RunMode mode);
 
 // Starts the command line and returns at once; the child is not waited for.
-// Returns the system's error text, or an empty text when it started.
-std::string start_detached(const std::string& command_line);
+// A failure gives the system's error text.
+Status start_detached(const std::string& command_line);
 
 }  // namespace ostrel

@@ -7,6 +7,7 @@
 #include <exception>
 #include <memory>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/base/win/wide_text.h"
@@ -24,6 +25,7 @@ class Handle {
   Handle() = default;
   explicit Handle(HANDLE h) : h_(h) {}
   ~Handle() { reset(); }
+  Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
   HANDLE get() const { return h_; }
@@ -92,8 +94,8 @@ class AttributeList {
 };
 
 // Starts the child with the given standard handles (none: no handle is
-// inherited). Returns the process handle, or an empty one with `error` set.
-Handle start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err, std::string& error) {
+// inherited). Returns the process handle, or the system's text.
+Result<Handle> start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err) {
   std::wstring line = to_wide(command_line);
   STARTUPINFOEXW info{};
   info.StartupInfo.cb = sizeof info;
@@ -107,10 +109,7 @@ Handle start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err,
   AttributeList attributes;
   DWORD flags = kNoWindow;
   if (!inherited.empty()) {
-    if (!attributes.init(inherited)) {
-      error = last_error_text();
-      return {};
-    }
+    if (!attributes.init(inherited)) return failure(last_error_text());
     info.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
     info.StartupInfo.hStdInput = in;
     info.StartupInfo.hStdOutput = out;
@@ -121,8 +120,7 @@ Handle start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err,
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, nullptr,
                         nullptr, &info.StartupInfo, &process)) {
-    error = last_error_text();
-    return {};
+    return failure(last_error_text());
   }
   ::CloseHandle(process.hThread);
   return Handle(process.hProcess);
@@ -135,16 +133,17 @@ int wait_exit_code(HANDLE process) {
   return static_cast<int>(code);
 }
 
-void run_checked(const std::string& command_line, RunMode mode, RunResult& result) {
+RunResult run_checked(const std::string& command_line, RunMode mode) {
+  ProcessExit result;
   if (mode == RunMode::kWrite) {
     Handle in, out, err;
     inheritable_std_handle(STD_INPUT_HANDLE, in);
     inheritable_std_handle(STD_OUTPUT_HANDLE, out);
     inheritable_std_handle(STD_ERROR_HANDLE, err);
-    Handle process = start(command_line, in.get(), out.get(), err.get(), result.start_error);
-    if (!process.valid()) return;
-    result.exit_code = wait_exit_code(process.get());
-    return;
+    Result<Handle> process = start(command_line, in.get(), out.get(), err.get());
+    if (!process) return failure(std::move(process).error());
+    result.exit_code = wait_exit_code(process.value().get());
+    return result;
   }
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -152,15 +151,14 @@ void run_checked(const std::string& command_line, RunMode mode, RunResult& resul
                                FILE_ATTRIBUTE_NORMAL, nullptr));
   Handle out_read, out_write, err_read, err_write;
   if (!null_in.valid() || !make_pipe(out_read, out_write) || !make_pipe(err_read, err_write)) {
-    result.start_error = last_error_text();
-    return;
+    return failure(last_error_text());
   }
-  Handle process = start(command_line, null_in.get(), out_write.get(), err_write.get(), result.start_error);
+  Result<Handle> process = start(command_line, null_in.get(), out_write.get(), err_write.get());
   // Our copies of the child's ends go, so the reads end when the child exits.
   out_write.reset();
   err_write.reset();
   null_in.reset();
-  if (!process.valid()) return;
+  if (!process) return failure(std::move(process).error());
   // Both pipes are read at once: a child blocked on a full pipe we are not
   // reading would never exit.
   std::exception_ptr out_failed, err_failed;
@@ -180,33 +178,27 @@ void run_checked(const std::string& command_line, RunMode mode, RunResult& resul
     out_read.reset();
   }
   err_reader.join();
-  result.exit_code = wait_exit_code(process.get());
+  result.exit_code = wait_exit_code(process.value().get());
   if (out_failed) std::rethrow_exception(out_failed);
   if (err_failed) std::rethrow_exception(err_failed);
+  return result;
 }
 
 RunResult run_guarded(const std::string& command_line, RunMode mode) {
-  RunResult result;
   try {
-    run_checked(command_line, mode, result);
+    return run_checked(command_line, mode);
   } catch (const std::exception& e) {
     // Only allocation can throw here; a run whose output was cut short must
     // not pass for a successful one.
-    result = RunResult{};
-    result.start_error = e.what();
+    return failure(e.what());
   }
-  return result;
 }
 
 class CreateProcessRunner final : public ProcessRunner {
  public:
   RunResult run(const ProcessRequest& request) override {
     Result<std::string> line = windows_command_line(request.program, request.args);
-    if (!line.ok()) {
-      RunResult refused;
-      refused.start_error = line.error();
-      return refused;
-    }
+    if (!line.ok()) return failure(std::move(line).error());
     return run_guarded(line.value(), request.mode);
   }
 };
@@ -217,10 +209,10 @@ RunResult run_command_line(const std::string& command_line, RunMode mode) {
   return run_guarded(command_line, mode);
 }
 
-std::string start_detached(const std::string& command_line) {
-  std::string error;
-  Handle process = start(command_line, nullptr, nullptr, nullptr, error);
-  return error;
+Status start_detached(const std::string& command_line) {
+  Result<Handle> process = start(command_line, nullptr, nullptr, nullptr);
+  if (!process) return failure(std::move(process).error());
+  return {};
 }
 
 ProcessRunner& system_process_runner() {

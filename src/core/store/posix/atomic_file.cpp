@@ -33,18 +33,17 @@ std::mutex& lock_for(const fs::path& target) {
 struct Split {
   fs::path parent;
   std::string name;
-  std::string error;
 };
 
-Split split_target(const fs::path& target) {
+Result<Split> split_target(const fs::path& target) {
   // "dir/name/" names "dir/name", as it would for a rename.
   std::string text = target.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   fs::path path(text);
-  if (text.empty() || path == path.root_path()) return {{}, {}, "Invalid target path"};
+  if (text.empty() || path == path.root_path()) return failure("Invalid target path");
   std::string name = path.filename().string();
-  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return {{}, {}, "Invalid file name"};
-  return {path.parent_path(), name, {}};
+  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return failure("Invalid file name");
+  return Split{path.parent_path(), name};
 }
 
 class Fd {
@@ -97,22 +96,25 @@ fs::path through_links(const fs::path& path) {
 }
 
 // The target as written to: its links followed, then split.
-Split resolve_target(const fs::path& target) {
-  Split named = split_target(target);
-  if (!named.error.empty()) return named;
-  return split_target(through_links((named.parent.empty() ? fs::path(".") : named.parent) / named.name));
+Result<Split> resolve_target(const fs::path& target) {
+  Result<Split> named = split_target(target);
+  if (!named) return named;
+  const Split& parts = named.value();
+  return split_target(through_links((parts.parent.empty() ? fs::path(".") : parts.parent) / parts.name));
 }
 
 }  // namespace
 
 fs::path atomic_temp_path(const fs::path& target) {
-  Split split = resolve_target(target);
+  Result<Split> resolved = resolve_target(target);
+  const Split split = resolved.ok() ? resolved.value() : Split{};
   return split.parent / ("." + split.name + "." + std::to_string(::getpid()) + ".tmp");
 }
 
 Status write_atomic(const fs::path& target, std::string bytes) {
-  Split split = resolve_target(target);
-  if (!split.error.empty()) return failure(split.error);
+  Result<Split> resolved = resolve_target(target);
+  if (!resolved) return failure(std::move(resolved).error());
+  const Split& split = resolved.value();
   // A bare "name" lives in the working folder.
   fs::path folder = split.parent.empty() ? fs::path(".") : split.parent;
 

@@ -14,37 +14,29 @@ namespace ostrel {
 
 namespace {
 
-StoredFileRead fail(std::string error) {
-  StoredFileRead result;
-  result.status = StoredFileRead::Status::kError;
-  result.error = std::move(error);
-  return result;
-}
-
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
 
 }  // namespace
 
-StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
-  using Status = StoredFileRead::Status;
+Result<std::string> read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
     int error = errno;
-    if (nothing_at(path)) return {Status::kMissing, {}, {}};
-    return fail(errno_text(error));
+    if (nothing_at(path)) return not_found();
+    return failure(errno_text(error));
   }
 
   // O_NONBLOCK: opening a FIFO without a writer must not wait for one.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return fail(errno_text(errno));
+  if (fd < 0) return failure(errno_text(errno));
   struct Closer {
     int fd;
     ~Closer() { ::close(fd); }
   } closer{fd};
 
-  if (::fstat(fd, &info) != 0) return fail(errno_text(errno));
-  if (!S_ISREG(info.st_mode)) return fail("not a regular file");
-  if (static_cast<unsigned long long>(info.st_size) > limit) return {Status::kTooLarge, {}, {}};
+  if (::fstat(fd, &info) != 0) return failure(errno_text(errno));
+  if (!S_ISREG(info.st_mode)) return failure("not a regular file");
+  if (static_cast<unsigned long long>(info.st_size) > limit) return too_large();
 
   // The size may change under us; read up to one byte past the limit to tell.
   std::string content;
@@ -58,15 +50,15 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit,
     ssize_t n = ::read(fd, content.data() + used, content.size() - used);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(errno_text(errno));
+      return failure(errno_text(errno));
     }
     if (n == 0) break;
     used += static_cast<size_t>(n);
   }
   content.resize(used);
-  if (content.size() > limit) return {Status::kTooLarge, {}, {}};
-  if (require_utf8 && !is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
-  return {Status::kOk, std::move(content), {}};
+  if (content.size() > limit) return too_large();
+  if (require_utf8 && !is_valid_utf8(content)) return failure("stream did not contain valid UTF-8");
+  return content;
 }
 
 bool nothing_at(const std::filesystem::path& path) {

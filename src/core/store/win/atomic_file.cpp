@@ -33,19 +33,18 @@ std::mutex& lock_for(const fs::path& target) {
 struct Split {
   fs::path parent;
   fs::path name;
-  std::string error;
 };
 
-Split split_target(const fs::path& target) {
+Result<Split> split_target(const fs::path& target) {
   std::wstring text = target.native();
   while (text.size() > 1 && (text.back() == L'/' || text.back() == L'\\')) text.pop_back();
   fs::path path(text);
-  if (text.empty() || path == path.root_path()) return {{}, {}, "Invalid target path"};
+  if (text.empty() || path == path.root_path()) return failure("Invalid target path");
   fs::path name = path.filename();
   if (name.empty() || name == "." || name == ".." || !is_valid_utf16(name.native())) {
-    return {{}, {}, "Invalid file name"};
+    return failure("Invalid file name");
   }
-  return {path.parent_path(), name, {}};
+  return Split{path.parent_path(), name};
 }
 
 class File {
@@ -89,10 +88,11 @@ fs::path through_links(const fs::path& path) {
 }
 
 // The target as written to: its links followed, then split.
-Split resolve_target(const fs::path& target) {
-  Split named = split_target(target);
-  if (!named.error.empty()) return named;
-  return split_target(through_links((named.parent.empty() ? fs::path(".") : named.parent) / named.name));
+Result<Split> resolve_target(const fs::path& target) {
+  Result<Split> named = split_target(target);
+  if (!named) return named;
+  const Split& parts = named.value();
+  return split_target(through_links((parts.parent.empty() ? fs::path(".") : parts.parent) / parts.name));
 }
 
 fs::path temp_name(const fs::path& name) {
@@ -102,13 +102,15 @@ fs::path temp_name(const fs::path& name) {
 }  // namespace
 
 fs::path atomic_temp_path(const fs::path& target) {
-  Split split = resolve_target(target);
+  Result<Split> resolved = resolve_target(target);
+  const Split split = resolved.ok() ? resolved.value() : Split{};
   return split.parent / temp_name(split.name);
 }
 
 Status write_atomic(const fs::path& target, std::string bytes) {
-  Split split = resolve_target(target);
-  if (!split.error.empty()) return failure(split.error);
+  Result<Split> resolved = resolve_target(target);
+  if (!resolved) return failure(std::move(resolved).error());
+  const Split& split = resolved.value();
   fs::path folder = split.parent.empty() ? fs::path(".") : split.parent;
 
   if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) {

@@ -10,13 +10,6 @@ namespace ostrel {
 
 namespace {
 
-StoredFileRead fail(std::string error) {
-  StoredFileRead result;
-  result.status = StoredFileRead::Status::kError;
-  result.error = std::move(error);
-  return result;
-}
-
 std::string last_error_text() { return windows_error_text(::GetLastError()); }
 
 class File {
@@ -59,23 +52,22 @@ Result<FileFacts> file_facts(const std::filesystem::path& path) {
   return facts_of(file.get());
 }
 
-StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
-  using Status = StoredFileRead::Status;
+Result<std::string> read_stored_file(const std::filesystem::path& path, size_t limit, bool require_utf8) {
   Result<FileFacts> named = file_facts(path);
   if (!named.ok()) {
-    if (nothing_at(path)) return {Status::kMissing, {}, {}};
-    return fail(named.error());
+    if (nothing_at(path)) return not_found();
+    return failure(named.error());
   }
   // A folder cannot even be opened for reading; say what it is instead.
-  if (!named.value().regular) return fail("not a regular file");
+  if (!named.value().regular) return failure("not a regular file");
 
   File file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return fail(last_error_text());
+  if (!file.valid()) return failure(last_error_text());
   Result<FileFacts> facts = facts_of(file.get());
-  if (!facts.ok()) return fail(facts.error());
-  if (!facts.value().regular) return fail("not a regular file");
-  if (facts.value().size > limit) return {Status::kTooLarge, {}, {}};
+  if (!facts.ok()) return failure(facts.error());
+  if (!facts.value().regular) return failure("not a regular file");
+  if (facts.value().size > limit) return too_large();
 
   // The size may change under us; read up to one byte past the limit to tell.
   std::string content;
@@ -88,14 +80,14 @@ StoredFileRead read_stored_file(const std::filesystem::path& path, size_t limit,
     }
     DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - used, 1u << 30));
     DWORD n = 0;
-    if (!::ReadFile(file.get(), content.data() + used, want, &n, nullptr)) return fail(last_error_text());
+    if (!::ReadFile(file.get(), content.data() + used, want, &n, nullptr)) return failure(last_error_text());
     if (n == 0) break;
     used += n;
   }
   content.resize(used);
-  if (content.size() > limit) return {Status::kTooLarge, {}, {}};
-  if (require_utf8 && !is_valid_utf8(content)) return fail("stream did not contain valid UTF-8");
-  return {Status::kOk, std::move(content), {}};
+  if (content.size() > limit) return too_large();
+  if (require_utf8 && !is_valid_utf8(content)) return failure("stream did not contain valid UTF-8");
+  return content;
 }
 
 bool nothing_at(const std::filesystem::path& path) {

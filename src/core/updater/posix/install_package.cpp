@@ -16,25 +16,24 @@ std::string os_error(const std::string& what) { return what + ": " + std::strerr
 
 }  // namespace
 
-std::optional<std::string> install_package(const UpdaterConfig& config, const UpdatePackage&,
-                                           const std::string& content) {
+Status install_package(const UpdaterConfig& config, const UpdatePackage&, const std::string& content) {
   return replace_executable(config.target, content);
 }
 
-std::optional<std::string> replace_executable(const std::filesystem::path& target, const std::string& content) {
+Status replace_executable(const std::filesystem::path& target, const std::string& content) {
   struct stat old_stat {};
-  if (::stat(target.c_str(), &old_stat) != 0) return os_error("Cannot install the update: " + target.string());
+  if (::stat(target.c_str(), &old_stat) != 0) return failure(os_error("Cannot install the update: " + target.string()));
   std::filesystem::path folder = target.parent_path();
   std::filesystem::path temp = folder / ("." + target.filename().string() + ".update-" +
                                          std::to_string(::getpid()) + ".tmp");
   ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return os_error("Cannot install the update: the folder " + folder.string() + " is not writable");
+  if (fd < 0) return failure(os_error("Cannot install the update: the folder " + folder.string() + " is not writable"));
   auto fail = [&](const std::string& what) {
-    std::string message = os_error(what);
+    Failure failed = failure(os_error(what));
     ::close(fd);
     ::unlink(temp.c_str());
-    return message;
+    return failed;
   };
   size_t off = 0;
   while (off < content.size()) {
@@ -49,16 +48,16 @@ std::optional<std::string> replace_executable(const std::filesystem::path& targe
   if (::fsync(fd) != 0) return fail("Cannot install the update: flushing the new executable failed");
   ::close(fd);
   if (::rename(temp.c_str(), target.c_str()) != 0) {
-    std::string message = os_error("Cannot install the update: replacing " + target.string() + " failed");
+    Failure failed = failure(os_error("Cannot install the update: replacing " + target.string() + " failed"));
     ::unlink(temp.c_str());
-    return message;
+    return failed;
   }
   int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ostrel::updater

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace ostrel::updater {
@@ -74,41 +75,40 @@ std::optional<PublicKey> parse_public_key(std::string_view text) {
 
 }  // namespace
 
-std::optional<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
-                                           std::string_view public_key_text, std::string* trusted_comment) {
-  if (sodium_init() < 0) return "Signature check unavailable: libsodium failed to initialise";
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
+                                    std::string_view public_key_text) {
+  if (sodium_init() < 0) return failure("Signature check unavailable: libsodium failed to initialise");
   auto pk = parse_public_key(public_key_text);
-  if (!pk) return "The update public key is not a valid minisign key";
+  if (!pk) return failure("The update public key is not a valid minisign key");
 
   std::string file = unwrap(signature_text);
   std::vector<std::string_view> lines = lines_of(file);
   if (lines.size() < 4 || !starts_with(lines[0], "untrusted comment:") ||
       !starts_with(lines[2], "trusted comment: "))
-    return "The update signature is malformed";
+    return failure("The update signature is malformed");
   auto sig = base64_decode(lines[1]);
   auto global_sig = base64_decode(lines[3]);
   if (!sig || sig->size() != 2 + kKeyIdBytes + crypto_sign_BYTES || !global_sig ||
       global_sig->size() != crypto_sign_BYTES)
-    return "The update signature is malformed";
-  if ((*sig)[0] != 'E' || (*sig)[1] != 'D') return "The update signature uses an unsupported algorithm";
+    return failure("The update signature is malformed");
+  if ((*sig)[0] != 'E' || (*sig)[1] != 'D') return failure("The update signature uses an unsupported algorithm");
   if (std::memcmp(sig->data() + 2, pk->key_id.data(), kKeyIdBytes) != 0)
-    return "The update was signed with a different key";
+    return failure("The update was signed with a different key");
 
   unsigned char digest[crypto_generichash_BYTES_MAX];
   crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
                      nullptr, 0);
   const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
   if (crypto_sign_verify_detached(signature, digest, sizeof digest, pk->key.data()) != 0)
-    return "The update signature does not match the downloaded file";
+    return failure("The update signature does not match the downloaded file");
 
   std::string_view trusted = lines[2].substr(std::strlen("trusted comment: "));
   std::vector<unsigned char> signed_comment(signature, signature + crypto_sign_BYTES);
   signed_comment.insert(signed_comment.end(), trusted.begin(), trusted.end());
   if (crypto_sign_verify_detached(global_sig->data(), signed_comment.data(), signed_comment.size(),
                                   pk->key.data()) != 0)
-    return "The update signature's trusted comment does not verify";
-  if (trusted_comment) trusted_comment->assign(trusted);
-  return std::nullopt;
+    return failure("The update signature's trusted comment does not verify");
+  return std::string(trusted);
 }
 
 }  // namespace ostrel::updater

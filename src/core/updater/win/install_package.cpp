@@ -15,35 +15,29 @@ std::string last_error_text() { return windows_error_text(::GetLastError()); }
 
 // A folder of our own under the user's temporary folder, made anew so that
 // nothing placed there earlier is run in the installer's stead.
-std::optional<std::wstring> fresh_folder(std::string& error) {
+Result<std::wstring> fresh_folder() {
   wchar_t base[MAX_PATH + 1] = {};
   DWORD n = ::GetTempPathW(MAX_PATH + 1, base);
-  if (n == 0 || n > MAX_PATH) {
-    error = last_error_text();
-    return std::nullopt;
-  }
+  if (n == 0 || n > MAX_PATH) return failure(last_error_text());
   for (int attempt = 0; attempt < 16; ++attempt) {
     std::wstring folder = std::wstring(base) + L"ostrel-update-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
                           std::to_wstring(::GetTickCount64() + attempt);
     if (::CreateDirectoryW(folder.c_str(), nullptr)) return folder;
     if (::GetLastError() != ERROR_ALREADY_EXISTS) break;
   }
-  error = last_error_text();
-  return std::nullopt;
+  return failure(last_error_text());
 }
 
 }  // namespace
 
-std::optional<std::string> install_package(const UpdaterConfig&, const UpdatePackage& package,
-                                           const std::string& content) {
-  std::string error;
-  std::optional<std::wstring> folder = fresh_folder(error);
-  if (!folder) return "Cannot install the update: " + error;
-  std::wstring installer = *folder + L"\\" + to_wide(installer_file_name(package.url));
+Status install_package(const UpdaterConfig&, const UpdatePackage& package, const std::string& content) {
+  Result<std::wstring> folder = fresh_folder();
+  if (!folder) return failure("Cannot install the update: " + folder.error());
+  std::wstring installer = folder.value() + L"\\" + to_wide(installer_file_name(package.url));
 
   HANDLE file = ::CreateFileW(installer.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                               nullptr);
-  if (file == INVALID_HANDLE_VALUE) return "Cannot install the update: " + last_error_text();
+  if (file == INVALID_HANDLE_VALUE) return failure("Cannot install the update: " + last_error_text());
   size_t done = 0;
   bool written = true;
   while (written && done < content.size()) {
@@ -57,15 +51,15 @@ std::optional<std::string> install_package(const UpdaterConfig&, const UpdatePac
   ::CloseHandle(file);
   if (!written) {
     ::DeleteFileW(installer.c_str());
-    return "Cannot install the update: writing the installer failed: " + write_error;
+    return failure("Cannot install the update: writing the installer failed: " + write_error);
   }
 
   Result<std::string> line = passive_installer_command_line(from_wide(installer));
-  if (!line.ok()) return "Cannot install the update: " + line.error();
-  if (std::string failed = start_detached(line.value()); !failed.empty()) {
-    return "Cannot install the update: the installer did not start: " + failed;
+  if (!line.ok()) return failure("Cannot install the update: " + line.error());
+  if (Status started = start_detached(line.value()); !started) {
+    return failure("Cannot install the update: the installer did not start: " + started.error());
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace ostrel::updater

@@ -6,8 +6,8 @@
 
 namespace ostrel::updater {
 
-std::optional<std::string> verify_minisign(std::string_view, std::string_view, std::string_view, std::string*) {
-  return "signature checks are not available in this build";
+Result<std::string> verify_minisign(std::string_view, std::string_view, std::string_view) {
+  return failure("signature checks are not available in this build");
 }
 
 }  // namespace ostrel::updater

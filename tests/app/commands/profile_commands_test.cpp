@@ -1,0 +1,187 @@
+// The profile commands against the real git in a temporary home.
+
+#include <gtest/gtest.h>
+
+#include "app/commands/recording_platform.h"
+#include "support/temp_home.h"
+
+namespace ostrel::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Logs every call, can hold "config --global user.name" until released, and
+// can fail "--add"; everything else goes to the real git.
+constexpr const char* kGitStandIn = R"(#!/bin/sh
+printf '%s\n' "$*" >> "$HOME/git-calls"
+if [ -e "$HOME/gate" ] && [ "$1 $2 $3" = "config --global user.name" ]; then
+  touch "$HOME/gate-entered"
+  while [ -e "$HOME/gate" ]; do sleep 0.01; done
+fi
+if [ -e "$HOME/fail-add" ] && [ "$3" = "--add" ]; then echo "cannot add" >&2; exit 1; fi
+exec /usr/bin/git "$@"
+)";
+
+struct ProfileTest : ::testing::Test {
+  TempHome home;
+  RecordingPlatform platform;
+  AppState state;
+  AppHandle app{platform, state};
+  ScopedEnv path{"PATH", (home.home() / "bin").string() + ":/usr/bin:/bin"};
+
+  void SetUp() override { write_script(home.home() / "bin", "git", kGitStandIn); }
+
+  fs::path profiles_file() { return home.data_dir() / "profiles.json"; }
+  std::string git_get(const std::string& key) {
+    return shell_output("/usr/bin/git config --global --get " + key);
+  }
+  size_t git_calls() {
+    std::string calls = read_file(home.home() / "git-calls");
+    return static_cast<size_t>(std::count(calls.begin(), calls.end(), '\n'));
+  }
+  static json profile(const std::string& id, const std::string& name, const std::string& email) {
+    return {{"id", id}, {"name", name}, {"email", email}};
+  }
+  static void wait_for(const fs::path& p) {
+    for (int i = 0; i < 3000 && !fs::exists(p); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(fs::exists(p)) << p;
+  }
+};
+
+TEST_F(ProfileTest, ListRoundTrip) {
+  EXPECT_EQ(call(app, "get_profiles").json, "[]");
+
+  json list = json::array({profile("a", "Ada", "ada@example.org"),
+                           {{"id", "b"}, {"name", " Bo "}, {"email", "bo@example.org"}, {"pullRebase", false},
+                            {"description", ""}, {"directories", json::array()}}});
+  CommandOutcome saved = call(app, "save_profiles", {{"profiles", list}});
+  ASSERT_TRUE(saved.resolved) << saved.json;
+  EXPECT_EQ(saved.json, "null");
+  EXPECT_EQ(call(app, "get_profiles").json,
+            R"([{"id":"a","name":"Ada","email":"ada@example.org"},)"
+            R"({"id":"b","name":" Bo ","email":"bo@example.org","description":"","pullRebase":false,"directories":[]}])");
+  EXPECT_EQ(platform.entries(), std::vector<std::string>{"refresh_tray"});
+
+  CommandOutcome empty = call(app, "save_profiles", {{"profiles", json::array()}});
+  EXPECT_TRUE(empty.resolved);
+  EXPECT_EQ(read_file(profiles_file()), "[]");
+}
+
+TEST_F(ProfileTest, SaveRefusalsLeaveTheFileAlone) {
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).resolved);
+  const std::string before = read_file(profiles_file());
+  platform.log.clear();
+
+  const std::vector<std::pair<json, std::string>> cases = {
+      {json::object(), "command save_profiles missing required key profiles"},
+      {{{"profiles", "x"}}, "invalid args `profiles` for command `save_profiles`: invalid type: string \"x\", expected a sequence"},
+      {{{"profiles", json::array({nullptr})}},
+       "invalid args `profiles` for command `save_profiles`: invalid type: null, expected struct Profile"},
+      {{{"profiles", json::array({profile("a", "Ada", "ada@example.org"), profile("b", "Bo", "")})}}, ""},
+  };
+  for (const auto& [args, refusal] : cases) {
+    CommandOutcome outcome = call(app, "save_profiles", args);
+    ASSERT_FALSE(outcome.resolved) << args.dump();
+    if (!refusal.empty()) {
+      EXPECT_EQ(refusal_of(outcome), refusal);
+    }
+    EXPECT_FALSE(refusal_of(outcome).empty());
+    EXPECT_EQ(read_file(profiles_file()), before);
+  }
+  EXPECT_TRUE(platform.entries().empty());  // no toast, no tray rebuild
+}
+
+TEST_F(ProfileTest, FolderRuleWarningIsToastedBeforeTheTrayRebuild) {
+  fs::path work = home.home() / "work";
+  fs::create_directories(work);
+  write_file(home.home() / "fail-add", "");
+  json p = profile("w", "Wendy", "wendy@example.org");
+  p["directories"] = json::array({work.string()});
+  CommandOutcome outcome = call(app, "save_profiles", {{"profiles", json::array({p})}});
+  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  auto log = platform.entries();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_TRUE(log[0].starts_with("event:tray-toast:\"Folder rules: ")) << log[0];
+  EXPECT_EQ(log[1], "refresh_tray");
+  EXPECT_TRUE(fs::exists(profiles_file()));
+}
+
+TEST_F(ProfileTest, ActivationAndLiveIdentity) {
+  json list = json::array({profile("a", "Ada", "ada@example.org"), profile("b", "Bo", "bo@example.org")});
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", list}}).resolved);
+  platform.log.clear();
+
+  CommandOutcome outcome = call(app, "update_profile", {{"profile", {{"name", "Bo"}, {"email", "bo@example.org"}}}});
+  EXPECT_EQ(outcome.json, R"({"success":true})");
+  EXPECT_EQ(git_get("user.name"), "Bo\n");
+  EXPECT_EQ(platform.entries(), std::vector<std::string>{"refresh_tray"});
+  EXPECT_FALSE(state.is_busy());
+
+  json live = answer_of(call(app, "get_active_profile"));
+  EXPECT_EQ(live["name"], "Bo");
+  EXPECT_EQ(live["email"], "bo@example.org");
+  EXPECT_EQ(live["matchedProfileId"], "b");
+  EXPECT_FALSE(live.contains("processingInProgress"));
+
+  // An unreadable store still gives the live values, unmatched.
+  write_file(profiles_file(), "{broken");
+  live = answer_of(call(app, "get_active_profile"));
+  EXPECT_EQ(live["name"], "Bo");
+  EXPECT_EQ(live["matchedProfileId"], nullptr);
+  EXPECT_FALSE(live.contains("error"));
+  EXPECT_TRUE(call(app, "get_profiles").json.starts_with("\"Failed to parse profiles: "));
+}
+
+TEST_F(ProfileTest, FailedActivationFreesTheFlagAndSkipsTheTray) {
+  CommandOutcome outcome = call(app, "update_profile", {{"profile", {{"name", "  "}, {"email", "x@example.org"}}}});
+  json answer = answer_of(outcome);
+  EXPECT_EQ(answer["success"], false);
+  EXPECT_FALSE(answer["error"].get<std::string>().empty());
+  EXPECT_FALSE(answer.contains("warning"));
+  EXPECT_FALSE(state.is_busy());
+  EXPECT_TRUE(platform.entries().empty());
+
+  outcome = call(app, "update_profile", {{"profile", {{"name", "Cy"}, {"email", "cy@example.org"}}}});
+  EXPECT_EQ(outcome.json, R"({"success":true})");
+
+  // Argument refusals never touch the flag.
+  state.busy = true;
+  EXPECT_EQ(refusal_of(call(app, "update_profile", {{"profile", 7}})),
+            "invalid args `profile` for command `update_profile`: invalid type: integer `7`, expected struct UpdateProfileInput");
+  EXPECT_EQ(refusal_of(call(app, "update_profile", {{"profile", {{"email", "x@example.org"}}}})),
+            "invalid args `profile` for command `update_profile`: missing field `name`");
+  EXPECT_TRUE(state.is_busy());
+}
+
+TEST_F(ProfileTest, BusyWhileAnActivationRuns) {
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).resolved);
+  write_file(home.home() / "gate", "");
+
+  std::promise<CommandOutcome> first;
+  ASSERT_TRUE(dispatch_command("update_profile", {{"profile", {{"name", "Ada"}, {"email", "ada@example.org"}}}}, app,
+                               [&](CommandOutcome o) { first.set_value(std::move(o)); }));
+  wait_for(home.home() / "gate-entered");
+  ASSERT_TRUE(state.is_busy());
+  const size_t calls_before = git_calls();
+
+  EXPECT_EQ(call(app, "update_profile", {{"profile", {{"name", "Bo"}, {"email", "bo@example.org"}}}}).json,
+            R"({"success":false,"error":"Another operation is in progress"})");
+  EXPECT_EQ(answer_of(call(app, "get_active_profile")),
+            (json{{"name", ""}, {"email", ""}, {"editor", ""}, {"pullRebase", false}, {"autocrlf", ""},
+                  {"defaultBranch", ""}, {"pushDefault", ""}, {"colorUi", ""}, {"sshKey", ""},
+                  {"signingMode", ""}, {"signingKey", ""}, {"matchedProfileId", nullptr},
+                  {"processingInProgress", true}}));
+  EXPECT_EQ(git_calls(), calls_before);  // neither started git
+  EXPECT_TRUE(state.is_busy());          // still held by the first activation
+
+  fs::remove(home.home() / "gate");
+  auto done = first.get_future();
+  ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(done.get().json, R"({"success":true})");
+  EXPECT_FALSE(state.is_busy());
+  EXPECT_EQ(answer_of(call(app, "get_active_profile"))["matchedProfileId"], "a");
+}
+
+}  // namespace
+}  // namespace ostrel::testing

@@ -1,0 +1,171 @@
+// get_settings and save_settings with the runtime settings they apply.
+
+#include <gtest/gtest.h>
+
+#include "app/commands/autostart.h"
+#include "app/commands/recording_platform.h"
+#include "support/temp_home.h"
+
+namespace ostrel::testing {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+const json kDefaults = {{"theme", "system"},        {"launchAtLogin", false},
+                        {"trayEnabled", true},      {"runInBackground", true},
+                        {"globalShortcut", "Ctrl+Alt+Shift+G"}, {"showProfileInMenuBar", false}};
+
+struct SettingsTest : ::testing::Test {
+  TempHome home;
+  RecordingPlatform platform;
+  AppState state;
+  AppHandle app{platform, state};
+
+  fs::path autostart(const std::string& name) { return home.config_home() / "autostart" / (name + ".desktop"); }
+
+  json settings_with(json changes) {
+    json s = kDefaults;
+    for (auto& [k, v] : changes.items()) s[k] = v;
+    return s;
+  }
+};
+
+TEST_F(SettingsTest, DefaultsWithoutFileAndAfterGarbage) {
+  CommandOutcome outcome = call(app, "get_settings");
+  ASSERT_TRUE(outcome.resolved);
+  EXPECT_EQ(answer_of(outcome), kDefaults);
+  EXPECT_EQ(outcome.json.find(' '), std::string::npos);
+
+  fs::create_directories(home.data_dir());
+  write_file(home.data_dir() / "settings.json", "{not json");
+  EXPECT_EQ(answer_of(call(app, "get_settings")), kDefaults);
+}
+
+TEST_F(SettingsTest, SaveStoresAppliesAndEchoes) {
+  json given = settings_with({{"theme", "dark"}, {"launchAtLogin", true}, {"trayEnabled", false},
+                              {"globalShortcut", "  Ctrl+Shift+K  "}, {"showProfileInMenuBar", true}});
+  CommandOutcome outcome = call(app, "save_settings", {{"settings", given}});
+  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  EXPECT_EQ(answer_of(outcome), (json{{"settings", given}, {"warning", nullptr}}));
+  EXPECT_EQ(answer_of(call(app, "get_settings")), given);
+
+  EXPECT_EQ(platform.entries(), (std::vector<std::string>{"disable_autostart_service", "refresh_tray",
+                                                          "unregister_all", "register:Ctrl+Shift+K"}));
+  ASSERT_EQ(platform.main_thread_runs.size(), 1u);
+  EXPECT_EQ(platform.main_thread_runs[0], platform.main_thread_id());
+  EXPECT_TRUE(fs::exists(autostart("com.tandrevik.ostrel")));
+}
+
+TEST_F(SettingsTest, WarningsAreJoinedInStepOrder) {
+  struct Case {
+    std::string shortcut;
+    Status tray, shortcut_error;
+    json warning;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"   ", {}, {}, nullptr, {"disable_autostart_service", "refresh_tray", "unregister_all"}},
+      {"Ctrl+Alt+Shift+G", failure("tray host gone"), failure("grabbed by another client"),
+       "Menu bar: tray host gone \xC2\xB7 Shortcut: Failed to register shortcut: grabbed by another client",
+       {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
+      {"Ctrl+Alt+Shift+G", {}, failure("grabbed"), "Shortcut: Failed to register shortcut: grabbed",
+       {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
+  };
+  for (const auto& c : cases) {
+    {
+      std::lock_guard<std::mutex> lock(platform.mu);
+      platform.log.clear();
+      platform.tray_error = c.tray;
+      platform.shortcut_error = c.shortcut_error;
+    }
+    json given = settings_with({{"globalShortcut", c.shortcut}});
+    CommandOutcome outcome = call(app, "save_settings", {{"settings", given}});
+    ASSERT_TRUE(outcome.resolved) << outcome.json;
+    EXPECT_EQ(answer_of(outcome), (json{{"settings", given}, {"warning", c.warning}})) << c.shortcut;
+    EXPECT_EQ(platform.entries(), c.log);
+  }
+}
+
+TEST_F(SettingsTest, RefusalsApplyNothing) {
+  const std::vector<std::pair<json, std::string>> cases = {
+      {json::object(), "command save_settings missing required key settings"},
+      {{{"settings", 3}}, "invalid args `settings` for command `save_settings`: invalid type: integer `3`, expected struct AppSettings"},
+      {{{"settings", {{"theme", nullptr}}}}, "invalid args `settings` for command `save_settings`: "},
+  };
+  for (const auto& [args, refusal] : cases) {
+    std::string text = refusal_of(call(app, "save_settings", args));
+    EXPECT_TRUE(text.starts_with(refusal)) << text;
+  }
+  // A shortcut the parser refuses is not stored.
+  std::string text = refusal_of(call(app, "save_settings", {{"settings", settings_with({{"globalShortcut", "Ctrl+"}})}}));
+  EXPECT_FALSE(text.empty());
+  EXPECT_FALSE(fs::exists(home.data_dir() / "settings.json"));
+  EXPECT_TRUE(platform.entries().empty());
+}
+
+TEST_F(SettingsTest, MainThreadRefusedOrDropped) {
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.refuse_main_thread = failure("event loop closed");
+  }
+  json given = settings_with({{"theme", "light"}});
+  EXPECT_EQ(refusal_of(call(app, "save_settings", {{"settings", given}})), "Could not apply settings: event loop closed");
+  EXPECT_EQ(answer_of(call(app, "get_settings")), given);  // stored all the same
+
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.refuse_main_thread = {};
+    platform.drop_main_thread_tasks = true;
+  }
+  EXPECT_EQ(answer_of(call(app, "save_settings", {{"settings", given}})), (json{{"settings", given}, {"warning", nullptr}}));
+  EXPECT_TRUE(platform.entries().empty());
+}
+
+TEST_F(SettingsTest, AutostartEntries) {
+  fs::path dir = home.config_home() / "autostart";
+  fs::create_directories(dir);
+  for (const char* name : {"ostrel-new", "Ostrel", "com.tandrevik.ostrel", "other-app"}) write_file(dir / (std::string(name) + ".desktop"), "x");
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.exe = std::filesystem::path("/home/u/my apps/o$t\"r%l\\x`y`");
+  }
+  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}).resolved);
+  EXPECT_FALSE(fs::exists(autostart("ostrel-new")));
+  EXPECT_FALSE(fs::exists(autostart("Ostrel")));
+  EXPECT_TRUE(fs::exists(autostart("other-app")));
+  EXPECT_EQ(read_file(autostart("com.tandrevik.ostrel")),
+            "[Desktop Entry]\n"
+            "Type=Application\n"
+            "Name=Ostrel\n"
+            "Exec=\"/home/u/my apps/o\\\\$t\\\\\"r%%l\\\\\\\\x\\\\`y\\\\`\" --background\n"
+            "Terminal=false\n"
+            "X-GNOME-Autostart-enabled=true\n");
+
+  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", false}})}}).resolved);
+  EXPECT_FALSE(fs::exists(autostart("com.tandrevik.ostrel")));
+  EXPECT_TRUE(fs::exists(autostart("other-app")));
+}
+
+TEST_F(SettingsTest, AutostartFailuresBecomeWarnings) {
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.exe = failure("no /proc");
+  }
+  json answer = answer_of(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}));
+  EXPECT_EQ(answer["warning"], "Could not resolve exe path: no /proc");
+
+  fs::remove_all(home.config_home() / "autostart");
+  write_file(home.config_home() / "autostart", "a file where the folder belongs");
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.tray_error = failure("no tray");
+  }
+  answer = answer_of(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", false}})}}));
+  std::string warning = answer["warning"];
+  EXPECT_TRUE(warning.starts_with("Could not open Run registry key: ")) << warning;
+  EXPECT_TRUE(warning.ends_with(" \xC2\xB7 Menu bar: no tray")) << warning;
+}
+
+}  // namespace
+}  // namespace ostrel::testing

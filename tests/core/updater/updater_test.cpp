@@ -1,0 +1,230 @@
+#include "core/updater/updater.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <nlohmann/json.hpp>
+
+#include "support/http_server.h"
+#include "support/temp_home.h"
+#include "core/updater/signing.h"
+
+namespace ostrel::updater {
+namespace {
+
+using namespace ostrel::testing;
+namespace fs = std::filesystem;
+
+class UpdaterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    target_ = dir_.path() / "bin" / "ostrel";
+    fs::create_directories(target_.parent_path());
+    write_file(target_, "old executable");
+    fs::permissions(target_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+    artifact_ = std::string(300000, 'n') + "new executable";
+  }
+
+  UpdaterConfig config() const {
+    UpdaterConfig c;
+    c.endpoint = server_.url("/ostrel/latest.json");
+    c.public_key = key_.public_key_file();
+    c.current_version = "1.1.1";
+    c.target = target_;
+    return c;
+  }
+
+  void publish(const std::string& version, const std::string& signature, HttpResponse artifact = {}) {
+    nlohmann::json manifest = {
+        {"version", version},
+        {"notes", "Faster switching"},
+        {"pub_date", "2026-12-01T00:00:00Z"},
+        {"platforms", {{"linux-x86_64", {{"url", server_.url("/ostrel/ostrel-new")}, {"signature", signature}}}}}};
+    server_.route("/ostrel/latest.json", {200, "application/json", manifest.dump()});
+    if (artifact.body.empty()) artifact.body = artifact_;
+    artifact.content_type = "application/octet-stream";
+    server_.route("/ostrel/ostrel-new", artifact);
+  }
+
+  TempDir dir_;
+  HttpServer server_;
+  MinisignKey key_;
+  fs::path target_;
+  std::string artifact_;
+};
+
+TEST_F(UpdaterTest, OffersOnlyNewerVersions) {
+  struct Case {
+    const char* version;
+    bool offered;
+  } cases[] = {{"1.2.0", true}, {"v1.1.2", true}, {"1.1.1", false}, {"1.0.9", false}, {"1.1.1-rc.1", false}};
+  for (const auto& c : cases) {
+    publish(c.version, key_.sign(artifact_));
+    auto result = check_for_update(config());
+    ASSERT_TRUE(result.ok()) << c.version << ": " << result.error();
+    EXPECT_EQ(result.value().has_value(), c.offered) << c.version;
+    if (result.value()) {
+      EXPECT_EQ(result.value()->body, "Faster switching");
+    }
+  }
+}
+
+TEST_F(UpdaterTest, CheckFailuresAreTexts) {
+  UpdaterConfig c = config();
+  EXPECT_NE(check_for_update(c).error().find("HTTP status 404"), std::string::npos);
+  server_.route("/ostrel/latest.json", {200, "text/html", "<html>"});
+  EXPECT_EQ(check_for_update(c).error(), "The update manifest is not a JSON object");
+  server_.route("/ostrel/latest.json", {200, "application/json", R"({"version":"2.0.0","platforms":{}})"});
+  EXPECT_EQ(check_for_update(c).error(), "The update manifest has no release for linux-x86_64");
+  for (std::string endpoint : {std::string("http://updates.example.org/ostrel/latest.json"),
+                               // plain http to 127.0.0.1, "localhost:1" being credentials
+                               "http://localhost:1@127.0.0.1:" + std::to_string(server_.port()) + "/ostrel/latest.json"}) {
+    c.endpoint = endpoint;
+    EXPECT_EQ(check_for_update(c).error(), "The update endpoint must use HTTPS") << endpoint;
+  }
+}
+
+TEST_F(UpdaterTest, GoodArtifactReplacesTheExecutableWithProgressInOrder) {
+  publish("1.2.0", key_.sign(artifact_));
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_TRUE(checked.value().has_value());
+  std::vector<ProgressEvent> events;
+  Status installed =
+      download_and_install(config(), *checked.value(), [&](const ProgressEvent& e) { events.push_back(e); });
+  ASSERT_TRUE(installed.ok()) << installed.error();
+  EXPECT_EQ(read_file(target_), artifact_);
+  EXPECT_EQ(fs::status(target_).permissions() & fs::perms::all,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
+
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front().kind, ProgressEvent::Kind::Started);
+  EXPECT_EQ(events.front().content_length, artifact_.size());
+  EXPECT_EQ(events.back().kind, ProgressEvent::Kind::Finished);
+  std::uint64_t total = 0;
+  for (size_t i = 1; i + 1 < events.size(); ++i) {
+    EXPECT_EQ(events[i].kind, ProgressEvent::Kind::Progress);
+    total += events[i].chunk_length;
+  }
+  EXPECT_EQ(total, artifact_.size());
+  // Nothing is left behind in the executable's folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
+  MinisignKey other;
+  HttpResponse truncated;
+  truncated.body = artifact_.substr(0, 1000);
+  truncated.announced_length = static_cast<long long>(artifact_.size());
+  HttpResponse tampered;
+  tampered.body = artifact_ + "!";
+  HttpResponse stalled;  // the head and one byte, then nothing for longer than the client waits
+  stalled.body = artifact_.substr(0, 1);
+  stalled.rest = artifact_.substr(1);
+  stalled.stall_seconds = 20;
+
+  struct Case {
+    const char* name;
+    std::string signature;
+    HttpResponse artifact;
+    std::string expected;
+  } cases[] = {
+      {"tampered", key_.sign(artifact_), tampered, "Update refused: The update signature does not match"},
+      {"wrong key", other.sign(artifact_), {}, "Update refused: The update was signed with a different key"},
+      {"truncated", key_.sign(artifact_), truncated, "Update download failed: "},
+      {"stalled", key_.sign(artifact_), stalled, "Update download failed: "},
+  };
+  UpdaterConfig impatient = config();
+  impatient.stall_seconds = 1;
+  for (auto& c : cases) {
+    publish("1.2.0", c.signature, c.artifact);
+    auto checked = check_for_update(impatient);
+    ASSERT_TRUE(checked.ok()) << c.name << ": " << checked.error();
+    ASSERT_TRUE(checked.value().has_value()) << c.name;
+    Status installed = download_and_install(impatient, *checked.value(), nullptr);
+    ASSERT_FALSE(installed.ok()) << c.name;
+    EXPECT_EQ(installed.error().rfind(c.expected, 0), 0u) << c.name << ": " << installed.error();
+    EXPECT_EQ(read_file(target_), "old executable") << c.name;
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1) << c.name;
+  }
+}
+
+// Signed with the real minisign tool as a release is published: the trusted
+// comment must name the version that the manifest offers, so an older build
+// signed with the same key cannot be offered as a newer one.
+TEST_F(UpdaterTest, InstallsOnlyWhenTheSignedCommentNamesTheOfferedVersion) {
+  if (shell_output("command -v minisign").empty()) GTEST_SKIP() << "minisign is not installed";
+  const fs::path keys = dir_.path() / "keys";
+  fs::create_directories(keys);
+  write_file(keys / "artifact", artifact_);
+  int rc = 0;
+  shell_output("cd '" + keys.string() + "' && minisign -G -W -p key.pub -s key.sec >/dev/null 2>&1", &rc);
+  ASSERT_EQ(rc, 0);
+  struct Case {
+    const char* trusted;
+    const char* offered;
+    bool installs;
+  } cases[] = {
+      {"version:1.2.0", "1.2.0", true},
+      {"timestamp:1700000000 file:ostrel version:v1.3.0", "v1.3.0", true},
+      {"version:1.0.0", "9.9.9", false},  // an older build offered as a newer one
+      {"timestamp:1700000000 file:ostrel", "1.2.0", false},
+      {"version:1.2.0.1", "1.2.0", false},
+      {"version:1.2.0-rc.1", "1.2.0", false},
+      {"subversion:1.2.0", "1.2.0", false},
+      {"version: 1.2.0", "1.2.0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.trusted);
+    write_file(target_, "old executable");
+    shell_output("cd '" + keys.string() + "' && minisign -S -s key.sec -m artifact -x artifact.minisig -t '" +
+                     c.trusted + "' >/dev/null 2>&1",
+                 &rc);
+    ASSERT_EQ(rc, 0);
+    UpdaterConfig with_tool_key = config();
+    with_tool_key.public_key = read_file(keys / "key.pub");
+    publish(c.offered, read_file(keys / "artifact.minisig"));
+    auto checked = check_for_update(with_tool_key);
+    ASSERT_TRUE(checked.ok()) << checked.error();
+    ASSERT_TRUE(checked.value().has_value());
+    Status installed = download_and_install(with_tool_key, *checked.value(), nullptr);
+    if (c.installs) {
+      EXPECT_TRUE(installed.ok()) << installed.error();
+      EXPECT_EQ(read_file(target_), artifact_);
+    } else {
+      ASSERT_FALSE(installed.ok());
+      EXPECT_EQ(installed.error(),
+                "Update refused: The update signature does not name version " + checked.value()->version);
+      EXPECT_EQ(read_file(target_), "old executable");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+TEST_F(UpdaterTest, UnknownLengthStartsWithoutOne) {
+  HttpResponse unknown;
+  unknown.omit_length = true;
+  publish("1.2.0", key_.sign(artifact_), unknown);
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  ASSERT_TRUE(checked.value().has_value());
+  std::optional<std::uint64_t> length = 1;
+  Status installed = download_and_install(config(), *checked.value(), [&](const ProgressEvent& e) {
+    if (e.kind == ProgressEvent::Kind::Started) length = e.content_length;
+  });
+  EXPECT_TRUE(installed.ok());
+  EXPECT_EQ(length, std::nullopt);
+}
+
+TEST_F(UpdaterTest, UnwritableFolderFailsAndChangesNothing) {
+  // A folder squatting on the temporary file's name stands in for a folder the
+  // process may not write (permission bits do not stop root).
+  fs::create_directories(target_.parent_path() / (".ostrel.update-" + std::to_string(getpid()) + ".tmp") / "x");
+  Status replaced = replace_executable(target_, "new");
+  ASSERT_FALSE(replaced.ok());
+  EXPECT_EQ(replaced.error().rfind("Cannot install the update: the folder ", 0), 0u) << replaced.error();
+  EXPECT_EQ(read_file(target_), "old executable");
+}
+
+}  // namespace
+}  // namespace ostrel::updater

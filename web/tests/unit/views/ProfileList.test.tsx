@@ -1,0 +1,131 @@
+import { fireEvent, render, screen, within } from '@testing-library/preact';
+import { describe, expect, it, vi } from 'vitest';
+import type { Profile } from '../../../src/bridge/types';
+import { ProfileList } from '../../../src/views/ProfileList';
+import { alice, bob, carol } from './fixtures';
+
+function setup(profiles: Profile[], options: { activeId?: string | null; isActivating?: boolean } = {}) {
+  const onActivate = vi.fn();
+  const onEdit = vi.fn();
+  const onDelete = vi.fn();
+  const active = options.activeId === undefined ? null : { name: '', email: '', matchedProfileId: options.activeId };
+  const view = render(
+    <ProfileList
+      profiles={profiles}
+      activeProfile={active}
+      onActivate={onActivate}
+      onEdit={onEdit}
+      onDelete={onDelete}
+      isActivating={options.isActivating ?? false}
+    />,
+  );
+  return { onActivate, onEdit, onDelete, view };
+}
+
+const shownNames = () => Array.from(document.querySelectorAll('.profile-row h3')).map((h) => h.textContent);
+const search = (text: string) =>
+  fireEvent.input(screen.getByPlaceholderText('Search name, email, description…'), { target: { value: text } });
+
+describe('ProfileList search', () => {
+  it.each([
+    { query: '', names: ['Alice Work', 'Bob Home', 'Carol OSS'] },
+    { query: '   ', names: ['Alice Work', 'Bob Home', 'Carol OSS'] },
+    { query: 'HOME.EXAMPLE', names: ['Bob Home'] },
+    { query: ' open ', names: ['Carol OSS'] },
+    { query: 'o', names: ['Alice Work', 'Bob Home', 'Carol OSS'] },
+  ])('"$query" shows $names in stored order', ({ query, names }) => {
+    setup([alice, bob, carol]);
+    search(query);
+    expect(shownNames()).toEqual(names);
+  });
+
+  it('offers Clear while any text is typed, spaces included, and Clear empties the field', () => {
+    setup([alice, bob]);
+    expect(screen.queryByRole('button', { name: 'Clear search' })).toBeNull();
+    search('  ');
+    fireEvent.click(screen.getByRole('button', { name: 'Clear search' }));
+    expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('');
+    expect(screen.queryByRole('button', { name: 'Clear search' })).toBeNull();
+  });
+
+  it('tells an empty store from a search without hits, and keeps the search across new lists', () => {
+    const { view } = setup([]);
+    expect(document.querySelector('.no-results')?.textContent).toBe('No profiles yet. Create one to get started.');
+    view.rerender(
+      <ProfileList profiles={[alice]} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
+    );
+    search('zzz');
+    expect(document.querySelector('.no-results')?.textContent).toBe('No profiles match your search.');
+    view.rerender(
+      <ProfileList profiles={[alice, bob]} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
+    );
+    expect(document.querySelector('.no-results')?.textContent).toBe('No profiles match your search.');
+  });
+});
+
+describe('ProfileList rows', () => {
+  it('marks the active row and guards its buttons', () => {
+    const { onActivate, onEdit, onDelete } = setup([alice, bob], { activeId: 'a' });
+    const [aliceRow, bobRow] = Array.from(document.querySelectorAll<HTMLElement>('.profile-row'));
+    expect(aliceRow.className).toBe('profile-row is-active');
+    expect(within(aliceRow).getByText('Active').className).toBe('pill');
+    expect(within(aliceRow).queryByRole('button', { name: 'Activate' })).toBeNull();
+    expect((within(aliceRow).getByRole('button', { name: 'Delete' }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(within(aliceRow).getByRole('button', { name: 'Edit' }));
+    expect(onEdit).toHaveBeenCalledWith(alice);
+
+    expect(bobRow.className).toBe('profile-row');
+    fireEvent.click(within(bobRow).getByRole('button', { name: 'Activate' }));
+    fireEvent.click(within(bobRow).getByRole('button', { name: 'Delete' }));
+    expect(onActivate).toHaveBeenCalledWith(bob);
+    expect(onDelete).toHaveBeenCalledWith('b');
+  });
+
+  it('a null matched id marks no row, even with the live name and e-mail', () => {
+    render(
+      <ProfileList
+        profiles={[alice]}
+        activeProfile={{ name: alice.name, email: alice.email, matchedProfileId: null }}
+        onActivate={vi.fn()}
+        onEdit={vi.fn()}
+        onDelete={vi.fn()}
+        isActivating={false}
+      />,
+    );
+    expect(document.querySelector('.is-active')).toBeNull();
+    expect(screen.getByRole('button', { name: 'Activate' })).toBeTruthy();
+  });
+
+  it('while an activation runs every Activate waits; Edit and Delete stay usable', () => {
+    setup([alice, bob, carol], { activeId: 'a', isActivating: true });
+    const waits = screen.getAllByRole('button', { name: 'Wait…' }) as HTMLButtonElement[];
+    expect(waits).toHaveLength(2);
+    expect(waits.every((button) => button.disabled)).toBe(true);
+    expect(screen.getAllByRole('button', { name: 'Edit' }).every((b) => !(b as HTMLButtonElement).disabled)).toBe(true);
+    expect(screen.getAllByRole('button', { name: 'Delete' }).filter((b) => (b as HTMLButtonElement).disabled)).toHaveLength(1);
+  });
+
+  it('shows description and folders only when present', () => {
+    setup([bob, carol]);
+    const [bobRow, carolRow] = Array.from(document.querySelectorAll<HTMLElement>('.profile-row'));
+    expect(bobRow.querySelector('.description')).toBeNull();
+    expect(bobRow.querySelector('.profile-folders')).toBeNull();
+    const folders = carolRow.querySelector('.profile-folders')!;
+    expect(folders.textContent).toBe('Automatic in ~/oss, /srv/git');
+    expect(folders.getAttribute('title')).toBe('~/oss\n/srv/git');
+    expect(carolRow.querySelector('.description')?.textContent).toBe('Open source');
+  });
+
+  it('staggers row entry by 30 ms up to 240 ms', () => {
+    const many = Array.from({ length: 10 }, (_, i) => ({ id: `p${i}`, name: `P${i}`, email: `p${i}@x.example` }));
+    setup(many);
+    const delays = Array.from(document.querySelectorAll<HTMLElement>('.profile-row')).map((row) => row.style.animationDelay);
+    expect(delays).toEqual(['0ms', '30ms', '60ms', '90ms', '120ms', '150ms', '180ms', '210ms', '240ms', '240ms']);
+  });
+
+  it('shows texts as text, never as markup', () => {
+    setup([{ id: 'x', name: '<img src=x onerror=alert(1)>', email: 'e@x.example', description: '<b>bold</b>' }]);
+    expect(document.querySelector('.profile-row img')).toBeNull();
+    expect(document.querySelector('.profile-row h3')?.textContent).toBe('<img src=x onerror=alert(1)>');
+  });
+});
