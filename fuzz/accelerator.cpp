@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto parsed = ostrel::parse_accelerator(text);
+  auto parsed = ostrel::rules::parse_accelerator(text);
   if (parsed.ok()) {
     FUZZ_CHECK(!parsed.value().code.empty());
     FUZZ_CHECK((parsed.value().modifiers & ~0xFu) == 0);

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto normal = ostrel::normalize_folder_path(text);
+  auto normal = ostrel::rules::normalize_folder_path(text);
   if (!normal.ok()) {
     FUZZ_CHECK(!normal.error().empty());
     return 0;
@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(form.size() <= 1024);
   FUZZ_CHECK(form.find('\\') == std::string::npos);
   FUZZ_CHECK(form.back() != '/');
-  if (ostrel::trim(form) != form) return 0;
-  auto again = ostrel::normalize_folder_path(form);
+  if (ostrel::text::trim(form) != form) return 0;
+  auto again = ostrel::rules::normalize_folder_path(form);
   FUZZ_CHECK(again.ok());
   FUZZ_CHECK(again.value() == form);
   return 0;

@@ -10,15 +10,15 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  ostrel::Result<ostrel::JsonValue> value = ostrel::parse_json_value(text);
+  ostrel::Result<ostrel::json::JsonValue> value = ostrel::json::parse_json_value(text);
   if (!value.ok()) {
     FUZZ_CHECK(!value.error().empty());
     return 0;
   }
-  ostrel::Result<ostrel::JsonValue> compact = ostrel::parse_json_value(ostrel::json_value_to_compact(value.value()));
+  ostrel::Result<ostrel::json::JsonValue> compact = ostrel::json::parse_json_value(ostrel::json::json_value_to_compact(value.value()));
   FUZZ_CHECK(compact.ok());
   FUZZ_CHECK(compact.value() == value.value());
-  ostrel::Result<ostrel::JsonValue> pretty = ostrel::parse_json_value(ostrel::json_value_to_pretty(value.value()));
+  ostrel::Result<ostrel::json::JsonValue> pretty = ostrel::json::parse_json_value(ostrel::json::json_value_to_pretty(value.value()));
   FUZZ_CHECK(pretty.ok());
   FUZZ_CHECK(pretty.value() == value.value());
   return 0;

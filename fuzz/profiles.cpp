@@ -16,7 +16,7 @@ namespace {
 
 std::string pretty(const std::vector<ostrel::Profile>& profiles) {
   std::string out;
-  ostrel::JsonWriter writer(out, "  ");
+  ostrel::json::JsonWriter writer(out, "  ");
   ostrel::serialize_profiles_pretty(writer, profiles);
   return out;
 }
@@ -37,12 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!from_text.error().empty());
   }
 
-  ostrel::JsonValue value = ostrel::JsonValue::parse(text, nullptr, false);
+  ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
   if (value.is_discarded()) return 0;
-  ostrel::JsonValue copy = value;
+  ostrel::json::JsonValue copy = value;
   auto taken = ostrel::profiles_from_value(std::move(copy));
   if (value.is_array()) {
-    auto kept = ostrel::profiles_from_value_ref(value.get_ref<const ostrel::JsonArray&>());
+    auto kept = ostrel::profiles_from_value_ref(value.get_ref<const ostrel::json::JsonArray&>());
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());

@@ -22,12 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(!from_text.error().empty());
   }
 
-  ostrel::JsonValue value = ostrel::JsonValue::parse(text, nullptr, false);
+  ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
   if (value.is_discarded()) return 0;
   if (value.is_object()) {
-    const auto& object = value.get_ref<const ostrel::JsonObject&>();
+    const auto& object = value.get_ref<const ostrel::json::JsonObject&>();
     auto kept = ostrel::app_settings_from_value_ref_object(object);
-    auto taken = ostrel::app_settings_from_value_object(ostrel::JsonObject(object));
+    auto taken = ostrel::app_settings_from_value_object(ostrel::json::JsonObject(object));
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());
@@ -35,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_CHECK(kept.error() == taken.error());
     }
   } else if (value.is_array()) {
-    const auto& array = value.get_ref<const ostrel::JsonArray&>();
+    const auto& array = value.get_ref<const ostrel::json::JsonArray&>();
     auto kept = ostrel::app_settings_from_value_ref_array(array);
-    auto taken = ostrel::app_settings_from_value_array(ostrel::JsonArray(array));
+    auto taken = ostrel::app_settings_from_value_array(ostrel::json::JsonArray(array));
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());

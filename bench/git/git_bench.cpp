@@ -125,7 +125,7 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
         if (!answer.success) state.SkipWithError(answer.error.value_or("apply failed").c_str());
       },
       [&] {
-        if (!succeeded(run_process("sh", {home.script.string()}, RunMode::kWrite))) state.SkipWithError("script failed");
+        if (!process::succeeded(process::run_process("sh", {home.script.string()}, process::RunMode::kWrite))) state.SkipWithError("script failed");
       },
       "apply_profile_to_git / shell script of the same git command lines");
 }
@@ -134,18 +134,18 @@ void BM_ReadLiveVsListing(benchmark::State& state) {
   bench_home();
   run_paired(
       state, [] { benchmark::DoNotOptimize(read_live_git_config()); },
-      [] { benchmark::DoNotOptimize(run_process("git", {"config", "--global", "--list", "--null"}, RunMode::kRead)); },
+      [] { benchmark::DoNotOptimize(process::run_process("git", {"config", "--global", "--list", "--null"}, process::RunMode::kRead)); },
       "read_live_git_config / bare git config --global --list --null");
 }
 
 // The captured standard output; none when the child did not start.
-std::string output_of(const RunResult& run) { return run.ok() ? run.value().out : std::string(); }
+std::string output_of(const process::RunResult& run) { return run.ok() ? run.value().out : std::string(); }
 
 // What the engine adds to a listing: parsing it and building the answer.
 void BM_LiveAnswerFromListing(benchmark::State& state) {
   BenchHome& home = bench_home();
   if (!apply_profile_to_git(home.input).success) state.SkipWithError("apply failed");
-  std::string listing = output_of(run_process("git", {"config", "--global", "--list", "--null"}, RunMode::kRead));
+  std::string listing = output_of(process::run_process("git", {"config", "--global", "--list", "--null"}, process::RunMode::kRead));
   for (auto _ : state) benchmark::DoNotOptimize(live_answer_from_config(parse_git_config_listing(listing)));
 }
 
@@ -173,7 +173,7 @@ fs::path activation_home(const char* name, bool bound) {
     if (bound) p.directories = std::vector<std::string>{(root / "work" / p.id).string()};
     profiles.push_back(std::move(p));
   }
-  if (Status stored = write_profiles_file(profiles); !stored.ok()) std::fprintf(stderr, "%s\n", stored.error().c_str());
+  if (Status stored = store::write_profiles_file(profiles); !stored.ok()) std::fprintf(stderr, "%s\n", stored.error().c_str());
   return root;
 }
 
@@ -189,7 +189,7 @@ int git_runs_of_activation(const fs::path& home, const UpdateProfileInput& input
   fs::path shim = bench_home().root / "shim";
   fs::create_directories(shim);
   fs::path log = shim / "runs.log";
-  std::string real = output_of(run_process("sh", {"-c", "command -v git"}, RunMode::kRead));
+  std::string real = output_of(process::run_process("sh", {"-c", "command -v git"}, process::RunMode::kRead));
   real.erase(real.find_last_not_of('\n') + 1);
   {
     std::ofstream script(shim / "git");

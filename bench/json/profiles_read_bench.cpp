@@ -38,7 +38,7 @@ std::string pretty_file(std::size_t count) {
   std::vector<Profile> list;
   for (std::size_t i = 0; i < count; ++i) list.push_back(full_profile(i));
   std::string out;
-  ostrel::JsonWriter writer(out, "  ");
+  ostrel::json::JsonWriter writer(out, "  ");
   ostrel::serialize_profiles_pretty(writer, list);
   return out;
 }
@@ -73,7 +73,7 @@ void read_ours(benchmark::State& state, const std::string& text) {
 
 void read_nlohmann(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    ostrel::JsonValue value = ostrel::JsonValue::parse(text, nullptr, false);
+    ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
     ostrel::Result<std::vector<Profile>> r = ostrel::profiles_from_value(std::move(value));
     if (!r.ok()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);

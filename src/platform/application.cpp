@@ -155,7 +155,7 @@ class ShellApplication final : public StartupShell {
 
 int run_application(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  ConfigResult produced = produce_built_in_config(embedded_web_assets());
+  ConfigResult produced = produce_built_in_config(assets::embedded_web_assets());
   if (!produced.config) {
     std::fprintf(stderr, "%s\n", produced.error.c_str());
     if (produced.thread_failed) std::abort();

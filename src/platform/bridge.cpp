@@ -62,8 +62,8 @@ std::string compact(const nlohmann::json& value) {
 // 128 random bits; empty when the kernel gives no randomness, and then no
 // call is accepted at all.
 std::string fresh_frame_key() {
-  auto high = fresh_nonce();
-  auto low = fresh_nonce();
+  auto high = assets::fresh_nonce();
+  auto low = assets::fresh_nonce();
   return high && low ? *high + *low : std::string();
 }
 
@@ -112,7 +112,7 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
   auto pending = make_pending(context, reply);
   // The shared reader caps nesting, so a page cannot hand over a value deep
   // enough to exhaust the stack when it is copied or destroyed.
-  Result<JsonValue> parsed = parse_json_value(text);
+  Result<json::JsonValue> parsed = json::parse_json_value(text);
   if (!parsed.ok() || !parsed.value().is_object() || !parsed.value().contains("cmd") ||
       !parsed.value()["cmd"].is_string()) {
     pending->send(reply_text(nullptr, false, "\"Malformed bridge call\""));

@@ -164,7 +164,7 @@ TEST_F(BadInputTest, DeepNestingIsRefusedWithoutRecursingIntoIt) {
   }
 
   // The text reader stops at its nesting limit.
-  auto parsed = parse_json_value(std::string(kDepth, '['));
+  auto parsed = ostrel::json::parse_json_value(std::string(kDepth, '['));
   ASSERT_FALSE(parsed.ok());
   EXPECT_EQ(parsed.error(), "recursion limit exceeded at line 1 column 129");
   expect_no_work();

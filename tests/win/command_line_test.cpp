@@ -8,7 +8,7 @@
 
 #include "core/process/windows_command_line.h"
 
-namespace ostrel {
+namespace ostrel::process {
 namespace {
 
 // The splitting rules for every argument after the program name:
@@ -116,4 +116,4 @@ TEST(WindowsCommandLine, RefusesWhatCannotBeWritten) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -6,7 +6,7 @@
 
 #include "core/rules/windows_path.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 namespace {
 
 TEST(WindowsPathRules, TellsAbsolutePaths) {
@@ -49,4 +49,4 @@ TEST(WindowsPathRules, JoinsWithABackslashUnlessOneIsThere) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::rules

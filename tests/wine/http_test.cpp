@@ -147,7 +147,7 @@ TEST(WindowsUrlRule, PlainHttpOnlyWhenTheHostIsLocalhost) {
       {"http://localhost@evil.org/", false},  {"http://localhost:1@127.0.0.1:8080/", false},
       {"http://127.0.0.1:8080/", false},      {"HTTP://localhost/", false},
   };
-  for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
+  for (const auto& [url, accepted] : cases) EXPECT_EQ(net::has_accepted_url_prefix(url), accepted) << url;
 }
 
 TEST(WindowsUpdateChannel, AnswersAndFailuresCarryTheirTexts) {

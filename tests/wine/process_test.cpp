@@ -32,7 +32,7 @@ TEST(WindowsProcessRunner, ArgumentsArriveUnchanged) {
   };
   std::vector<std::string> request = {"--print-args"};
   request.insert(request.end(), args.begin(), args.end());
-  RunResult r = run_process(wine::self_path(), request, RunMode::kRead);
+  process::RunResult r = process::run_process(wine::self_path(), request, process::RunMode::kRead);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().exit_code, 7);
   EXPECT_EQ(lines(r.value().out), args);
@@ -40,7 +40,7 @@ TEST(WindowsProcessRunner, ArgumentsArriveUnchanged) {
 }
 
 TEST(WindowsProcessRunner, ReadingRunsGetAnEmptyStandardInput) {
-  RunResult r = run_process(wine::self_path(), {"--count-stdin"}, RunMode::kRead);
+  process::RunResult r = process::run_process(wine::self_path(), {"--count-stdin"}, process::RunMode::kRead);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().exit_code, 0);
   EXPECT_EQ(r.value().out, "0");
@@ -49,7 +49,7 @@ TEST(WindowsProcessRunner, ReadingRunsGetAnEmptyStandardInput) {
 TEST(WindowsProcessRunner, BothStreamsAreDrainedTogether) {
   // Far beyond a pipe's buffer on both streams: reading one after the other
   // would leave the child blocked.
-  RunResult r = run_process(wine::self_path(), {"--flood", "1048576"}, RunMode::kRead);
+  process::RunResult r = process::run_process(wine::self_path(), {"--flood", "1048576"}, process::RunMode::kRead);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().exit_code, 0);
   EXPECT_EQ(r.value().out, std::string(1048576, 'x'));
@@ -57,7 +57,7 @@ TEST(WindowsProcessRunner, BothStreamsAreDrainedTogether) {
 }
 
 TEST(WindowsProcessRunner, WritingRunsOnlyWait) {
-  RunResult r = run_process(wine::self_path(), {"--print-args", "x"}, RunMode::kWrite);
+  process::RunResult r = process::run_process(wine::self_path(), {"--print-args", "x"}, process::RunMode::kWrite);
   ASSERT_TRUE(r.ok()) << r.error();
   EXPECT_EQ(r.value().exit_code, 7);
   EXPECT_EQ(r.value().out, "");
@@ -65,18 +65,18 @@ TEST(WindowsProcessRunner, WritingRunsOnlyWait) {
 }
 
 TEST(WindowsProcessRunner, StartFailuresCarryTheSystemText) {
-  for (RunMode mode : {RunMode::kRead, RunMode::kWrite}) {
-    RunResult r = run_process("ostrel-no-such-program", {"x"}, mode);
+  for (process::RunMode mode : {process::RunMode::kRead, process::RunMode::kWrite}) {
+    process::RunResult r = process::run_process("ostrel-no-such-program", {"x"}, mode);
     EXPECT_FALSE(r.ok());
     EXPECT_NE(r.error(), "");
   }
-  RunResult nul = run_process(wine::self_path(), {"--print-args", std::string("a\0b", 3)}, RunMode::kRead);
+  process::RunResult nul = process::run_process(wine::self_path(), {"--print-args", std::string("a\0b", 3)}, process::RunMode::kRead);
   EXPECT_EQ(nul.error(), "An argument holds a NUL byte");
 }
 
 TEST(WindowsProcessRunner, ExitCodesComeBack) {
   for (int code : {0, 1, 5, 255}) {
-    RunResult r = run_process("cmd", {"/C", "exit " + std::to_string(code)}, RunMode::kRead);
+    process::RunResult r = process::run_process("cmd", {"/C", "exit " + std::to_string(code)}, process::RunMode::kRead);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value().exit_code, code);
   }
@@ -96,7 +96,7 @@ TEST(WindowsCmdEscaping, CmdInterpretsNoCharacter) {
       {"https://example.com/a%%b %USERNAME%%", "https://example.com/a%%b%20%USERNAME%%"},
   };
   for (const Case& c : cases) {
-    RunResult r = run_command_line("cmd /C echo " + escape_url_for_cmd(c.url), RunMode::kRead);
+    process::RunResult r = process::run_command_line("cmd /C echo " + escape_url_for_cmd(c.url), process::RunMode::kRead);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value().exit_code, 0) << c.url;
     EXPECT_EQ(r.value().out, c.echoed + "\r\n") << c.url;

@@ -30,12 +30,12 @@ const nlohmann::json* find_arg(const nlohmann::json& args, std::string_view comm
 }
 
 std::string type_message(const nlohmann::json& found, std::string_view expectation) {
-  return invalid_type_message(describe_value(found), expectation);
+  return json::invalid_type_message(json::describe_value(found), expectation);
 }
 
 std::string json_string(std::string_view text) {
   std::string out;
-  append_json_string(out, text);
+  json::append_json_string(out, text);
   return out;
 }
 

@@ -13,6 +13,6 @@ std::optional<std::filesystem::path> wait_for_dialog(DialogResult result) {
   }
 }
 
-std::string path_text(const std::filesystem::path& path) { return to_valid_utf8(native_path_text(path)); }
+std::string path_text(const std::filesystem::path& path) { return text::to_valid_utf8(text::native_path_text(path)); }
 
 }  // namespace ostrel

@@ -27,13 +27,13 @@ std::vector<FileFilter> json_filter() { return {{"JSON", {"json"}}}; }
 
 // The file's text, or the refusal text.
 Result<std::string> read_import_file(const std::filesystem::path& path) {
-  Result<FileFacts> facts = file_facts(path);
+  Result<store::FileFacts> facts = store::file_facts(path);
   if (!facts.ok()) return failure("Failed to read file: " + facts.error());
   // A FIFO or a device would block or never end; only plain files are profiles files.
   if (!facts.value().regular) return failure("Failed to read file: not a regular file");
   if (facts.value().size > kMaxImportBytes) return failure("Import file is too large (max 5 MB)");
 
-  Result<std::string> read = read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
+  Result<std::string> read = store::read_stored_file(path, kMaxImportBytes, /*require_utf8=*/true);
   if (read.ok()) return read;
   if (read.is_too_large()) return failure("Import file is too large (max 5 MB)");
   if (read.is_not_found()) return failure(std::string("Failed to read file: ") + std::strerror(ENOENT));
@@ -58,9 +58,9 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
 
   auto text = read_import_file(*chosen);
   if (!text) return reject_text(text.error());
-  auto document = parse_json_value(text.value());
+  auto document = json::parse_json_value(text.value());
   if (!document) return reject_text("Invalid JSON: " + document.error());
-  JsonValue& root = document.value();
+  json::JsonValue& root = document.value();
   if (!root.is_object() || !root.contains("profiles")) {
     return reject_text("Invalid profile file format: missing profiles array");
   }
@@ -68,7 +68,7 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
   if (!read) return reject_text("Invalid profiles data: " + read.error());
   std::vector<Profile> profiles = std::move(read).value();
 
-  drop_invalid_push_defaults(profiles);
+  store::drop_invalid_push_defaults(profiles);
   if (profiles.size() > kMaxImportProfiles) {
     return reject_text("Too many profiles in file (max " + std::to_string(kMaxImportProfiles) + ")");
   }
@@ -77,10 +77,10 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
   std::vector<std::string> messages;
   for (std::size_t i = 0; i < profiles.size(); ++i) {
     Profile& p = profiles[i];
-    if (trim(p.name).empty() || trim(p.email).empty() || trim(p.id).empty()) {
+    if (text::trim(p.name).empty() || text::trim(p.email).empty() || text::trim(p.id).empty()) {
       messages.push_back("Profile #" + std::to_string(i + 1) + " is missing id, name, or email");
-    } else if (Status valid = validate_profile(p); !valid) {
-      messages.push_back(std::string(trim(p.name)) + " \xC2\xB7 " + std::string(trim(p.email)) + ": " + valid.error());
+    } else if (Status valid = store::validate_profile(p); !valid) {
+      messages.push_back(std::string(text::trim(p.name)) + " \xC2\xB7 " + std::string(text::trim(p.email)) + ": " + valid.error());
     } else {
       kept.push_back(std::move(p));
     }
@@ -98,18 +98,18 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
 
   SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json", std::nullopt};
   // Not the process's working folder, which the user never chose.
-  if (auto home = home_folder()) options.starting_folder = path_from_utf8(*home);
+  if (auto home = rules::home_folder()) options.starting_folder = text::path_from_utf8(*home);
   auto chosen = wait_for_dialog(app.platform.save_file_dialog(options));
   if (!chosen) return resolve_null();
 
-  JsonValue document = JsonValue::object();
+  json::JsonValue document = json::JsonValue::object();
   document["exportDate"] = utc_timestamp();
   document["profiles"] = profiles_to_value(*profiles);
   document["version"] = "1.0";
   // Objects hold their members in key byte order, so every level comes out sorted.
-  std::string bytes = json_value_to_pretty(document);
+  std::string bytes = json::json_value_to_pretty(document);
 
-  if (Status written = write_atomic(*chosen, std::move(bytes)); !written) return reject_text(written.error());
+  if (Status written = store::write_atomic(*chosen, std::move(bytes)); !written) return reject_text(written.error());
   return resolve_json(export_answer_to_json(ExportAnswer{path_text(*chosen)}));
 }
 

@@ -24,11 +24,11 @@ CommandOutcome test_ssh_connection(const nlohmann::json& args) {
   auto host = read_text_arg(args, kName, "host", &refusal);
   if (!host) return refusal;
 
-  if (auto st = validate_ssh_host(*host); !st) return reject_text(st.error());
-  if (auto st = validate_ssh_key_file(*ssh_key); !st) return reject_text(st.error());
-  std::string key_path = expand_home(trim(*ssh_key));
+  if (auto st = rules::validate_ssh_host(*host); !st) return reject_text(st.error());
+  if (auto st = rules::validate_ssh_key_file(*ssh_key); !st) return reject_text(st.error());
+  std::string key_path = rules::expand_home(text::trim(*ssh_key));
   if (key_path.empty()) return reject_text("Choose an SSH key first");
-  std::string host_name(trim(*host));
+  std::string host_name(text::trim(*host));
 
   auto worker = spawn_blocking([key_path, host_name] { return run_ssh_test(key_path, host_name); });
   auto joined = join_worker(worker);
@@ -44,14 +44,14 @@ CommandOutcome fetch_update_channel(const nlohmann::json& args) {
   auto worker = spawn_blocking([u = *url] { return fetch_channel_json(u); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
-  return resolve_json(json_value_to_compact(joined.value()));
+  return resolve_json(json::json_value_to_compact(joined.value()));
 }
 
 CommandOutcome open_external_url(const nlohmann::json& args) {
   CommandOutcome refusal;
   auto url = read_text_arg(args, "open_external_url", "url", &refusal);
   if (!url) return refusal;
-  if (!has_accepted_url_prefix(*url)) return reject_text("Only https URLs can be opened");
+  if (!net::has_accepted_url_prefix(*url)) return reject_text("Only https URLs can be opened");
   auto worker = spawn_blocking([u = *url] { return open_url(u); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());

@@ -19,8 +19,8 @@ CommandOutcome select_directory(const nlohmann::json&, AppHandle app) {
 CommandOutcome select_ssh_key_file(const nlohmann::json&, AppHandle app) {
   OpenFileOptions options;
   options.title = "Select SSH Key File";
-  if (auto home = home_folder()) {
-    std::filesystem::path ssh_dir = path_from_utf8(*home) / ".ssh";
+  if (auto home = rules::home_folder()) {
+    std::filesystem::path ssh_dir = text::path_from_utf8(*home) / ".ssh";
     std::error_code ec;
     if (std::filesystem::is_directory(ssh_dir, ec)) options.starting_folder = ssh_dir;
   }

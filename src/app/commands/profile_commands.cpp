@@ -13,7 +13,7 @@
 namespace ostrel {
 
 CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
-  auto worker = spawn_blocking([] { return load_profiles(); });
+  auto worker = spawn_blocking([] { return store::load_profiles(); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
   return resolve_json(profiles_to_json(joined.value()));
@@ -26,7 +26,7 @@ CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
 
   // Stored: the folder-rule notice, if any.
   auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<std::optional<std::string>> {
-    if (Status written = write_profiles_file(list); !written) return failure(std::move(written).error());
+    if (Status written = store::write_profiles_file(list); !written) return failure(std::move(written).error());
     return sync_folder_rules(list);
   });
   auto joined = join_worker(worker);
@@ -74,7 +74,7 @@ CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
   }
   auto worker = spawn_blocking([] {
     ActiveProfileAnswer answer = read_live_git_config();
-    auto stored = load_profiles();
+    auto stored = store::load_profiles();
     std::vector<Profile> profiles;
     if (stored) profiles = std::move(stored).value();
     if (auto match = find_matching_profile(profiles, answer)) answer.matched_profile_id = match->id;

@@ -25,7 +25,7 @@ std::optional<std::vector<Profile>> read_profiles_arg(const nlohmann::json& args
     *refusal = reject_text(invalid_args_text(command, kKey, type_message(*value, "a sequence")));
     return std::nullopt;
   }
-  return accept(profiles_from_value_ref(value->get_ref<const JsonArray&>()), command, kKey, refusal);
+  return accept(profiles_from_value_ref(value->get_ref<const json::JsonArray&>()), command, kKey, refusal);
 }
 
 std::optional<UpdateProfileInput> read_update_input_arg(const nlohmann::json& args, std::string_view command,
@@ -42,10 +42,10 @@ std::optional<AppSettings> read_settings_arg(const nlohmann::json& args, std::st
   const nlohmann::json* value = find_arg(args, command, kKey, refusal);
   if (!value) return std::nullopt;
   if (value->is_object()) {
-    return accept(app_settings_from_value_ref_object(value->get_ref<const JsonObject&>()), command, kKey, refusal);
+    return accept(app_settings_from_value_ref_object(value->get_ref<const json::JsonObject&>()), command, kKey, refusal);
   }
   if (value->is_array()) {
-    return accept(app_settings_from_value_ref_array(value->get_ref<const JsonArray&>()), command, kKey, refusal);
+    return accept(app_settings_from_value_ref_array(value->get_ref<const json::JsonArray&>()), command, kKey, refusal);
   }
   *refusal = reject_text(invalid_args_text(command, kKey, type_message(*value, app_settings_expecting())));
   return std::nullopt;

@@ -20,9 +20,9 @@ Status apply_system_settings(AppHandle app, const AppSettings& settings) {
   if (Status shown = app.platform.refresh_tray(); !shown) failures.push_back("Menu bar: " + shown.error());
 
   app.platform.unregister_all_shortcuts();
-  std::string shortcut(trim(settings.global_shortcut));
+  std::string shortcut(text::trim(settings.global_shortcut));
   if (!shortcut.empty()) {
-    auto parsed = parse_accelerator(shortcut);
+    auto parsed = rules::parse_accelerator(shortcut);
     if (!parsed.ok()) {
       failures.push_back("Shortcut: Invalid shortcut '" + shortcut + "': " + parsed.error());
     } else if (Status registered = app.platform.register_shortcut(shortcut); !registered) {

@@ -10,7 +10,7 @@
 namespace ostrel {
 
 CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
-  return resolve_json(app_settings_to_json(load_settings()));
+  return resolve_json(app_settings_to_json(store::load_settings()));
 }
 
 CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
@@ -18,7 +18,7 @@ CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
   auto settings = read_settings_arg(args, "save_settings", &refusal);
   if (!settings) return refusal;
 
-  if (Status written = write_settings_file(*settings); !written) return reject_text(written.error());
+  if (Status written = store::write_settings_file(*settings); !written) return reject_text(written.error());
 
   std::string refused;
   auto applied = app.platform.run_on_main_thread(

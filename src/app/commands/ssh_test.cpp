@@ -41,7 +41,7 @@ std::vector<std::string> ssh_output_lines(std::string_view text) {
     auto end = text.find('\n');
     std::string_view line = text.substr(0, end);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trim(line);
+    line = text::trim(line);
     if (!line.empty() && !line.starts_with("Warning: Permanently added")) lines.emplace_back(line);
     if (end == std::string_view::npos) break;
     text.remove_prefix(end + 1);
@@ -51,7 +51,7 @@ std::vector<std::string> ssh_output_lines(std::string_view text) {
 
 SshTestResult judge_ssh_output(std::string_view combined) {
   SshTestResult result;
-  std::string lower = to_lower(combined);
+  std::string lower = text::to_lower(combined);
   for (auto phrase : kSuccessPhrases) {
     if (lower.find(phrase) != std::string::npos) result.success = true;
   }
@@ -65,9 +65,9 @@ SshTestResult judge_ssh_output(std::string_view combined) {
 }
 
 Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::string& host) {
-  RunResult r = run_process("ssh", ssh_test_arguments(key_path, host), RunMode::kRead);
+  process::RunResult r = process::run_process("ssh", ssh_test_arguments(key_path, host), process::RunMode::kRead);
   if (!r) return failure("Could not run ssh: " + r.error());
-  return judge_ssh_output(to_valid_utf8(r.value().out) + "\n" + to_valid_utf8(r.value().err));
+  return judge_ssh_output(text::to_valid_utf8(r.value().out) + "\n" + text::to_valid_utf8(r.value().err));
 }
 
 }  // namespace ostrel

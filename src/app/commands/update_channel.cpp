@@ -12,7 +12,7 @@ constexpr long kTimeoutSeconds = 20;
 }
 
 Result<nlohmann::json> fetch_channel_json(const std::string& url) {
-  if (!has_accepted_url_prefix(url)) return failure("Update URL must be https");
+  if (!net::has_accepted_url_prefix(url)) return failure("Update URL must be https");
   net::HttpGetOptions options;
   options.timeout_seconds = kTimeoutSeconds;
   options.headers = {"Accept: application/json", "Cache-Control: no-cache"};
@@ -22,7 +22,7 @@ Result<nlohmann::json> fetch_channel_json(const std::string& url) {
   if (reply.status < 200 || reply.status > 299) {
     return failure("Update check failed (" + std::to_string(reply.status) + ")");
   }
-  auto parsed = parse_json_value(reply.body);
+  auto parsed = json::parse_json_value(reply.body);
   if (!parsed) return failure("Invalid update channel JSON: " + parsed.error());
   return parsed;
 }

@@ -8,7 +8,7 @@
 
 namespace ostrel {
 
-void built_in_context(const EmbeddedAssets& assets, BuiltInConfig& out) {
+void built_in_context(const assets::EmbeddedAssets& assets, BuiltInConfig& out) {
   out.product_name = std::string(kProductName);
   out.version = std::string(kAppVersion);
   out.identifier = std::string(kAppIdentifier);
@@ -25,12 +25,12 @@ void built_in_context(const EmbeddedAssets& assets, BuiltInConfig& out) {
   out.default_window_icon = default_window_icon();
 }
 
-BuiltInConfig& call_built_in_context(BuiltInConfig& out, const EmbeddedAssets& assets) {
+BuiltInConfig& call_built_in_context(BuiltInConfig& out, const assets::EmbeddedAssets& assets) {
   built_in_context(assets, out);
   return out;
 }
 
-ConfigResult produce_built_in_config(const EmbeddedAssets& assets) {
+ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets) {
   ConfigResult result;
   const bool ran = run_on_sized_thread(kConfigThreadStackBytes, [&] {
     try {

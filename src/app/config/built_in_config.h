@@ -38,14 +38,14 @@ struct BuiltInConfig {
   PackageInfo package;
   PermittedCommands permissions;
   RgbaImage default_window_icon;
-  const EmbeddedAssets* assets = nullptr;  // constant data, never freed
+  const assets::EmbeddedAssets* assets = nullptr;  // constant data, never freed
 };
 
 // Fills `out` in a fixed order; the inputs are constants, so it cannot fail on them.
-void built_in_context(const EmbeddedAssets& assets, BuiltInConfig& out);
+void built_in_context(const assets::EmbeddedAssets& assets, BuiltInConfig& out);
 
 // Passes through to built_in_context and returns the filled place.
-BuiltInConfig& call_built_in_context(BuiltInConfig& out, const EmbeddedAssets& assets);
+BuiltInConfig& call_built_in_context(BuiltInConfig& out, const assets::EmbeddedAssets& assets);
 
 inline constexpr std::size_t kConfigThreadStackBytes = 8 * 1024 * 1024;
 inline constexpr std::string_view kConfigThreadError = "unable to create thread with 8MiB stack";
@@ -60,6 +60,6 @@ struct ConfigResult {
 // Runs call_built_in_context on a thread with an 8 MiB stack and waits for it.
 // Start-up stops with `error` when `config` is empty (exit code 101 when the
 // thread ran but building failed).
-ConfigResult produce_built_in_config(const EmbeddedAssets& assets);
+ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets);
 
 }  // namespace ostrel

@@ -6,12 +6,12 @@
 namespace ostrel {
 
 bool take_show_marker() {
-  auto settings = settings_file_path();
+  auto settings = store::settings_file_path();
   return settings.ok() && take_show_marker_at(settings.value());
 }
 
 void write_show_marker() {
-  auto settings = settings_file_path();
+  auto settings = store::settings_file_path();
   if (settings.ok()) write_show_marker_at(settings.value());
 }
 

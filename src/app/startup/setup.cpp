@@ -27,7 +27,7 @@ void warn(const char* prefix, const std::string& text) {
 }
 
 void migrate() {
-  auto migrated = migrate_from_previous_version();
+  auto migrated = store::migrate_from_previous_version();
   if (!migrated.ok()) warn("Migration warning: ", migrated.error());
 }
 
@@ -51,14 +51,14 @@ void prepare_window(WindowHost& window, const AppSettings& settings, bool hidden
 }  // namespace
 
 void create_initial_profile() {
-  auto path = profiles_file_path();
+  auto path = store::profiles_file_path();
   if (!path.ok()) {
     warn("Initial profile warning: ", path.error());
     return;
   }
   // Only a path with nothing at it is a first start: a dangling link or a
   // file that cannot be read still holds the user's list.
-  if (!nothing_at(path.value())) return;
+  if (!store::nothing_at(path.value())) return;
 
   auto name = git_config_get_global("user.name");
   auto email = git_config_get_global("user.email");
@@ -69,14 +69,14 @@ void create_initial_profile() {
   profile.name = *name;
   profile.email = *email;
   profile.description = "Automatically created profile";
-  auto written = write_profiles_file({profile});
+  auto written = store::write_profiles_file({profile});
   if (!written.ok()) warn("Initial profile warning: ", written.error());
 }
 
 void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
-  const AppSettings settings = load_settings();
+  const AppSettings settings = store::load_settings();
   const bool marker_found = take_show_marker();
   const bool hidden = starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
 
@@ -89,7 +89,7 @@ void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std
 }
 
 bool on_main_window_close_requested(WindowHost& window, bool tray_shown) {
-  const AppSettings settings = load_settings();
+  const AppSettings settings = store::load_settings();
   if (!(settings.tray_enabled && settings.run_in_background && tray_shown)) return false;
   hide_main_window(window);
   return true;

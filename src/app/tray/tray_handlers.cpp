@@ -23,7 +23,7 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
   Status started = [&]() -> Status {
     BusyGuard busy(app.state);
     if (!busy.held()) return failure("Another operation is in progress");
-    auto stored = load_profiles();
+    auto stored = store::load_profiles();
     if (!stored) return failure("Failed to load profiles: " + stored.error());
     const std::vector<Profile>& profiles = stored.value();
     const Profile* chosen = nullptr;

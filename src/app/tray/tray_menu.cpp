@@ -15,7 +15,7 @@ TrayMenuItem separator() { return TrayMenuItem{TrayItemKind::kSeparator, "", "",
 
 std::string tray_tooltip(const std::optional<Profile>& match) {
   if (!match) return "Ostrel \xE2\x80\x94 switch Git identity";
-  return "Ostrel: " + std::string(trim(match->name)) + " <" + std::string(trim(match->email)) + ">";
+  return "Ostrel: " + std::string(text::trim(match->name)) + " <" + std::string(text::trim(match->email)) + ">";
 }
 
 TrayMenu build_tray_menu(const std::vector<Profile>& profiles, const std::optional<Profile>& match) {

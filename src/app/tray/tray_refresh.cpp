@@ -10,13 +10,13 @@ namespace ostrel {
 
 TrayMenu current_tray_menu() {
   std::vector<Profile> profiles;
-  if (auto stored = load_profiles()) profiles = std::move(stored).value();
+  if (auto stored = store::load_profiles()) profiles = std::move(stored).value();
   ActiveProfileAnswer live = read_live_git_config();
   return build_tray_menu(profiles, find_matching_profile(profiles, live));
 }
 
 Status refresh_tray(TrayHost& host) {
-  if (!load_settings().tray_enabled) return host.hide();
+  if (!store::load_settings().tray_enabled) return host.hide();
   return host.show(current_tray_menu());
 }
 

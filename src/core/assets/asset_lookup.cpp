@@ -4,7 +4,7 @@
 
 #include "core/assets/perfect_hash.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 const EmbeddedAsset* find_asset(const EmbeddedAssets& assets, std::string_view key) {
   const std::size_t slot = phf_lookup(assets.params, key, assets.table.size());
@@ -52,4 +52,4 @@ std::vector<CspHashSource> csp_hashes_for(const EmbeddedAssets& assets, std::str
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

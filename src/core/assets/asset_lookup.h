@@ -8,7 +8,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 // The record stored under `key`, or nullptr.
 const EmbeddedAsset* find_asset(const EmbeddedAssets& assets, std::string_view key);
@@ -23,4 +23,4 @@ std::optional<std::string> asset_bytes(const EmbeddedAssets& assets, std::string
 // The global hash sources followed by the page's own (none for a page without an entry).
 std::vector<CspHashSource> csp_hashes_for(const EmbeddedAssets& assets, std::string_view page_key);
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 struct Directive {
@@ -74,4 +74,4 @@ std::string extend_content_policy(std::string_view base, const std::vector<std::
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

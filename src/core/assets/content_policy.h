@@ -7,7 +7,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 // `base` ("directive sources; directive sources; ...") with, for each kind
 // that has nonces or hash sources, its directive (script-src or style-src)
@@ -17,4 +17,4 @@ std::string extend_content_policy(std::string_view base, const std::vector<std::
                                   const std::vector<std::string>& style_nonces,
                                   const std::vector<CspHashSource>& hashes);
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -12,7 +12,7 @@
 #include <span>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::assets {
 
 // Placeholders in the nonce attribute of inline style and script elements;
 // every response replaces each one by a fresh random number.
@@ -55,4 +55,4 @@ struct EmbeddedAssets {
   PhfParams page_params;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

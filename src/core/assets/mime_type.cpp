@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace ostrel {
+namespace ostrel::assets {
 
 std::string_view mime_type_for(std::string_view key) {
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 14> kTypes{{
@@ -28,4 +28,4 @@ std::string_view mime_type_for(std::string_view key) {
   return "application/octet-stream";
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -7,7 +7,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 std::optional<std::string> fresh_nonce() {
   std::uint64_t value = 0;
@@ -45,4 +45,4 @@ std::optional<NoncedPage> replace_nonce_placeholders(const std::string& html) {
   return page;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

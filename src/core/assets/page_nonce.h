@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::assets {
 
 // A random 64-bit number in decimal, from the kernel's CSPRNG; nothing when
 // the kernel gives no randomness (a guessable nonce would void the policy).
@@ -21,4 +21,4 @@ struct NoncedPage {
 // its own; nothing when randomness is unavailable.
 std::optional<NoncedPage> replace_nonce_placeholders(const std::string& html);
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -12,7 +12,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 struct PhfHashes {
   std::uint32_t g;
@@ -81,4 +81,4 @@ inline std::size_t phf_lookup(const PhfParams& params, std::string_view key, std
   return phf_slot(h, d, len);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -6,7 +6,7 @@
 
 #include "core/assets/asset_lookup.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 int hex_value(char c) {
@@ -91,4 +91,4 @@ std::string resolve_asset_key(const EmbeddedAssets& assets, std::string_view req
   return std::string();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

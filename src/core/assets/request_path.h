@@ -6,7 +6,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 // The lookup key a request path forms before any fallback: one trailing "/"
 // removed, percent-escapes decoded (invalid UTF-8 becomes U+FFFD), the empty
@@ -18,4 +18,4 @@ std::string request_path_key(std::string_view request_path);
 // "/index.html" is missing.
 std::string resolve_asset_key(const EmbeddedAssets& assets, std::string_view request_path);
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -8,7 +8,7 @@
 #include "core/assets/page_nonce.h"
 #include "core/assets/request_path.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 bool is_html(std::string_view key) {
@@ -40,4 +40,4 @@ Result<AssetResponse> serve_asset(const EmbeddedAssets& assets, std::string_view
   return r;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -8,7 +8,7 @@
 #include "core/assets/embedded_assets.h"
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 struct AssetResponse {
   std::string key;        // the embedded file that answers
@@ -22,4 +22,4 @@ struct AssetResponse {
 Result<AssetResponse> serve_asset(const EmbeddedAssets& assets, std::string_view request_path,
                                   std::string_view base_policy);
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

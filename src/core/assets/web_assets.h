@@ -4,8 +4,8 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 const EmbeddedAssets& embedded_web_assets();
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -14,14 +14,14 @@ namespace {
 // The field rules in their fixed order; the first failure ends the check.
 Status first_rule_failure(const UpdateProfileInput& in) {
   const std::function<Status()> rules[] = {
-      [&] { return validate_identity(in.name, in.email); },
-      [&] { return validate_editor(in.editor); },
-      [&] { return validate_default_branch(in.default_branch); },
-      [&] { return validate_push_default(in.push_default); },
-      [&] { return validate_autocrlf(in.autocrlf); },
-      [&] { return validate_color_ui(in.color_ui); },
-      [&] { return validate_ssh_key_file(in.ssh_key); },
-      [&] { return validate_signing(in.signing_mode, in.signing_key); },
+      [&] { return rules::validate_identity(in.name, in.email); },
+      [&] { return rules::validate_editor(in.editor); },
+      [&] { return rules::validate_default_branch(in.default_branch); },
+      [&] { return rules::validate_push_default(in.push_default); },
+      [&] { return rules::validate_autocrlf(in.autocrlf); },
+      [&] { return rules::validate_color_ui(in.color_ui); },
+      [&] { return rules::validate_ssh_key_file(in.ssh_key); },
+      [&] { return rules::validate_signing(in.signing_mode, in.signing_key); },
   };
   for (const auto& rule : rules) {
     if (Status checked = rule(); !checked.ok()) return checked;
@@ -40,12 +40,12 @@ constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings fail
 
 }  // namespace
 
-UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input, ProcessRunner& runner) {
+UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner) {
   if (Status checked = first_rule_failure(input); !checked.ok()) return failed(std::move(checked).error());
-  if (Status set = git_config_set_global("user.name", trim(input.name), runner); !set.ok()) {
+  if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) {
     return failed(std::move(set).error());
   }
-  if (Status set = git_config_set_global("user.email", trim(input.email), runner); !set.ok()) {
+  if (Status set = git_config_set_global("user.email", text::trim(input.email), runner); !set.ok()) {
     return failed("Updated user.name but failed to set user.email: " + set.error());
   }
   Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);

@@ -13,6 +13,6 @@ namespace ostrel {
 
 // Never fails otherwise: every failure is success false with its text.
 UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input,
-                                         ProcessRunner& runner = system_process_runner());
+                                         process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel

@@ -25,13 +25,13 @@ UpdateProfileInput update_input_from_profile(const Profile& profile) {
 }
 
 void push_trimmed_entry(std::vector<ConfigEntry>& entries, std::string_view key, std::string_view value) {
-  std::string_view trimmed = trim(value);
+  std::string_view trimmed = text::trim(value);
   if (!trimmed.empty()) entries.push_back({std::string(key), std::string(trimmed)});
 }
 
 std::string signing_key_for_config(std::string_view mode, std::string_view key) {
-  std::string_view trimmed_key = trim(key);
-  if (trim(mode) == "ssh" && trimmed_key.starts_with("~/")) return expand_home(trimmed_key);
+  std::string_view trimmed_key = text::trim(key);
+  if (text::trim(mode) == "ssh" && trimmed_key.starts_with("~/")) return rules::expand_home(trimmed_key);
   return std::string(trimmed_key);
 }
 
@@ -42,7 +42,7 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput
 
   // An empty editor, push default or SSH key unsets its key; the other
   // optional values leave theirs alone.
-  std::string_view editor = trim(input.editor);
+  std::string_view editor = text::trim(input.editor);
   if (editor.empty()) {
     unset("core.editor");
   } else {
@@ -51,14 +51,14 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput
   if (input.pull_rebase) entries.push_back({"pull.rebase", *input.pull_rebase ? "true" : "false"});
   push_trimmed_entry(entries, "core.autocrlf", input.autocrlf);
   push_trimmed_entry(entries, "init.defaultBranch", input.default_branch);
-  std::string_view push_default = trim(input.push_default);
+  std::string_view push_default = text::trim(input.push_default);
   if (push_default.empty()) {
     unset("push.default");
   } else {
     entries.push_back({"push.default", std::string(push_default)});
   }
   push_trimmed_entry(entries, "color.ui", input.color_ui);
-  if (trim(input.ssh_key).empty()) {
+  if (text::trim(input.ssh_key).empty()) {
     unset("core.sshCommand");
   } else {
     Result<std::string> command = ssh_command_for_key(input.ssh_key);
@@ -66,7 +66,7 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput
     entries.push_back({"core.sshCommand", std::move(command).value()});
   }
 
-  std::string_view mode = trim(input.signing_mode);
+  std::string_view mode = text::trim(input.signing_mode);
   if (mode == "gpg" || mode == "ssh") {
     entries.push_back({"user.signingkey", signing_key_for_config(mode, input.signing_key)});
     entries.push_back({"gpg.format", mode == "gpg" ? "openpgp" : "ssh"});

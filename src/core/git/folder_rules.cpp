@@ -32,7 +32,7 @@ std::mutex& sync_mutex() {
 
 bool has_folders(const Profile& p) { return p.directories && !p.directories->empty(); }
 
-bool path_exists(const fs::path& path) { return file_facts(path).ok(); }
+bool path_exists(const fs::path& path) { return store::file_facts(path).ok(); }
 
 std::string join_warnings(const std::vector<std::string>& warnings) {
   std::string joined;
@@ -60,7 +60,7 @@ struct IncludesOutcome {
 
 // Replaces the include files before any rule changes, so a bound folder
 // always names a whole file. A file that cannot be written stays as it was.
-IncludesOutcome write_include_files(ProcessRunner& runner, const fs::path& includes,
+IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::path& includes,
                                     const std::vector<Profile>& profiles, const std::vector<std::string>& stems) {
   IncludesOutcome out;
   size_t next_stem = 0;
@@ -73,14 +73,14 @@ IncludesOutcome write_include_files(ProcessRunner& runner, const fs::path& inclu
       continue;
     }
     out.files.insert(file);
-    if (Status replaced = replace_include_file(file, entries.value(), trim(profile.name), runner); !replaced.ok()) {
+    if (Status replaced = replace_include_file(file, entries.value(), text::trim(profile.name), runner); !replaced.ok()) {
       out.warnings.push_back(std::move(replaced).error());
       out.held_values.insert(to_forward_slashes(file));
       continue;
     }
     for (const ConfigEntry& entry : entries.value()) out.keys.insert(listed_config_key(entry.key));
     for (const std::string& folder : *profile.directories) {
-      Result<std::string> normal = normalize_folder_path(folder);
+      Result<std::string> normal = rules::normalize_folder_path(folder);
       if (!normal.ok()) {
         out.warnings.push_back(std::move(normal).error());
         continue;
@@ -118,9 +118,9 @@ std::vector<ListedRule> managed_rules_of(std::string_view listing, std::string_v
 // must move behind the global entries (an activation put a new section
 // after it) is held by its twin meanwhile. Every other rule keeps its place
 // among the user's own. False when the existing rules could not be listed.
-bool update_rules(ProcessRunner& runner, const fs::path& includes, const IncludesOutcome& outcome,
+bool update_rules(process::ProcessRunner& runner, const fs::path& includes, const IncludesOutcome& outcome,
                   std::vector<std::string>& warnings) {
-  RunResult listing = git_list_folder_rules(runner, outcome.keys);
+  process::RunResult listing = git_list_folder_rules(runner, outcome.keys);
   std::vector<ListedRule> listed;
   if (listing) listed = managed_rules_of(listing.value().out, to_forward_slashes(includes) + "/", outcome.keys);
   std::map<RuleId, int> copies;
@@ -133,12 +133,12 @@ bool update_rules(ProcessRunner& runner, const fs::path& includes, const Include
   std::vector<std::string> removal_warnings;
   std::vector<std::string> addition_warnings;
   // Warnings name the rule, never its twin.
-  auto added = [&](const RunResult& run, const std::string& key) {
-    if (!succeeded(run)) addition_warnings.push_back("Could not add folder rule " + key);
-    return succeeded(run);
+  auto added = [&](const process::RunResult& run, const std::string& key) {
+    if (!process::succeeded(run)) addition_warnings.push_back("Could not add folder rule " + key);
+    return process::succeeded(run);
   };
-  auto removed = [&](const RunResult& run, const std::string& key) {
-    if (!succeeded(run)) removal_warnings.push_back("Could not remove folder rule " + key);
+  auto removed = [&](const process::RunResult& run, const std::string& key) {
+    if (!process::succeeded(run)) removal_warnings.push_back("Could not remove folder rule " + key);
   };
 
   std::vector<const FolderRule*> moving;
@@ -191,8 +191,8 @@ void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept
   }
 }
 
-std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, ProcessRunner& runner) {
-  Result<fs::path> data = data_folder_location();
+std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
+  Result<fs::path> data = store::data_folder_location();
   if (!data.ok()) return data.error();
   const fs::path includes = data.value() / "includes";
 
@@ -225,7 +225,7 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, Pro
 
 }  // namespace
 
-std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles, ProcessRunner& runner) {
+std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
   std::lock_guard<std::mutex> lock(sync_mutex());
   try {
     return sync_locked(profiles, runner);
@@ -235,7 +235,7 @@ std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profile
 }
 
 void sync_folder_rules_from_store() {
-  Result<std::vector<Profile>> profiles = load_profiles();
+  Result<std::vector<Profile>> profiles = store::load_profiles();
   if (!profiles.ok()) return;
   bool any_folders = false;
   for (const Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);

@@ -22,7 +22,7 @@ namespace ostrel {
 // nullopt when all went well; otherwise the failure that stopped the sync,
 // or the warnings joined with " · ".
 std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles,
-                                             ProcessRunner& runner = system_process_runner());
+                                             process::ProcessRunner& runner = process::system_process_runner());
 
 // Syncs from the stored profiles when some profile has folders; a returned
 // text goes to standard error. An unreadable store does nothing.

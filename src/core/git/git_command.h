@@ -15,33 +15,33 @@
 namespace ostrel {
 
 // "Failed to run git: " followed by the system's start error.
-std::string git_start_failure(const RunResult& run);
+std::string git_start_failure(const process::RunResult& run);
 
 // git config --global --list --null (reading).
-RunResult git_list_global(ProcessRunner& runner);
+process::RunResult git_list_global(process::ProcessRunner& runner);
 // git config --global KEY VALUE (writing).
-RunResult git_set_global(ProcessRunner& runner, std::string_view key, std::string_view value);
+process::RunResult git_set_global(process::ProcessRunner& runner, std::string_view key, std::string_view value);
 // git config --global --unset-all KEY (writing). Plain --unset also exits
 // with 5 when the key has several values, and then removes none of them.
-RunResult git_unset_global(ProcessRunner& runner, std::string_view key);
+process::RunResult git_unset_global(process::ProcessRunner& runner, std::string_view key);
 // git config --file PATH KEY VALUE (writing).
-RunResult git_set_in_file(ProcessRunner& runner, std::string_view path, std::string_view key, std::string_view value);
+process::RunResult git_set_in_file(process::ProcessRunner& runner, std::string_view path, std::string_view key, std::string_view value);
 // git config --file PATH --null --list (reading).
-RunResult git_list_file(ProcessRunner& runner, std::string_view path);
+process::RunResult git_list_file(process::ProcessRunner& runner, std::string_view path);
 // git config --global --null --get-regexp ^includeif\..*\.path$ (reading);
 // with `also_keys` (as git lists them) the regular expression takes those
 // keys in as well, so that the listing shows what comes after a rule.
-RunResult git_list_folder_rules(ProcessRunner& runner, const std::set<std::string>& also_keys = {});
+process::RunResult git_list_folder_rules(process::ProcessRunner& runner, const std::set<std::string>& also_keys = {});
 // git config --global --fixed-value --unset-all KEY VALUE (writing).
-RunResult git_remove_folder_rule(ProcessRunner& runner, std::string_view key, std::string_view value);
+process::RunResult git_remove_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value);
 // git config --global --add KEY VALUE (writing).
-RunResult git_add_folder_rule(ProcessRunner& runner, std::string_view key, std::string_view value);
+process::RunResult git_add_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value);
 // git config --global --fixed-value --replace-all KEY VALUE VALUE (writing):
 // the rule's copies become one, in the place of the first.
-RunResult git_merge_folder_rule_copies(ProcessRunner& runner, std::string_view key, std::string_view value);
+process::RunResult git_merge_folder_rule_copies(process::ProcessRunner& runner, std::string_view key, std::string_view value);
 
 // Unsets every value of a global key; a key that was not set (exit code 5)
 // counts as done.
-Status git_config_unset_global(std::string_view key, ProcessRunner& runner = system_process_runner());
+Status git_config_unset_global(std::string_view key, process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel

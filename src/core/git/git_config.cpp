@@ -10,7 +10,7 @@ std::optional<ConfigListingItem> next_config_listing_item(std::string_view& list
     std::string_view piece = listing.substr(0, end);
     listing.remove_prefix(end == std::string_view::npos ? listing.size() : end + 1);
     if (piece.empty()) continue;
-    std::string text = to_valid_utf8(piece);
+    std::string text = text::to_valid_utf8(piece);
     size_t line_feed = text.find('\n');
     // git lists a key without a value as the bare key.
     if (line_feed == std::string::npos) continue;
@@ -37,8 +37,8 @@ GitConfigMap parse_git_config_listing(std::string_view listing) {
   return map;
 }
 
-GitConfigMap read_global_git_config(ProcessRunner& runner) {
-  RunResult run = git_list_global(runner);
+GitConfigMap read_global_git_config(process::ProcessRunner& runner) {
+  process::RunResult run = git_list_global(runner);
   // git exits non-zero without a global file; output that did arrive still counts.
   if (!run || (run.value().exit_code != 0 && run.value().out.empty())) return {};
   return parse_git_config_listing(run.value().out);
@@ -53,15 +53,15 @@ std::string config_map_get(const GitConfigMap& map, std::string_view key) {
   return it == map.end() ? std::string() : it->second;
 }
 
-std::optional<std::string> git_config_get_global(std::string_view key, ProcessRunner& runner) {
+std::optional<std::string> git_config_get_global(std::string_view key, process::ProcessRunner& runner) {
   GitConfigMap map = read_global_git_config(runner);
   auto it = map.find(std::string(key));
   if (it == map.end() || it->second.empty()) return std::nullopt;
   return it->second;
 }
 
-Status git_config_set_global(std::string_view key, std::string_view value, ProcessRunner& runner) {
-  RunResult run = git_set_global(runner, key, value);
+Status git_config_set_global(std::string_view key, std::string_view value, process::ProcessRunner& runner) {
+  process::RunResult run = git_set_global(runner, key, value);
   if (!run) return failure(git_start_failure(run));
   if (run.value().exit_code != 0) return failure("git config --global " + std::string(key) + " failed");
   return {};

@@ -38,17 +38,17 @@ std::string listed_config_key(std::string_view key);
 GitConfigMap parse_git_config_listing(std::string_view listing);
 
 // The global configuration; a missing git or configuration gives an empty map.
-GitConfigMap read_global_git_config(ProcessRunner& runner = system_process_runner());
+GitConfigMap read_global_git_config(process::ProcessRunner& runner = process::system_process_runner());
 
 // Looks the key up with its ASCII letters lower-cased; absent gives "".
 std::string config_map_get(const GitConfigMap& map, std::string_view key);
 
 // One listing; the key is looked up exactly as given. Absent or empty gives nullopt.
 std::optional<std::string> git_config_get_global(std::string_view key,
-                                                 ProcessRunner& runner = system_process_runner());
+                                                 process::ProcessRunner& runner = process::system_process_runner());
 
 // Sets one global key. git's own error output is not captured.
 Status git_config_set_global(std::string_view key, std::string_view value,
-                             ProcessRunner& runner = system_process_runner());
+                             process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel

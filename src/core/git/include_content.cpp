@@ -13,11 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool holds_exactly(ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries) {
+bool holds_exactly(process::ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return false;
-  RunResult run = git_list_file(runner, native_path_text(file));
-  if (!succeeded(run)) return false;
+  process::RunResult run = git_list_file(runner, text::native_path_text(file));
+  if (!process::succeeded(run)) return false;
   std::string_view rest = run.value().out;
   for (const ConfigEntry& entry : entries) {
     std::optional<ConfigListingItem> item = next_config_listing_item(rest);
@@ -26,10 +26,10 @@ bool holds_exactly(ProcessRunner& runner, const fs::path& file, const std::vecto
   return !next_config_listing_item(rest);
 }
 
-Status write_entries(ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries,
+Status write_entries(process::ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries,
                      std::string_view profile_name) {
   for (const ConfigEntry& entry : entries) {
-    RunResult run = git_set_in_file(runner, native_path_text(file), entry.key, *entry.value);
+    process::RunResult run = git_set_in_file(runner, text::native_path_text(file), entry.key, *entry.value);
     if (!run) return failure(git_start_failure(run));
     if (run.value().exit_code != 0) {
       return failure("Could not write " + entry.key + " for \"" + std::string(profile_name) + "\"");
@@ -45,8 +45,8 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
   Result<std::vector<ConfigEntry>> built = profile_config_entries(input);
   if (!built.ok()) return failure(std::move(built).error());
   std::vector<ConfigEntry> entries;
-  entries.push_back({"user.name", std::string(trim(input.name))});
-  entries.push_back({"user.email", std::string(trim(input.email))});
+  entries.push_back({"user.name", std::string(text::trim(input.name))});
+  entries.push_back({"user.email", std::string(text::trim(input.email))});
   for (ConfigEntry& entry : built.value()) {
     if (entry.value) {
       entries.push_back(std::move(entry));
@@ -58,9 +58,9 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
 }
 
 Status replace_include_file(const fs::path& file, const std::vector<ConfigEntry>& entries,
-                            std::string_view profile_name, ProcessRunner& runner) {
+                            std::string_view profile_name, process::ProcessRunner& runner) {
   if (holds_exactly(runner, file, entries)) return {};
-  const fs::path temp = atomic_temp_path(file);
+  const fs::path temp = store::atomic_temp_path(file);
   std::error_code ignored;
   fs::remove(temp, ignored);  // git would add to a leftover's entries
   Status written = write_entries(runner, temp, entries, profile_name);
@@ -68,7 +68,7 @@ Status replace_include_file(const fs::path& file, const std::vector<ConfigEntry>
     std::error_code ec;
     fs::rename(temp, file, ec);
     if (!ec) return {};
-    written = failure("Could not write " + native_path_text(file.filename()) + " for \"" + std::string(profile_name) +
+    written = failure("Could not write " + text::native_path_text(file.filename()) + " for \"" + std::string(profile_name) +
                       "\"");
   }
   fs::remove(temp, ignored);

@@ -28,6 +28,6 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile);
 // as it was and the text is "Failed to run git: ..." or
 // "Could not write <key or file name> for \"<profile_name>\"".
 Status replace_include_file(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries,
-                            std::string_view profile_name, ProcessRunner& runner = system_process_runner());
+                            std::string_view profile_name, process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel

@@ -46,7 +46,7 @@ std::vector<std::string> unique_include_file_stems(const std::vector<std::string
 }
 
 std::string to_forward_slashes(const std::filesystem::path& path) {
-  std::string text = to_valid_utf8(native_path_text(path));
+  std::string text = text::to_valid_utf8(text::native_path_text(path));
 #ifdef _WIN32
   std::replace(text.begin(), text.end(), '\\', '/');
 #endif  // elsewhere a backslash is an ordinary character of a file name

@@ -8,10 +8,10 @@
 namespace ostrel {
 namespace {
 
-std::string expanded_key(std::string_view key_path) { return expand_home(trim(key_path)); }
+std::string expanded_key(std::string_view key_path) { return rules::expand_home(text::trim(key_path)); }
 
 std::string_view trimmed(const std::optional<std::string>& field) {
-  return field ? trim(*field) : std::string_view();
+  return field ? text::trim(*field) : std::string_view();
 }
 
 // Values that activation leaves alone when they are empty count only when set.
@@ -49,7 +49,7 @@ ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   return live;
 }
 
-ActiveProfileAnswer read_live_git_config(ProcessRunner& runner) {
+ActiveProfileAnswer read_live_git_config(process::ProcessRunner& runner) {
   return live_answer_from_config(read_global_git_config(runner));
 }
 
@@ -57,7 +57,7 @@ std::optional<size_t> next_identity_match(std::span<const Profile> remaining, co
                                           std::string_view live_key) {
   for (size_t i = 0; i < remaining.size(); ++i) {
     const Profile& p = remaining[i];
-    if (trim(p.name) == live.name && trim(p.email) == live.email &&
+    if (text::trim(p.name) == live.name && text::trim(p.email) == live.email &&
         expanded_key(p.ssh_key.value_or(std::string())) == live_key) {
       return i;
     }

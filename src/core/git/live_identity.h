@@ -17,7 +17,7 @@ namespace ostrel {
 
 // The value fields from one listing of the global configuration;
 // unset keys read as "", pullRebase false and signingMode "off". Never fails.
-ActiveProfileAnswer read_live_git_config(ProcessRunner& runner = system_process_runner());
+ActiveProfileAnswer read_live_git_config(process::ProcessRunner& runner = process::system_process_runner());
 
 // The live answer built from a listing already read (what read_live_git_config does after git).
 ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config);

@@ -23,7 +23,7 @@ std::vector<std::string_view> split_words(std::string_view text) {
     int32_t start = i;
     UChar32 c;
     U8_NEXT(s, i, length, c);
-    bool space = c >= 0 && is_unicode_white_space(static_cast<char32_t>(c));
+    bool space = c >= 0 && text::is_unicode_white_space(static_cast<char32_t>(c));
     if (space && word_start >= 0) {
       words.push_back(text.substr(word_start, start - word_start));
       word_start = -1;
@@ -44,9 +44,9 @@ std::string strip_single_quotes(std::string_view word) {
 }  // namespace
 
 Result<std::string> ssh_command_for_key(std::string_view key_path) {
-  std::string_view trimmed = trim(key_path);
-  if (Status checked = validate_ssh_key_file(trimmed); !checked.ok()) return failure(std::move(checked).error());
-  std::string expanded = expand_home(trimmed);
+  std::string_view trimmed = text::trim(key_path);
+  if (Status checked = rules::validate_ssh_key_file(trimmed); !checked.ok()) return failure(std::move(checked).error());
+  std::string expanded = rules::expand_home(trimmed);
   if (expanded.find('\'') != std::string::npos) return failure("SSH key path must not contain single quotes");
   return "ssh -i '" + expanded + "' -o IdentitiesOnly=yes";
 }

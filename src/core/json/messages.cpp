@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace ostrel {
+namespace ostrel::json {
 
 std::string_view json_syntax_text(JsonSyntax code) {
   switch (code) {
@@ -184,4 +184,4 @@ std::string format_double(double d) {
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::json

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::json {
 
 // Syntax faults of the JSON text reader.
 enum class JsonSyntax {
@@ -59,4 +59,4 @@ std::string unknown_variant_message(std::string_view found, const std::string_vi
 // or an exponent ("1.0", "1e300", "0.001").
 std::string format_double(double d);
 
-}  // namespace ostrel
+}  // namespace ostrel::json

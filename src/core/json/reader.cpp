@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace ostrel {
+namespace ostrel::json {
 
 namespace {
 
@@ -587,4 +587,4 @@ bool JsonReader::finish() {
   return true;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::json

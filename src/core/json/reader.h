@@ -12,7 +12,7 @@
 #include "core/json/messages.h"
 #include "core/json/value.h"
 
-namespace ostrel {
+namespace ostrel::json {
 
 class JsonReader {
  public:
@@ -99,4 +99,4 @@ class JsonReader {
   std::string error_;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::json

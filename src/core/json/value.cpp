@@ -4,7 +4,7 @@
 #include "core/json/reader.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::json {
 
 Result<JsonValue> parse_json_value(std::string_view text) {
   JsonReader reader(text);
@@ -51,4 +51,4 @@ std::string json_value_to_pretty(const JsonValue& value) {
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::json

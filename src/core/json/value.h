@@ -9,7 +9,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::json {
 
 using JsonValue = nlohmann::json;
 using JsonArray = JsonValue::array_t;
@@ -29,4 +29,4 @@ std::string json_value_to_compact(const JsonValue& value);
 // Pretty text with a two-space unit; object members in key order as held.
 std::string json_value_to_pretty(const JsonValue& value);
 
-}  // namespace ostrel
+}  // namespace ostrel::json

@@ -4,7 +4,7 @@
 
 #include "core/json/messages.h"
 
-namespace ostrel {
+namespace ostrel::json {
 
 void append_json_string(std::string& out, std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -161,4 +161,4 @@ void JsonWriter::value(const JsonValue& v) {
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::json

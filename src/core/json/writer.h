@@ -10,7 +10,7 @@
 
 #include "core/json/value.h"
 
-namespace ostrel {
+namespace ostrel::json {
 
 // Appends `text` as a JSON string: only the quotation mark, the backslash and
 // characters below U+0020 are escaped (\b \t \n \f \r, else \u00xx lower case).
@@ -57,4 +57,4 @@ class JsonWriter {
   std::vector<Frame> frames_;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::json

@@ -6,7 +6,7 @@ namespace ostrel {
 
 namespace {
 
-void text_member(JsonWriter& w, std::string_view key, const std::string& text) {
+void text_member(json::JsonWriter& w, std::string_view key, const std::string& text) {
   w.key(key);
   w.string(text);
 }
@@ -15,7 +15,7 @@ void text_member(JsonWriter& w, std::string_view key, const std::string& text) {
 
 std::string update_profile_answer_to_json(const UpdateProfileAnswer& a) {
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   w.key("success");
   w.boolean(a.success);
@@ -27,7 +27,7 @@ std::string update_profile_answer_to_json(const UpdateProfileAnswer& a) {
 
 std::string active_profile_answer_to_json(const ActiveProfileAnswer& a) {
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   text_member(w, "name", a.name);
   text_member(w, "email", a.email);
@@ -62,7 +62,7 @@ std::string active_profile_answer_to_json(const ActiveProfileAnswer& a) {
 
 std::string ssh_test_answer_to_json(const SshTestAnswer& a) {
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   w.key("success");
   w.boolean(a.success);
@@ -73,7 +73,7 @@ std::string ssh_test_answer_to_json(const SshTestAnswer& a) {
 
 std::string save_settings_answer_to_json(const SaveSettingsAnswer& a) {
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   serialize_settings_field(w, "settings", a.settings);
   w.key("warning");
@@ -86,14 +86,14 @@ std::string save_settings_answer_to_json(const SaveSettingsAnswer& a) {
   return out;
 }
 
-void serialize_import_answer(JsonWriter& w, const ImportAnswer& a) {
+void serialize_import_answer(json::JsonWriter& w, const ImportAnswer& a) {
   w.begin_object();
   serialize_profiles_field(w, "profiles", a.profiles);
   text_member(w, "path", a.path);
   w.end_object();
 }
 
-void serialize_export_answer(JsonWriter& w, const ExportAnswer& a) {
+void serialize_export_answer(json::JsonWriter& w, const ExportAnswer& a) {
   w.begin_object();
   text_member(w, "path", a.path);
   w.end_object();
@@ -102,7 +102,7 @@ void serialize_export_answer(JsonWriter& w, const ExportAnswer& a) {
 std::string import_answer_to_json(const std::optional<ImportAnswer>& answer) {
   if (!answer) return "null";
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   serialize_import_answer(w, *answer);
   return out;
 }
@@ -110,7 +110,7 @@ std::string import_answer_to_json(const std::optional<ImportAnswer>& answer) {
 std::string export_answer_to_json(const std::optional<ExportAnswer>& answer) {
   if (!answer) return "null";
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   serialize_export_answer(w, *answer);
   return out;
 }

@@ -61,7 +61,7 @@ std::string save_settings_answer_to_json(const SaveSettingsAnswer& answer);
 // No record (a cancelled dialog) gives "null".
 std::string import_answer_to_json(const std::optional<ImportAnswer>& answer);
 std::string export_answer_to_json(const std::optional<ExportAnswer>& answer);
-void serialize_import_answer(JsonWriter& writer, const ImportAnswer& answer);
-void serialize_export_answer(JsonWriter& writer, const ExportAnswer& answer);
+void serialize_import_answer(json::JsonWriter& writer, const ImportAnswer& answer);
+void serialize_export_answer(json::JsonWriter& writer, const ExportAnswer& answer);
 
 }  // namespace ostrel

@@ -25,15 +25,15 @@ bool* bool_field(AppSettings& s, AppSettingsField field) {
   }
 }
 
-bool read_text_field(JsonReader& r, AppSettings& s, AppSettingsField field) {
+bool read_text_field(json::JsonReader& r, AppSettings& s, AppSettingsField field) {
   if (field == AppSettingsField::theme) return theme_text::read_theme(r, s.theme);
   if (field == AppSettingsField::global_shortcut) return text_fields::read_string(r, s.global_shortcut);
   return text_fields::read_bool(r, *bool_field(s, field));
 }
 
-bool read_settings(JsonReader& r, AppSettings& s) {
+bool read_settings(json::JsonReader& r, AppSettings& s) {
   int c = r.peek_nonspace();
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c == '{') {
     if (!r.enter()) return false;
     bool seen[kAppSettingsFieldCount] = {};
@@ -48,7 +48,7 @@ bool read_settings(JsonReader& r, AppSettings& s) {
         continue;
       }
       std::size_t n = static_cast<std::size_t>(field);
-      if (seen[n]) return r.fail_container(duplicate_field_message(kSettingsKeys[n]), '}');
+      if (seen[n]) return r.fail_container(json::duplicate_field_message(kSettingsKeys[n]), '}');
       seen[n] = true;
       if (!r.colon() || !read_text_field(r, s, field)) return false;
     }
@@ -107,7 +107,7 @@ Result<AppSettings> read_array(value_fields::ArrayRef<Move> array) {
     Status st = read_value_field<Move>(array[i], s, static_cast<AppSettingsField>(i));
     if (!st) return failure(std::move(st).error());
   }
-  if (n > kAppSettingsFieldCount) return failure(invalid_length_message(n, "fewer elements in array"));
+  if (n > kAppSettingsFieldCount) return failure(json::invalid_length_message(n, "fewer elements in array"));
   return s;
 }
 
@@ -125,24 +125,24 @@ AppSettingsField app_settings_field_from_key(std::string_view key) {
 std::string_view app_settings_expecting() { return kSettingsExpecting; }
 
 Result<AppSettings> parse_app_settings_json(std::string_view text) {
-  JsonReader reader(text);
+  json::JsonReader reader(text);
   AppSettings settings;
   if (!read_settings(reader, settings) || !reader.finish()) return failure(reader.take_error());
   return settings;
 }
 
-Result<AppSettings> app_settings_from_json(JsonReader& reader) {
+Result<AppSettings> app_settings_from_json(json::JsonReader& reader) {
   AppSettings settings;
   if (!read_settings(reader, settings)) return failure(reader.take_error());
   return settings;
 }
 
-Result<AppSettings> app_settings_from_value_object(JsonObject&& object) { return read_object<true>(object); }
-Result<AppSettings> app_settings_from_value_array(JsonArray&& array) { return read_array<true>(array); }
-Result<AppSettings> app_settings_from_value_ref_object(const JsonObject& object) { return read_object<false>(object); }
-Result<AppSettings> app_settings_from_value_ref_array(const JsonArray& array) { return read_array<false>(array); }
+Result<AppSettings> app_settings_from_value_object(json::JsonObject&& object) { return read_object<true>(object); }
+Result<AppSettings> app_settings_from_value_array(json::JsonArray&& array) { return read_array<true>(array); }
+Result<AppSettings> app_settings_from_value_ref_object(const json::JsonObject& object) { return read_object<false>(object); }
+Result<AppSettings> app_settings_from_value_ref_array(const json::JsonArray& array) { return read_array<false>(array); }
 
-void serialize_app_settings(JsonWriter& w, const AppSettings& s) {
+void serialize_app_settings(json::JsonWriter& w, const AppSettings& s) {
   w.begin_object();
   w.key("theme");
   w.string(theme_mode_name(s.theme));
@@ -161,19 +161,19 @@ void serialize_app_settings(JsonWriter& w, const AppSettings& s) {
 
 std::string app_settings_to_json(const AppSettings& settings) {
   std::string out;
-  JsonWriter writer(out);
+  json::JsonWriter writer(out);
   serialize_app_settings(writer, settings);
   return out;
 }
 
-void serialize_settings_field(JsonWriter& writer, std::string_view key, const AppSettings& settings) {
+void serialize_settings_field(json::JsonWriter& writer, std::string_view key, const AppSettings& settings) {
   writer.key(key);
   serialize_app_settings(writer, settings);
 }
 
 std::string app_settings_to_pretty_json(const AppSettings& settings) {
   std::string out;
-  JsonWriter writer(out, "  ");
+  json::JsonWriter writer(out, "  ");
   serialize_app_settings(writer, settings);
   return out;
 }

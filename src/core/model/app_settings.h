@@ -50,31 +50,31 @@ std::string_view app_settings_expecting();
 
 // --- AppSettings readers ---
 Result<AppSettings> parse_app_settings_json(std::string_view text);
-Result<AppSettings> app_settings_from_json(JsonReader& reader);
-Result<AppSettings> app_settings_from_value_object(JsonObject&& object);
-Result<AppSettings> app_settings_from_value_array(JsonArray&& array);
-Result<AppSettings> app_settings_from_value_ref_object(const JsonObject& object);
-Result<AppSettings> app_settings_from_value_ref_array(const JsonArray& array);
+Result<AppSettings> app_settings_from_json(json::JsonReader& reader);
+Result<AppSettings> app_settings_from_value_object(json::JsonObject&& object);
+Result<AppSettings> app_settings_from_value_array(json::JsonArray&& array);
+Result<AppSettings> app_settings_from_value_ref_object(const json::JsonObject& object);
+Result<AppSettings> app_settings_from_value_ref_array(const json::JsonArray& array);
 
 // --- ThemeMode readers ---
 // A string, or the one-key object form {"dark": null}.
-Result<ThemeMode> theme_mode_from_json(JsonReader& reader);
+Result<ThemeMode> theme_mode_from_json(json::JsonReader& reader);
 // At a string.
-Result<ThemeMode> theme_mode_from_json_string(JsonReader& reader);
+Result<ThemeMode> theme_mode_from_json_string(json::JsonReader& reader);
 // Just after "{": the key naming the variant, then the colon.
-Result<ThemeMode> theme_mode_key_from_json(JsonReader& reader);
-Result<ThemeMode> theme_mode_from_value(JsonValue&& value);
+Result<ThemeMode> theme_mode_key_from_json(json::JsonReader& reader);
+Result<ThemeMode> theme_mode_from_value(json::JsonValue&& value);
 Result<ThemeMode> theme_mode_variant_from_string(std::string&& text);
-Result<ThemeMode> theme_mode_from_value_map(JsonObject&& object);
-Result<ThemeMode> theme_mode_from_value_ref(const JsonValue& value);
-Result<ThemeMode> theme_mode_from_value_ref_map(const JsonObject& object);
-Result<ThemeMode> theme_mode_from_entry_ref(const std::string& key, const JsonValue& value);
+Result<ThemeMode> theme_mode_from_value_map(json::JsonObject&& object);
+Result<ThemeMode> theme_mode_from_value_ref(const json::JsonValue& value);
+Result<ThemeMode> theme_mode_from_value_ref_map(const json::JsonObject& object);
+Result<ThemeMode> theme_mode_from_entry_ref(const std::string& key, const json::JsonValue& value);
 
 // --- writers; they cannot fail ---
-void serialize_app_settings(JsonWriter& writer, const AppSettings& settings);
+void serialize_app_settings(json::JsonWriter& writer, const AppSettings& settings);
 std::string app_settings_to_json(const AppSettings& settings);
 // "settings"-style member: `key` and the compact object inside an object being written.
-void serialize_settings_field(JsonWriter& writer, std::string_view key, const AppSettings& settings);
+void serialize_settings_field(json::JsonWriter& writer, std::string_view key, const AppSettings& settings);
 // The eight-line body of "settings.json" (two-space unit, no final line feed).
 std::string app_settings_to_pretty_json(const AppSettings& settings);
 

@@ -61,36 +61,36 @@ std::optional<ProfileField> profile_field_from_key(std::string_view key);
 // --- text path (messages carry the position suffix; repeated keys fail) ---
 // The whole text: one array of profiles, then only white space.
 Result<std::vector<Profile>> parse_profiles_json(std::string_view text);
-Result<std::vector<Profile>> profiles_from_json(JsonReader& reader);
-Result<Profile> profile_from_json(JsonReader& reader);
+Result<std::vector<Profile>> profiles_from_json(json::JsonReader& reader);
+Result<Profile> profile_from_json(json::JsonReader& reader);
 
 // --- value path, the value is taken over (texts are moved out) ---
-Result<std::vector<Profile>> profiles_from_value(JsonValue&& value);
-Result<std::vector<Profile>> profiles_from_value_array(JsonArray&& elements);
-Result<Profile> profile_from_value(JsonValue&& value);
-Result<Profile> profile_from_value_array(JsonArray&& array);
-Result<Profile> profile_from_value_object(JsonObject&& object);
+Result<std::vector<Profile>> profiles_from_value(json::JsonValue&& value);
+Result<std::vector<Profile>> profiles_from_value_array(json::JsonArray&& elements);
+Result<Profile> profile_from_value(json::JsonValue&& value);
+Result<Profile> profile_from_value_array(json::JsonArray&& array);
+Result<Profile> profile_from_value_object(json::JsonObject&& object);
 
 // --- value path, the value stays with its owner (texts are copied) ---
-Result<std::vector<Profile>> profiles_from_value_ref(const JsonArray& elements);
-Result<Profile> profile_from_value_ref_array(const JsonArray& array);
-Result<Profile> profile_from_value_ref_object(const JsonObject& object);
+Result<std::vector<Profile>> profiles_from_value_ref(const json::JsonArray& elements);
+Result<Profile> profile_from_value_ref_array(const json::JsonArray& array);
+Result<Profile> profile_from_value_ref_object(const json::JsonObject& object);
 
 // --- writers; they cannot fail ---
 // Compact forms.
-void serialize_profile(JsonWriter& writer, const Profile& profile);
-void serialize_profiles(JsonWriter& writer, const std::vector<Profile>& profiles);
+void serialize_profile(json::JsonWriter& writer, const Profile& profile);
+void serialize_profiles(json::JsonWriter& writer, const std::vector<Profile>& profiles);
 std::string profiles_to_json(std::vector<Profile> profiles);
 // `key` and a compact array of profiles as a member of the object being written.
-void serialize_profiles_field(JsonWriter& writer, std::string_view key, const std::vector<Profile>& profiles);
-void serialize_directories_field(JsonWriter& writer, const std::vector<std::string>& directories);
+void serialize_profiles_field(json::JsonWriter& writer, std::string_view key, const std::vector<Profile>& profiles);
+void serialize_directories_field(json::JsonWriter& writer, const std::vector<std::string>& directories);
 // Pretty forms (the writer is created with a two-space unit by the caller).
-void serialize_profile_pretty(JsonWriter& writer, const Profile& profile);
-void serialize_profiles_pretty(JsonWriter& writer, const std::vector<Profile>& profiles);
-void serialize_pull_rebase_field_pretty(JsonWriter& writer, bool pull_rebase);
-void serialize_directories_field_pretty(JsonWriter& writer, const std::vector<std::string>& directories);
+void serialize_profile_pretty(json::JsonWriter& writer, const Profile& profile);
+void serialize_profiles_pretty(json::JsonWriter& writer, const std::vector<Profile>& profiles);
+void serialize_pull_rebase_field_pretty(json::JsonWriter& writer, bool pull_rebase);
+void serialize_directories_field_pretty(json::JsonWriter& writer, const std::vector<std::string>& directories);
 // Generic value forms (members come out in key byte order).
-JsonValue profile_to_value(const Profile& profile);
-JsonValue profiles_to_value(const std::vector<Profile>& profiles);
+json::JsonValue profile_to_value(const Profile& profile);
+json::JsonValue profiles_to_value(const std::vector<Profile>& profiles);
 
 }  // namespace ostrel

@@ -10,7 +10,7 @@ namespace {
 constexpr std::string_view kProfileExpecting = "struct Profile";
 constexpr std::string_view kProfileLength = "struct Profile with 14 elements";
 
-bool read_field(JsonReader& r, Profile& p, ProfileField field) {
+bool read_field(json::JsonReader& r, Profile& p, ProfileField field) {
   switch (field) {
     case ProfileField::id: return text_fields::read_string(r, p.id);
     case ProfileField::name: return text_fields::read_string(r, p.name);
@@ -30,7 +30,7 @@ bool read_field(JsonReader& r, Profile& p, ProfileField field) {
   return false;
 }
 
-bool read_profile_object(JsonReader& r, Profile& p) {
+bool read_profile_object(json::JsonReader& r, Profile& p) {
   if (!r.enter()) return false;
   bool seen[kProfileFieldCount] = {};
   bool first = true, more = false;
@@ -44,26 +44,26 @@ bool read_profile_object(JsonReader& r, Profile& p) {
       continue;
     }
     std::size_t n = static_cast<std::size_t>(*field);
-    if (seen[n]) return r.fail_container(duplicate_field_message(profile_field_key(*field)), '}');
+    if (seen[n]) return r.fail_container(json::duplicate_field_message(profile_field_key(*field)), '}');
     seen[n] = true;
     if (!r.colon() || !read_field(r, p, *field)) return false;
   }
   r.leave();
   for (ProfileField required : {ProfileField::id, ProfileField::name, ProfileField::email}) {
     if (!seen[static_cast<std::size_t>(required)]) {
-      return r.fail_container(missing_field_message(profile_field_key(required)), '}');
+      return r.fail_container(json::missing_field_message(profile_field_key(required)), '}');
     }
   }
   return r.end_object();
 }
 
-bool read_profile_array(JsonReader& r, Profile& p) {
+bool read_profile_array(json::JsonReader& r, Profile& p) {
   if (!r.enter()) return false;
   bool first = true, more = false;
   for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
     if (!r.next_element(first, more)) return false;
     if (!more) {
-      if (i < 3) return r.fail_container(invalid_length_message(i, kProfileLength), ']');
+      if (i < 3) return r.fail_container(json::invalid_length_message(i, kProfileLength), ']');
       break;
     }
     if (!read_field(r, p, static_cast<ProfileField>(i))) return false;
@@ -72,17 +72,17 @@ bool read_profile_array(JsonReader& r, Profile& p) {
   return r.end_array();
 }
 
-bool read_profile(JsonReader& r, Profile& p) {
+bool read_profile(json::JsonReader& r, Profile& p) {
   int c = r.peek_nonspace();
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c == '{') return read_profile_object(r, p);
   if (c == '[') return read_profile_array(r, p);
   return r.fail_invalid_type(kProfileExpecting);
 }
 
-bool read_profiles(JsonReader& r, std::vector<Profile>& list) {
+bool read_profiles(json::JsonReader& r, std::vector<Profile>& list) {
   int c = r.peek_nonspace();
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c != '[') return r.fail_invalid_type("a sequence");
   if (!r.enter()) return false;
   bool first = true, more = false;
@@ -98,19 +98,19 @@ bool read_profiles(JsonReader& r, std::vector<Profile>& list) {
 }  // namespace
 
 Result<std::vector<Profile>> parse_profiles_json(std::string_view text) {
-  JsonReader reader(text);
+  json::JsonReader reader(text);
   std::vector<Profile> list;
   if (!read_profiles(reader, list) || !reader.finish()) return failure(reader.take_error());
   return list;
 }
 
-Result<std::vector<Profile>> profiles_from_json(JsonReader& reader) {
+Result<std::vector<Profile>> profiles_from_json(json::JsonReader& reader) {
   std::vector<Profile> list;
   if (!read_profiles(reader, list)) return failure(reader.take_error());
   return list;
 }
 
-Result<Profile> profile_from_json(JsonReader& reader) {
+Result<Profile> profile_from_json(json::JsonReader& reader) {
   Profile profile;
   if (!read_profile(reader, profile)) return failure(reader.take_error());
   return profile;

@@ -42,7 +42,7 @@ Result<Profile> read_object(ObjectRef<Move> object) {
     if (!s) return failure(std::move(s).error());
   }
   for (ProfileField required : {ProfileField::id, ProfileField::name, ProfileField::email}) {
-    if (!seen[static_cast<std::size_t>(required)]) return failure(missing_field_message(profile_field_key(required)));
+    if (!seen[static_cast<std::size_t>(required)]) return failure(json::missing_field_message(profile_field_key(required)));
   }
   return p;
 }
@@ -55,8 +55,8 @@ Result<Profile> read_array(ArrayRef<Move> array) {
     Status s = read_field<Move>(array[i], p, static_cast<ProfileField>(i));
     if (!s) return failure(std::move(s).error());
   }
-  if (n < 3) return failure(invalid_length_message(n, "struct Profile with 14 elements"));
-  if (n > kProfileFieldCount) return failure(invalid_length_message(n, "fewer elements in array"));
+  if (n < 3) return failure(json::invalid_length_message(n, "struct Profile with 14 elements"));
+  if (n > kProfileFieldCount) return failure(json::invalid_length_message(n, "fewer elements in array"));
   return p;
 }
 
@@ -82,23 +82,23 @@ Result<std::vector<Profile>> read_list(ArrayRef<Move> elements) {
 
 }  // namespace
 
-Result<std::vector<Profile>> profiles_from_value(JsonValue&& value) {
+Result<std::vector<Profile>> profiles_from_value(json::JsonValue&& value) {
   if (!value.is_array()) return type_failure(value, "a sequence");
-  return profiles_from_value_array(std::move(value.get_ref<JsonArray&>()));
+  return profiles_from_value_array(std::move(value.get_ref<json::JsonArray&>()));
 }
 
-Result<std::vector<Profile>> profiles_from_value_array(JsonArray&& elements) { return read_list<true>(elements); }
+Result<std::vector<Profile>> profiles_from_value_array(json::JsonArray&& elements) { return read_list<true>(elements); }
 
-Result<Profile> profile_from_value(JsonValue&& value) { return read_profile<true>(value); }
+Result<Profile> profile_from_value(json::JsonValue&& value) { return read_profile<true>(value); }
 
-Result<Profile> profile_from_value_array(JsonArray&& array) { return read_array<true>(array); }
+Result<Profile> profile_from_value_array(json::JsonArray&& array) { return read_array<true>(array); }
 
-Result<Profile> profile_from_value_object(JsonObject&& object) { return read_object<true>(object); }
+Result<Profile> profile_from_value_object(json::JsonObject&& object) { return read_object<true>(object); }
 
-Result<std::vector<Profile>> profiles_from_value_ref(const JsonArray& elements) { return read_list<false>(elements); }
+Result<std::vector<Profile>> profiles_from_value_ref(const json::JsonArray& elements) { return read_list<false>(elements); }
 
-Result<Profile> profile_from_value_ref_array(const JsonArray& array) { return read_array<false>(array); }
+Result<Profile> profile_from_value_ref_array(const json::JsonArray& array) { return read_array<false>(array); }
 
-Result<Profile> profile_from_value_ref_object(const JsonObject& object) { return read_object<false>(object); }
+Result<Profile> profile_from_value_ref_object(const json::JsonObject& object) { return read_object<false>(object); }
 
 }  // namespace ostrel

@@ -6,13 +6,13 @@ namespace ostrel {
 
 namespace {
 
-void optional_text(JsonWriter& w, std::string_view key, const std::optional<std::string>& text) {
+void optional_text(json::JsonWriter& w, std::string_view key, const std::optional<std::string>& text) {
   if (!text) return;
   w.key(key);
   w.string(*text);
 }
 
-void write_directories(JsonWriter& w, const std::vector<std::string>& directories) {
+void write_directories(json::JsonWriter& w, const std::vector<std::string>& directories) {
   w.key("directories");
   w.begin_array();
   for (const std::string& d : directories) w.string(d);
@@ -20,7 +20,7 @@ void write_directories(JsonWriter& w, const std::vector<std::string>& directorie
 }
 
 // The layout (compact or pretty) is the writer's; members and omissions are the same.
-void write_profile(JsonWriter& w, const Profile& p) {
+void write_profile(json::JsonWriter& w, const Profile& p) {
   w.begin_object();
   w.key("id");
   w.string(p.id);
@@ -45,7 +45,7 @@ void write_profile(JsonWriter& w, const Profile& p) {
   w.end_object();
 }
 
-void write_profiles(JsonWriter& w, const std::vector<Profile>& profiles) {
+void write_profiles(json::JsonWriter& w, const std::vector<Profile>& profiles) {
   w.begin_array();
   for (const Profile& p : profiles) write_profile(w, p);
   w.end_array();
@@ -53,44 +53,44 @@ void write_profiles(JsonWriter& w, const std::vector<Profile>& profiles) {
 
 }  // namespace
 
-void serialize_profile(JsonWriter& writer, const Profile& profile) { write_profile(writer, profile); }
+void serialize_profile(json::JsonWriter& writer, const Profile& profile) { write_profile(writer, profile); }
 
-void serialize_profiles(JsonWriter& writer, const std::vector<Profile>& profiles) { write_profiles(writer, profiles); }
+void serialize_profiles(json::JsonWriter& writer, const std::vector<Profile>& profiles) { write_profiles(writer, profiles); }
 
 std::string profiles_to_json(std::vector<Profile> profiles) {
   std::string out;
-  JsonWriter writer(out);
+  json::JsonWriter writer(out);
   write_profiles(writer, profiles);
   return out;
 }
 
-void serialize_profiles_field(JsonWriter& writer, std::string_view key, const std::vector<Profile>& profiles) {
+void serialize_profiles_field(json::JsonWriter& writer, std::string_view key, const std::vector<Profile>& profiles) {
   writer.key(key);
   write_profiles(writer, profiles);
 }
 
-void serialize_directories_field(JsonWriter& writer, const std::vector<std::string>& directories) {
+void serialize_directories_field(json::JsonWriter& writer, const std::vector<std::string>& directories) {
   write_directories(writer, directories);
 }
 
-void serialize_profile_pretty(JsonWriter& writer, const Profile& profile) { write_profile(writer, profile); }
+void serialize_profile_pretty(json::JsonWriter& writer, const Profile& profile) { write_profile(writer, profile); }
 
-void serialize_profiles_pretty(JsonWriter& writer, const std::vector<Profile>& profiles) {
+void serialize_profiles_pretty(json::JsonWriter& writer, const std::vector<Profile>& profiles) {
   write_profiles(writer, profiles);
 }
 
-void serialize_pull_rebase_field_pretty(JsonWriter& writer, bool pull_rebase) {
+void serialize_pull_rebase_field_pretty(json::JsonWriter& writer, bool pull_rebase) {
   writer.key("pullRebase");
   writer.boolean(pull_rebase);
 }
 
-void serialize_directories_field_pretty(JsonWriter& writer, const std::vector<std::string>& directories) {
+void serialize_directories_field_pretty(json::JsonWriter& writer, const std::vector<std::string>& directories) {
   write_directories(writer, directories);
 }
 
-JsonValue profile_to_value(const Profile& p) {
-  JsonValue v = JsonValue::object();
-  JsonObject& o = v.get_ref<JsonObject&>();
+json::JsonValue profile_to_value(const Profile& p) {
+  json::JsonValue v = json::JsonValue::object();
+  json::JsonObject& o = v.get_ref<json::JsonObject&>();
   o.emplace("id", p.id);
   o.emplace("name", p.name);
   o.emplace("email", p.email);
@@ -108,16 +108,16 @@ JsonValue profile_to_value(const Profile& p) {
   text("signingMode", p.signing_mode);
   text("signingKey", p.signing_key);
   if (p.directories) {
-    JsonValue dirs = JsonValue::array();
+    json::JsonValue dirs = json::JsonValue::array();
     for (const std::string& d : *p.directories) dirs.push_back(d);
     o.emplace("directories", std::move(dirs));
   }
   return v;
 }
 
-JsonValue profiles_to_value(const std::vector<Profile>& profiles) {
-  JsonValue v = JsonValue::array();
-  JsonArray& a = v.get_ref<JsonArray&>();
+json::JsonValue profiles_to_value(const std::vector<Profile>& profiles) {
+  json::JsonValue v = json::JsonValue::array();
+  json::JsonArray& a = v.get_ref<json::JsonArray&>();
   a.reserve(profiles.size());
   for (const Profile& p : profiles) a.push_back(profile_to_value(p));
   return v;

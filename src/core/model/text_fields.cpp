@@ -2,21 +2,21 @@
 
 namespace ostrel::text_fields {
 
-bool read_string(JsonReader& r, std::string& out) {
+bool read_string(json::JsonReader& r, std::string& out) {
   int c = r.peek_nonspace();
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c == '"') return r.read_string(out);
   return r.fail_invalid_type("a string");
 }
 
-bool read_bool(JsonReader& r, bool& out) {
+bool read_bool(json::JsonReader& r, bool& out) {
   int c = r.peek_nonspace();
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c == 't' || c == 'f') return r.read_bool(out);
   return r.fail_invalid_type("a boolean");
 }
 
-bool read_optional_string(JsonReader& r, std::optional<std::string>& out) {
+bool read_optional_string(json::JsonReader& r, std::optional<std::string>& out) {
   if (r.peek_nonspace() == 'n') {
     out.reset();
     return r.read_null();
@@ -24,7 +24,7 @@ bool read_optional_string(JsonReader& r, std::optional<std::string>& out) {
   return read_string(r, out.emplace());
 }
 
-bool read_optional_bool(JsonReader& r, std::optional<bool>& out) {
+bool read_optional_bool(json::JsonReader& r, std::optional<bool>& out) {
   if (r.peek_nonspace() == 'n') {
     out.reset();
     return r.read_null();
@@ -32,13 +32,13 @@ bool read_optional_bool(JsonReader& r, std::optional<bool>& out) {
   return read_bool(r, out.emplace());
 }
 
-bool read_optional_string_list(JsonReader& r, std::optional<std::vector<std::string>>& out) {
+bool read_optional_string_list(json::JsonReader& r, std::optional<std::vector<std::string>>& out) {
   int c = r.peek_nonspace();
   if (c == 'n') {
     out.reset();
     return r.read_null();
   }
-  if (c < 0) return r.fail_peek(JsonSyntax::eof_value);
+  if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
   if (c != '[') return r.fail_invalid_type("a sequence");
   if (!r.enter()) return false;
   std::vector<std::string>& list = out.emplace();

@@ -11,13 +11,13 @@
 namespace ostrel::text_fields {
 
 // A JSON string; anything else fails with expectation "a string".
-bool read_string(JsonReader& r, std::string& out);
+bool read_string(json::JsonReader& r, std::string& out);
 // The literal true or false; anything else fails with expectation "a boolean".
-bool read_bool(JsonReader& r, bool& out);
+bool read_bool(json::JsonReader& r, bool& out);
 // null gives absent; otherwise as above.
-bool read_optional_string(JsonReader& r, std::optional<std::string>& out);
-bool read_optional_bool(JsonReader& r, std::optional<bool>& out);
+bool read_optional_string(json::JsonReader& r, std::optional<std::string>& out);
+bool read_optional_bool(json::JsonReader& r, std::optional<bool>& out);
 // null gives absent; an array of strings, else expectation "a sequence".
-bool read_optional_string_list(JsonReader& r, std::optional<std::vector<std::string>>& out);
+bool read_optional_string_list(json::JsonReader& r, std::optional<std::vector<std::string>>& out);
 
 }  // namespace ostrel::text_fields

@@ -7,8 +7,8 @@
 
 namespace ostrel::theme_text {
 
-bool read_theme(JsonReader& r, ThemeMode& out);
-bool read_variant_string(JsonReader& r, ThemeMode& out);
-bool read_variant_key(JsonReader& r, ThemeMode& out);
+bool read_theme(json::JsonReader& r, ThemeMode& out);
+bool read_variant_string(json::JsonReader& r, ThemeMode& out);
+bool read_variant_key(json::JsonReader& r, ThemeMode& out);
 
 }  // namespace ostrel::theme_text

@@ -52,8 +52,8 @@ Result<UpdateProfileInput> read_input(Ref<Move> value) {
       Status s = read_field<Move>(member, in, i);
       if (!s) return failure(std::move(s).error());
     }
-    if (!seen_name) return failure(missing_field_message("name"));
-    if (!seen_email) return failure(missing_field_message("email"));
+    if (!seen_name) return failure(json::missing_field_message("name"));
+    if (!seen_email) return failure(json::missing_field_message("email"));
     return in;
   }
   if (value.is_array()) {
@@ -63,8 +63,8 @@ Result<UpdateProfileInput> read_input(Ref<Move> value) {
       Status s = read_field<Move>(array[i], in, i);
       if (!s) return failure(std::move(s).error());
     }
-    if (n < 2) return failure(invalid_length_message(n, "struct UpdateProfileInput with 11 elements"));
-    if (n > kInputFieldCount) return failure(invalid_length_message(n, "fewer elements in array"));
+    if (n < 2) return failure(json::invalid_length_message(n, "struct UpdateProfileInput with 11 elements"));
+    if (n > kInputFieldCount) return failure(json::invalid_length_message(n, "fewer elements in array"));
     return in;
   }
   return type_failure(value, "struct UpdateProfileInput");
@@ -72,9 +72,9 @@ Result<UpdateProfileInput> read_input(Ref<Move> value) {
 
 }  // namespace
 
-Result<UpdateProfileInput> update_profile_input_from_value(JsonValue&& value) { return read_input<true>(value); }
+Result<UpdateProfileInput> update_profile_input_from_value(json::JsonValue&& value) { return read_input<true>(value); }
 
-Result<UpdateProfileInput> update_profile_input_from_value_ref(const JsonValue& value) {
+Result<UpdateProfileInput> update_profile_input_from_value_ref(const json::JsonValue& value) {
   return read_input<false>(value);
 }
 

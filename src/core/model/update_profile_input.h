@@ -27,7 +27,7 @@ struct UpdateProfileInput {
 };
 
 // An object by its keys (visited in key byte order), an array by position.
-Result<UpdateProfileInput> update_profile_input_from_value(JsonValue&& value);
-Result<UpdateProfileInput> update_profile_input_from_value_ref(const JsonValue& value);
+Result<UpdateProfileInput> update_profile_input_from_value(json::JsonValue&& value);
+Result<UpdateProfileInput> update_profile_input_from_value_ref(const json::JsonValue& value);
 
 }  // namespace ostrel

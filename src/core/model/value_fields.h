@@ -16,14 +16,14 @@
 namespace ostrel::value_fields {
 
 template <bool Move>
-using Ref = std::conditional_t<Move, JsonValue&, const JsonValue&>;
+using Ref = std::conditional_t<Move, json::JsonValue&, const json::JsonValue&>;
 template <bool Move>
-using ArrayRef = std::conditional_t<Move, JsonArray&, const JsonArray&>;
+using ArrayRef = std::conditional_t<Move, json::JsonArray&, const json::JsonArray&>;
 template <bool Move>
-using ObjectRef = std::conditional_t<Move, JsonObject&, const JsonObject&>;
+using ObjectRef = std::conditional_t<Move, json::JsonObject&, const json::JsonObject&>;
 
-inline Failure type_failure(const JsonValue& v, std::string_view expected) {
-  return failure(invalid_type_message(describe_value(v), expected));
+inline Failure type_failure(const json::JsonValue& v, std::string_view expected) {
+  return failure(json::invalid_type_message(json::describe_value(v), expected));
 }
 
 template <bool Move>
@@ -42,7 +42,7 @@ Status read_string(Ref<Move> v, std::string& out) {
   return {};
 }
 
-inline Status read_bool(const JsonValue& v, bool& out) {
+inline Status read_bool(const json::JsonValue& v, bool& out) {
   if (!v.is_boolean()) return type_failure(v, "a boolean");
   out = v.get<bool>();
   return {};
@@ -57,7 +57,7 @@ Status read_optional_string(Ref<Move> v, std::optional<std::string>& out) {
   return read_string<Move>(v, out.emplace());
 }
 
-inline Status read_optional_bool(const JsonValue& v, std::optional<bool>& out) {
+inline Status read_optional_bool(const json::JsonValue& v, std::optional<bool>& out) {
   if (v.is_null()) {
     out.reset();
     return {};

@@ -2,7 +2,7 @@
 
 #include "core/net/url_host.h"
 
-namespace ostrel {
+namespace ostrel::net {
 
 bool has_accepted_url_prefix(std::string_view url) {
   if (url.starts_with("https://")) return true;
@@ -11,4 +11,4 @@ bool has_accepted_url_prefix(std::string_view url) {
   return url.starts_with("http://localhost") && net::url_host(url) == "localhost";
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::net

@@ -9,7 +9,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::process {
 
 enum class RunMode {
   // Child gets /dev/null (Windows: NUL) as standard input; standard output and standard
@@ -53,4 +53,4 @@ ProcessRunner& system_process_runner();
 // Shorthand for system_process_runner().run({program, args, mode}).
 RunResult run_process(const std::string& program, const std::vector<std::string>& args, RunMode mode);
 
-}  // namespace ostrel
+}  // namespace ostrel::process

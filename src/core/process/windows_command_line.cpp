@@ -1,6 +1,6 @@
 #include "core/process/windows_command_line.h"
 
-namespace ostrel {
+namespace ostrel::process {
 
 std::string quote_windows_argument(std::string_view arg) {
   if (!arg.empty() && arg.find_first_of(" \t\n\v\"") == std::string_view::npos) return std::string(arg);
@@ -44,4 +44,4 @@ Result<std::string> windows_command_line(std::string_view program, const std::ve
   return line;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -10,7 +10,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::process {
 
 // One argument as the argument-splitting rules read it back unchanged:
 // returned as is when it needs no quotes, otherwise wrapped in double quotes
@@ -24,4 +24,4 @@ std::string quote_windows_argument(std::string_view arg);
 // command line short. Failures name the refused part.
 Result<std::string> windows_command_line(std::string_view program, const std::vector<std::string>& args);
 
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -7,7 +7,7 @@
 #include "core/text/case_mapping.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 namespace {
 
@@ -131,10 +131,10 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
     key = text;  // a lone key name is compared as written, spaces included
   } else {
     for (std::string_view raw : parts) {
-      std::string_view part = trim(raw);
+      std::string_view part = text::trim(raw);
       if (part.empty()) return failure(empty_part_error(text));
       if (key) return failure(format_error(text));
-      if (auto modifier = modifier_of(to_upper(part))) {
+      if (auto modifier = modifier_of(text::to_upper(part))) {
         result.modifiers |= *modifier;
       } else {
         key = part;
@@ -143,10 +143,10 @@ Result<Accelerator> parse_accelerator(std::string_view text) {
     if (!key) return failure(format_error(text));
   }
 
-  auto it = key_table().find(to_upper(*key));
+  auto it = key_table().find(text::to_upper(*key));
   if (it == key_table().end()) return failure(key_error(*key));
   result.code = it->second;
   return result;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

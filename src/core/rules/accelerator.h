@@ -8,7 +8,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 enum AcceleratorModifier : unsigned {
   kModAlt = 1u << 0,
@@ -28,4 +28,4 @@ struct Accelerator {
 // Modifier and key names are compared after full Unicode upper-casing.
 Result<Accelerator> parse_accelerator(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -2,7 +2,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 bool has_invalid_branch_char(std::string_view text) {
   for (unsigned char c : text) {
@@ -18,10 +18,10 @@ bool has_shell_special_char(std::string_view text) {
 }
 
 bool has_control_char(std::string_view text) {
-  for (char32_t c : decode_utf8(text)) {
+  for (char32_t c : text::decode_utf8(text)) {
     if (c <= 31 || (c >= 127 && c <= 159)) return true;
   }
   return false;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // Any character other than A-Z, a-z, 0-9, "-", ".", "/", "_" (non-ASCII counts).
 bool has_invalid_branch_char(std::string_view text);
@@ -15,4 +15,4 @@ bool has_shell_special_char(std::string_view text);
 // Any code point 0-31 or 127-159.
 bool has_control_char(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -6,7 +6,7 @@
 #include "core/rules/char_tests.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 namespace {
 
@@ -24,8 +24,8 @@ bool has_line_feed_or_nul(std::string_view text) {
 }  // namespace
 
 Status validate_identity(std::string_view name, std::string_view email) {
-  name = trim(name);
-  email = trim(email);
+  name = text::trim(name);
+  email = text::trim(email);
   if (name.empty() || email.empty()) return failure("Name and email are required");
   if (name.size() > kTextLimit || email.size() > kTextLimit) return failure("Name or email is too long");
   if (has_line_feed_or_nul(name) || has_line_feed_or_nul(email)) return failure("Invalid characters in name or email");
@@ -36,7 +36,7 @@ Status validate_identity(std::string_view name, std::string_view email) {
 }
 
 Status validate_editor(std::string_view editor) {
-  editor = trim(editor);
+  editor = text::trim(editor);
   if (editor.size() > kTextLimit) return failure("Editor is too long");
   if (!one_of(editor, {"", "vim", "nano", "code", "atom", "subl", "sublime", "notepad", "notepad++"})) {
     return failure("Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++");
@@ -45,17 +45,17 @@ Status validate_editor(std::string_view editor) {
 }
 
 Status validate_autocrlf(std::string_view value) {
-  if (!one_of(trim(value), {"", "true", "false", "input"})) return failure("Invalid autocrlf value");
+  if (!one_of(text::trim(value), {"", "true", "false", "input"})) return failure("Invalid autocrlf value");
   return {};
 }
 
 Status validate_color_ui(std::string_view value) {
-  if (!one_of(trim(value), {"", "auto", "never", "always"})) return failure("Invalid color.ui value");
+  if (!one_of(text::trim(value), {"", "auto", "never", "always"})) return failure("Invalid color.ui value");
   return {};
 }
 
 Status validate_default_branch(std::string_view branch) {
-  branch = trim(branch);
+  branch = text::trim(branch);
   if (branch.empty()) return {};
   if (branch.size() > kTextLimit) return failure("Default branch is too long");
   if (branch.front() == '-' || branch.front() == '.' || branch.back() == '.' ||
@@ -67,7 +67,7 @@ Status validate_default_branch(std::string_view branch) {
 }
 
 bool is_valid_push_default(std::string_view value) {
-  return one_of(trim(value), {"", "simple", "current", "upstream", "matching", "nothing", "tracking"});
+  return one_of(text::trim(value), {"", "simple", "current", "upstream", "matching", "nothing", "tracking"});
 }
 
 Status validate_push_default(std::string_view value) {
@@ -79,8 +79,8 @@ Status validate_push_default(std::string_view value) {
 }
 
 Status validate_signing(std::string_view mode, std::string_view key) {
-  mode = trim(mode);
-  key = trim(key);
+  mode = text::trim(mode);
+  key = text::trim(key);
   if (mode.empty() || mode == "off") return {};
   if (mode != "gpg" && mode != "ssh") return failure("Invalid commit signing mode");
   if (key.empty()) return failure("A signing key is required when commit signing is on");
@@ -89,7 +89,7 @@ Status validate_signing(std::string_view mode, std::string_view key) {
 }
 
 Status validate_ssh_host(std::string_view host) {
-  host = trim(host);
+  host = text::trim(host);
   bool ok = !host.empty() && host.size() <= 253 && host.front() != '-' && host.front() != '.';
   for (size_t i = 0; ok && i < host.size(); ++i) {
     char c = host[i];
@@ -99,4 +99,4 @@ Status validate_ssh_host(std::string_view host) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -9,7 +9,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // The host that the SSH test suggests by default; also named in the host rule's message.
 inline constexpr std::string_view kDefaultSshTestHost = "github.com";
@@ -25,4 +25,4 @@ bool is_valid_push_default(std::string_view value);
 Status validate_signing(std::string_view mode, std::string_view key);
 Status validate_ssh_host(std::string_view host);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -5,16 +5,16 @@
 #include "core/text/trim.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 Result<std::string> normalize_folder_path(std::string_view folder) {
-  std::string normal(trim(folder));
+  std::string normal(text::trim(folder));
   std::replace(normal.begin(), normal.end(), '\\', '/');
   while (!normal.empty() && normal.back() == '/') normal.pop_back();
 
   if (normal.empty() || normal == "~") return failure("Choose a folder, not the whole home directory");
   if (normal.size() > 1024) return failure("Folder path is too long");
-  for (char32_t c : decode_utf8(normal)) {
+  for (char32_t c : text::decode_utf8(normal)) {
     if (c < 32 || (c >= 127 && c <= 159) || c == '"' || c == '*' || c == '?' || c == '[' || c == ']') {
       return failure("Unsupported characters in folder path: " + normal);
     }
@@ -25,4 +25,4 @@ Result<std::string> normalize_folder_path(std::string_view folder) {
   return normal;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -6,7 +6,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // The normal form of a folder, or the message why it cannot be bound.
 // Trims, turns "\" into "/", drops every trailing "/", then checks the result:
@@ -16,4 +16,4 @@ namespace ostrel {
 // letter case is kept.
 Result<std::string> normalize_folder_path(std::string_view folder);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // Linux: $HOME when set and not empty, else the password database's entry
 // for the current user. Windows: the user's profile folder. nullopt when
@@ -18,4 +18,4 @@ std::optional<std::string> home_folder();
 // result is replaced by U+FFFD.
 std::string expand_home(std::string_view path);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

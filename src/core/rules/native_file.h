@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // Whether `path` is absolute by the rules of this system's paths.
 bool is_absolute_native_path(std::string_view path);
@@ -13,4 +13,4 @@ bool is_absolute_native_path(std::string_view path);
 // followed, and a path whose attributes cannot be read counts as missing.
 bool is_existing_file(const std::string& path);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -7,10 +7,10 @@
 #include "core/rules/native_file.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 Status validate_ssh_key_syntax(std::string_view path) {
-  path = trim(path);
+  path = text::trim(path);
   if (path.empty()) return {};
   if (path.size() > 1024) return failure("SSH key path is too long");
   if (path.front() == '-') return failure("SSH key path must not start with '-'");
@@ -24,7 +24,7 @@ Status validate_ssh_key_syntax(std::string_view path) {
 
 Status validate_ssh_key_file(std::string_view path) {
   if (Status syntax = validate_ssh_key_syntax(path); !syntax.ok()) return syntax;
-  path = trim(path);
+  path = text::trim(path);
   if (path.empty()) return {};
   std::string expanded = expand_home(path);
   if (!is_absolute_native_path(expanded)) return failure("SSH key path must be absolute");
@@ -32,4 +32,4 @@ Status validate_ssh_key_file(std::string_view path) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

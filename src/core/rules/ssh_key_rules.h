@@ -5,7 +5,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // Syntax only: the file need not exist. Refuses anything a shell or ssh's
 // option parser could read as more than one path.
@@ -15,4 +15,4 @@ Status validate_ssh_key_syntax(std::string_view path);
 // name an existing file that is not a folder (links followed).
 Status validate_ssh_key_file(std::string_view path);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -1,6 +1,6 @@
 #include "core/rules/windows_path.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 bool is_windows_separator(char c) { return c == '/' || c == '\\'; }
 
@@ -19,4 +19,4 @@ std::string join_windows_path(std::string_view base, std::string_view rest) {
   return joined;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

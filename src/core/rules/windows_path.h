@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // "/" and "\" both separate folders.
 bool is_windows_separator(char c);
@@ -20,4 +20,4 @@ bool is_absolute_windows_path(std::string_view path);
 // with a separator; `rest` keeps its own separators.
 std::string join_windows_path(std::string_view base, std::string_view rest);
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -6,14 +6,14 @@
 #include "core/store/stored_file.h"
 #include "core/text/native_path.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace {
 
 constexpr int kMaxAttempts = 1000;
 
 Status cannot_move(const std::filesystem::path& file, const std::string& why) {
-  return failure("Could not move the unreadable " + native_path_text(file.filename()) + " aside: " + why);
+  return failure("Could not move the unreadable " + text::native_path_text(file.filename()) + " aside: " + why);
 }
 
 }  // namespace
@@ -41,12 +41,12 @@ Status move_aside(const std::filesystem::path& file, const std::string& reason) 
     Result<bool> moved = rename_if_free(file, aside);
     if (!moved.ok()) return cannot_move(file, moved.error());
     if (moved.value()) {
-      std::cerr << native_path_text(file) << " did not load (" << reason << "); moved it to "
-                << native_path_text(aside) << '\n';
+      std::cerr << text::native_path_text(file) << " did not load (" << reason << "); moved it to "
+                << text::native_path_text(aside) << '\n';
       return {};
     }
   }
   return cannot_move(file, "every name is taken");
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -10,7 +10,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 // Moves `file` aside and prints one line naming `reason` and the new name
 // on standard error; the rename's error text when it cannot be moved.
@@ -19,4 +19,4 @@ Status move_aside(const std::filesystem::path& file, const std::string& reason);
 // "20261217T061500Z"
 std::string compact_utc_stamp(std::chrono::system_clock::time_point now);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -15,7 +15,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 // Success, or the failure text ("Invalid target path",
 // "Could not create directory: ...", "Invalid file name", "Failed to create
@@ -27,4 +27,4 @@ Status write_atomic(const std::filesystem::path& target, std::string bytes);
 // The temporary file's name for `target` in this process.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -1,6 +1,6 @@
 #include "core/store/data_folder.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -14,4 +14,4 @@ Result<fs::path> profiles_file_path() { return data_file_path("profiles.json"); 
 
 Result<fs::path> settings_file_path() { return data_file_path("settings.json"); }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -10,7 +10,7 @@
 #include "core/base/identity.h"
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 // The data folder, created with any missing parents. Failures:
 // "Could not resolve app data dir: ..." (no configuration folder can be
@@ -27,4 +27,4 @@ Result<std::filesystem::path> data_file_path(const std::string& name);
 Result<std::filesystem::path> profiles_file_path();  // "profiles.json"
 Result<std::filesystem::path> settings_file_path();  // "settings.json"
 
-}  // namespace ostrel
+}  // namespace ostrel::store

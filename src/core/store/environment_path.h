@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <optional>
 
-namespace ostrel {
+namespace ostrel::store {
 
 // The variable's value as a path, when it is set, not empty and valid Unicode.
 std::optional<std::filesystem::path> environment_path(const char* name);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -9,7 +9,7 @@
 #include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -32,11 +32,11 @@ Result<std::vector<Profile>> read_candidate(const fs::path& path) {
   Result<std::string> read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/false);
   if (read.is_not_found()) return std::vector<Profile>{};
   if (read.is_too_large()) {
-    return failure("Could not read " + native_path_text(path) + ": larger than " +
+    return failure("Could not read " + text::native_path_text(path) + ": larger than " +
                    std::to_string(kMaxProfilesFileBytes) + " bytes");
   }
-  if (!read.ok()) return failure("Could not read " + native_path_text(path) + ": " + read.error());
-  if (!is_valid_utf8(read.value())) return std::vector<Profile>{};
+  if (!read.ok()) return failure("Could not read " + text::native_path_text(path) + ": " + read.error());
+  if (!text::is_valid_utf8(read.value())) return std::vector<Profile>{};
   Result<std::vector<Profile>> profiles = parse_profiles_json(read.value());
   if (!profiles.ok()) return std::vector<Profile>{};
   return std::move(profiles).value();
@@ -90,4 +90,4 @@ Result<bool> migrate_from_previous_version() {
   return true;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

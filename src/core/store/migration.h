@@ -10,7 +10,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 inline constexpr const char* kMigrationMarkerName = "migrated-from-electron";
 
@@ -27,4 +27,4 @@ std::string migration_marker_error(std::string_view io_error);
 // (both when a home folder is known), $APPDATA/ostrel/profiles.json (when set).
 std::vector<std::filesystem::path> previous_version_candidates();
 
-}  // namespace ostrel
+}  // namespace ostrel::store

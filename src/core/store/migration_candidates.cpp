@@ -8,15 +8,15 @@
 #include "core/store/migration.h"
 #include "core/text/native_path.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
 std::vector<fs::path> previous_version_candidates() {
   std::vector<fs::path> candidates;
-  if (std::optional<std::string> home = home_folder()) {
-    candidates.push_back(path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
-    candidates.push_back(path_from_utf8(*home) / ".config/ostrel/profiles.json");
+  if (std::optional<std::string> home = rules::home_folder()) {
+    candidates.push_back(text::path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
+    candidates.push_back(text::path_from_utf8(*home) / ".config/ostrel/profiles.json");
   }
   if (std::optional<fs::path> appdata = environment_path("APPDATA")) {
     candidates.push_back(*appdata / "ostrel" / "profiles.json");
@@ -24,4 +24,4 @@ std::vector<fs::path> previous_version_candidates() {
   return candidates;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

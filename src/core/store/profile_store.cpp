@@ -13,7 +13,7 @@
 #include "core/text/case_mapping.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace {
 
@@ -39,7 +39,7 @@ std::string profiles_parse_error(std::string_view reader_message) {
 
 void drop_invalid_push_defaults(std::vector<Profile>& profiles) {
   for (Profile& profile : profiles) {
-    if (profile.push_default && !is_valid_push_default(*profile.push_default)) profile.push_default.reset();
+    if (profile.push_default && !rules::is_valid_push_default(*profile.push_default)) profile.push_default.reset();
   }
 }
 
@@ -50,35 +50,35 @@ Result<std::vector<Profile>> load_profiles() {
 }
 
 Status validate_profile(const Profile& p) {
-  if (trim(p.id).empty()) return failure("Profile id is required");
+  if (text::trim(p.id).empty()) return failure("Profile id is required");
   if (p.id.size() > kFieldLimit) return failure("Profile id is too long");
-  if (Status s = validate_identity(p.name, p.email); !s.ok()) return s;
+  if (Status s = rules::validate_identity(p.name, p.email); !s.ok()) return s;
   if (p.description) {
     if (p.description->size() > kFieldLimit) return failure("Description is too long");
     if (p.description->find('\0') != std::string::npos) return failure("Invalid description");
   }
   if (p.editor) {
-    if (Status s = validate_editor(*p.editor); !s.ok()) return s;
+    if (Status s = rules::validate_editor(*p.editor); !s.ok()) return s;
   }
   if (p.ssh_key) {
-    if (Status s = validate_ssh_key_syntax(*p.ssh_key); !s.ok()) return s;
+    if (Status s = rules::validate_ssh_key_syntax(*p.ssh_key); !s.ok()) return s;
   }
   if (p.autocrlf) {
-    if (Status s = validate_autocrlf(*p.autocrlf); !s.ok()) return s;
+    if (Status s = rules::validate_autocrlf(*p.autocrlf); !s.ok()) return s;
   }
   if (p.color_ui) {
-    if (Status s = validate_color_ui(*p.color_ui); !s.ok()) return s;
+    if (Status s = rules::validate_color_ui(*p.color_ui); !s.ok()) return s;
   }
   if (p.default_branch) {
-    if (Status s = validate_default_branch(*p.default_branch); !s.ok()) return s;
+    if (Status s = rules::validate_default_branch(*p.default_branch); !s.ok()) return s;
   }
   if (p.push_default) {
-    if (Status s = validate_push_default(*p.push_default); !s.ok()) return s;
+    if (Status s = rules::validate_push_default(*p.push_default); !s.ok()) return s;
   }
-  if (Status s = validate_signing(p.signing_mode.value_or(""), p.signing_key.value_or("")); !s.ok()) return s;
+  if (Status s = rules::validate_signing(p.signing_mode.value_or(""), p.signing_key.value_or("")); !s.ok()) return s;
   if (p.directories) {
     for (const std::string& folder : *p.directories) {
-      Result<std::string> normal = normalize_folder_path(folder);
+      Result<std::string> normal = rules::normalize_folder_path(folder);
       if (!normal.ok()) return failure(std::move(normal).error());
     }
   }
@@ -90,10 +90,10 @@ Status validate_folder_rules(const std::vector<Profile>& profiles) {
   for (const Profile& profile : profiles) {
     if (!profile.directories) continue;
     for (const std::string& folder : *profile.directories) {
-      Result<std::string> normal = normalize_folder_path(folder);
+      Result<std::string> normal = rules::normalize_folder_path(folder);
       if (!normal.ok()) return failure(std::move(normal).error());
-      std::string name(trim(profile.name));
-      auto [it, added] = owners.emplace(to_lower(normal.value()), name);
+      std::string name(text::trim(profile.name));
+      auto [it, added] = owners.emplace(text::to_lower(normal.value()), name);
       if (!added) {
         return failure("Folder " + normal.value() + " is assigned to both \"" + it->second + "\" and \"" + name +
                        "\"");
@@ -116,7 +116,7 @@ Status write_profiles_file(std::vector<Profile> profiles) {
   if (!path.ok()) return failure(std::move(path).error());
 
   std::string body;
-  JsonWriter writer(body, "  ");
+  json::JsonWriter writer(body, "  ");
   serialize_profiles_pretty(writer, profiles);
   profiles.clear();
   // Control characters stored as six-byte escapes can make a valid list
@@ -130,4 +130,4 @@ Status write_profiles_file(std::vector<Profile> profiles) {
   return write_atomic(path.value(), std::move(body));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

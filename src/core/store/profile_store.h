@@ -13,7 +13,7 @@
 #include "core/base/result.h"
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 inline constexpr std::size_t kMaxProfilesFileBytes = 5'242'880;
 inline constexpr std::size_t kMaxStoredProfiles = 500;
@@ -38,4 +38,4 @@ std::string profiles_parse_error(std::string_view reader_message);
 // Makes "pushDefault" absent where is_valid_push_default refuses it.
 void drop_invalid_push_defaults(std::vector<Profile>& profiles);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -10,7 +10,7 @@
 #include "core/store/stored_file.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace {
 
@@ -18,14 +18,14 @@ namespace {
 constexpr std::size_t kMaxSettingsFileBytes = kMaxProfilesFileBytes;
 
 AppSettings lenient_reading(std::string_view text) {
-  Result<JsonValue> value = parse_json_value(text);
+  Result<json::JsonValue> value = json::parse_json_value(text);
   if (!value.ok()) return AppSettings{};
-  JsonValue& v = value.value();
+  json::JsonValue& v = value.value();
   Result<AppSettings> settings = failure("");
   if (v.is_object()) {
-    settings = app_settings_from_value_object(std::move(v.get_ref<JsonObject&>()));
+    settings = app_settings_from_value_object(std::move(v.get_ref<json::JsonObject&>()));
   } else if (v.is_array()) {
-    settings = app_settings_from_value_array(std::move(v.get_ref<JsonArray&>()));
+    settings = app_settings_from_value_array(std::move(v.get_ref<json::JsonArray&>()));
   } else {
     return AppSettings{};
   }
@@ -47,9 +47,9 @@ AppSettings load_settings() {
 }
 
 Status write_settings_file(const AppSettings& settings) {
-  std::string_view shortcut = trim(settings.global_shortcut);
+  std::string_view shortcut = text::trim(settings.global_shortcut);
   if (!shortcut.empty()) {
-    Result<Accelerator> parsed = parse_accelerator(shortcut);
+    Result<rules::Accelerator> parsed = rules::parse_accelerator(shortcut);
     if (!parsed.ok()) {
       return failure("Invalid global shortcut '" + std::string(shortcut) + "': " + parsed.error());
     }
@@ -59,4 +59,4 @@ Status write_settings_file(const AppSettings& settings) {
   return write_atomic(path.value(), app_settings_to_pretty_json(settings));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

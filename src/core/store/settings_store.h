@@ -7,7 +7,7 @@
 #include "core/base/result.h"
 #include "core/model/app_settings.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 // The stored record, or the defaults when the file is missing, unreadable,
 // not UTF-8 or not valid settings. A file that does not read cleanly gets one
@@ -19,4 +19,4 @@ AppSettings load_settings();
 // parser, then replaces the file with the record as given, spaces included.
 Status write_settings_file(const AppSettings& settings);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -11,7 +11,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 // Reads a whole regular file of at most `limit` bytes; when `require_utf8`,
 // content that is not well-formed UTF-8 is an error. The failure is
@@ -41,4 +41,4 @@ Result<bool> rename_if_free(const std::filesystem::path& from, const std::filesy
 // error text on failure. For small marker files, not for stored data.
 Status write_in_place(const std::filesystem::path& path, std::string_view content);
 
-}  // namespace ostrel
+}  // namespace ostrel::store

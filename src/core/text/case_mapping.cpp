@@ -6,7 +6,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::text {
 
 namespace {
 
@@ -67,4 +67,4 @@ std::string to_upper(std::string_view text) {
   return map_case(text, &ucasemap_utf8ToUpper);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::text

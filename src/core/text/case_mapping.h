@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::text {
 
 // Full lower-casing ("İ" becomes "i̇", "Σ" becomes "σ"). Malformed UTF-8 is
 // replaced by U+FFFD first.
@@ -14,4 +14,4 @@ std::string to_lower(std::string_view text);
 // Full upper-casing ("ß" becomes "SS").
 std::string to_upper(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::text

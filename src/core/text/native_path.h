@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::text {
 
 // Linux: the path's bytes as they are. Windows: UTF-8, unpaired surrogates
 // replaced by U+FFFD.
@@ -17,4 +17,4 @@ std::string native_path_text(const std::filesystem::path& path);
 // sequences replaced by U+FFFD.
 std::filesystem::path path_from_utf8(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::text

@@ -5,7 +5,7 @@
 
 #include <climits>
 
-namespace ostrel {
+namespace ostrel::text {
 
 bool is_unicode_white_space(char32_t c) {
   return u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_WHITE_SPACE);
@@ -37,4 +37,4 @@ std::string_view trim(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::text

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::text {
 
 // True for a code point with the Unicode White_Space property.
 bool is_unicode_white_space(char32_t c);
@@ -13,4 +13,4 @@ bool is_unicode_white_space(char32_t c);
 // inside it is touched. The result views into the argument.
 std::string_view trim(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::text

@@ -2,7 +2,7 @@
 
 #include <unicode/utf8.h>
 
-namespace ostrel {
+namespace ostrel::text {
 
 namespace {
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
@@ -60,4 +60,4 @@ std::string to_valid_utf8(std::string_view text) {
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::text

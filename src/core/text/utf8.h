@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::text {
 
 // True when the bytes form well-formed UTF-8 (no overlongs, no surrogates).
 bool is_valid_utf8(std::string_view text);
@@ -17,4 +17,4 @@ std::vector<char32_t> decode_utf8(std::string_view text);
 // The text with every malformed sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::text

@@ -23,9 +23,9 @@ std::string installer_file_name(std::string_view url) {
 Result<std::string> passive_installer_command_line(std::string_view installer_path) {
   if (installer_path.empty()) return failure("The installer path is empty");
   if (has_msi_extension(installer_path)) {
-    return windows_command_line("msiexec.exe", {"/i", std::string(installer_path), "/passive"});
+    return process::windows_command_line("msiexec.exe", {"/i", std::string(installer_path), "/passive"});
   }
-  return windows_command_line(installer_path, {"/P"});
+  return process::windows_command_line(installer_path, {"/P"});
 }
 
 }  // namespace ostrel::updater

@@ -42,7 +42,7 @@ bool names_version(std::string_view comment, std::string_view version) {
 }  // namespace
 
 Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& config) {
-  if (!has_accepted_url_prefix(config.endpoint)) return failure("The update endpoint must use HTTPS");
+  if (!net::has_accepted_url_prefix(config.endpoint)) return failure("The update endpoint must use HTTPS");
   net::HttpGetOptions options;
   options.timeout_seconds = kManifestTimeoutSeconds;
   options.max_body_bytes = kMaxManifestBytes;
@@ -80,7 +80,7 @@ Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& confi
 
 Status download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                             const std::function<void(const ProgressEvent&)>& progress) {
-  if (!has_accepted_url_prefix(package.url)) return failure("The update download must use HTTPS");
+  if (!net::has_accepted_url_prefix(package.url)) return failure("The update download must use HTTPS");
   auto emit = [&](ProgressEvent event) {
     if (progress) progress(event);
   };

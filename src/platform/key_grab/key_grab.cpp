@@ -40,7 +40,7 @@ void KeyGrab::on_key(const char*, void* self) {
 }
 
 Status KeyGrab::grab(const std::string& accelerator) {
-  auto parsed = parse_accelerator(accelerator);
+  auto parsed = rules::parse_accelerator(accelerator);
   if (!parsed) return failure(parsed.error());
   auto text = gtk_accelerator_text(parsed.value());
   if (!text) return failure("The key " + parsed.value().code + " has no X11 key symbol");

@@ -86,14 +86,14 @@ std::optional<std::string> keysym_name(std::string_view code) {
   return std::nullopt;
 }
 
-std::optional<std::string> gtk_accelerator_text(const Accelerator& accelerator) {
+std::optional<std::string> gtk_accelerator_text(const rules::Accelerator& accelerator) {
   auto key = keysym_name(accelerator.code);
   if (!key) return std::nullopt;
   std::string text;
-  if (accelerator.modifiers & kModControl) text += "<Control>";
-  if (accelerator.modifiers & kModAlt) text += "<Alt>";
-  if (accelerator.modifiers & kModShift) text += "<Shift>";
-  if (accelerator.modifiers & kModSuper) text += "<Super>";
+  if (accelerator.modifiers & rules::kModControl) text += "<Control>";
+  if (accelerator.modifiers & rules::kModAlt) text += "<Alt>";
+  if (accelerator.modifiers & rules::kModShift) text += "<Shift>";
+  if (accelerator.modifiers & rules::kModSuper) text += "<Super>";
   return text + *key;
 }
 

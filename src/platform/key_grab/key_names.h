@@ -15,6 +15,6 @@ namespace ostrel {
 std::optional<std::string> keysym_name(std::string_view code);
 
 // "<Control><Alt><Shift><Super>" as set, then the key symbol name.
-std::optional<std::string> gtk_accelerator_text(const Accelerator& accelerator);
+std::optional<std::string> gtk_accelerator_text(const rules::Accelerator& accelerator);
 
 }  // namespace ostrel

@@ -130,7 +130,7 @@ TEST_F(NetTest, SshReplyIsJudgedAndFiltered) {
 
 TEST_F(NetTest, SshRefusals) {
   // With both invalid the host's message wins.
-  std::string host_message = validate_ssh_host("bad host!").error();
+  std::string host_message = rules::validate_ssh_host("bad host!").error();
   EXPECT_EQ(refusal_of(call(app, "test_ssh_connection", {{"sshKey", "/nope/none"}, {"host", "bad host!"}})),
             host_message);
   EXPECT_EQ(refusal_of(call(app, "test_ssh_connection", {{"sshKey", "   "}, {"host", "github.com"}})),
@@ -240,7 +240,7 @@ TEST(UrlPrefix, LoopbackHostMustEnd) {
       {"http://localhost:8080@evil.org:8080/", false}, {"http://localhost/@evil.org", true},
       {"http://localhost:8080/a@b", true}, {"http://localhost bad/", false},
   };
-  for (const auto& [url, accepted] : cases) EXPECT_EQ(has_accepted_url_prefix(url), accepted) << url;
+  for (const auto& [url, accepted] : cases) EXPECT_EQ(net::has_accepted_url_prefix(url), accepted) << url;
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 namespace ostrel {
 namespace {
 
-const EmbeddedAssets kNoAssets{};
+const assets::EmbeddedAssets kNoAssets{};
 
 TEST(BuiltInConfigTest, ContentSecurityPolicyText) {
   EXPECT_EQ(content_security_policy(),

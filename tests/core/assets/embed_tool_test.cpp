@@ -5,7 +5,7 @@
 
 #include "fixture_files.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,4 +80,4 @@ TEST(EmbedToolTest, BadArgumentsFail) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -8,7 +8,7 @@
 #include "core/assets/embedded_assets.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 
 const EmbeddedAssets& fixture_assets();
 
@@ -31,4 +31,4 @@ inline std::string sha256sum_hash_source(const std::filesystem::path& file) {
   return status == 0 && b64.size() == 44 ? "'sha256-" + b64 + "'" : "";
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -3,7 +3,7 @@
 #include "fixture_files.h"
 #include "core/assets/asset_lookup.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 std::vector<std::string> sources_of(const std::vector<CspHashSource>& list) {
@@ -47,4 +47,4 @@ TEST(HashSourcesTest, PageListAddsEachInlineScriptOfThePage) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

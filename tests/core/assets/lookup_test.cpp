@@ -4,7 +4,7 @@
 
 #include "fixture_files.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 TEST(AssetLookupTest, EveryFileIsFoundAndDecompressesToItsBytes) {
@@ -44,4 +44,4 @@ TEST(AssetLookupTest, CorruptDataDoesNotDecompress) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

@@ -4,7 +4,7 @@
 
 #include "fixture_files.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 TEST(RequestPathTest, FormsTheKey) {
@@ -53,4 +53,4 @@ TEST(RequestPathTest, ResolvesWithTheFallbackOrder) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

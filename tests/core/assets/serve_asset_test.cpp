@@ -10,7 +10,7 @@
 #include "core/assets/content_policy.h"
 #include "core/assets/page_nonce.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 constexpr std::string_view kBase =
@@ -131,4 +131,4 @@ TEST(ContentPolicyTest, ExtendsOnlyTheDirectivesOfTheKindsPresent) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

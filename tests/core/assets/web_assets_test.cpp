@@ -8,7 +8,7 @@
 #include "core/assets/asset_lookup.h"
 #include "core/assets/serve_asset.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 // The folder the build embedded: the web build when it has files, else the built-in page.
@@ -86,4 +86,4 @@ TEST(WebAssetsTest, BuiltInPageHasTheAppRootAndNoScript) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets

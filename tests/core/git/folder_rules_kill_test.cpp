@@ -71,7 +71,7 @@ std::vector<Profile> stored_list(const fs::path& home, int version) {
 // The global editor of version 0 brings back a [core] section behind the
 // rules, which must then move behind it.
 void save_and_activate(const fs::path& home, int version) {
-  (void)write_profiles_file(stored_list(home, version));
+  (void)store::write_profiles_file(stored_list(home, version));
   UpdateProfileInput global;
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";

@@ -33,7 +33,7 @@ void make_file(const std::filesystem::path& path, const std::string& content) {
 }
 
 std::string git(const std::vector<std::string>& args, int* exit_code) {
-  RunResult run = run_process(real_git_path(), args, RunMode::kRead);
+  process::RunResult run = process::run_process(real_git_path(), args, process::RunMode::kRead);
   if (exit_code) *exit_code = run.ok() ? run.value().exit_code : -1;
   return run.ok() ? run.value().out : std::string();
 }
@@ -73,14 +73,14 @@ void GitStandIn::clear_calls() const { std::filesystem::remove(dir_.path() / "ca
 RecordingRunner::RecordingRunner(size_t fail_at, std::string start_error)
     : fail_at_(fail_at), start_error_(std::move(start_error)) {}
 
-RunResult RecordingRunner::run(const ProcessRequest& request) {
-  std::string line = request.mode == RunMode::kRead ? "read " : "write ";
+process::RunResult RecordingRunner::run(const process::ProcessRequest& request) {
+  std::string line = request.mode == process::RunMode::kRead ? "read " : "write ";
   line += request.program + " ";
   for (const std::string& arg : request.args) line += "[" + arg + "]";
   const bool starts = calls_.size() != fail_at_;
   calls_.push_back(std::move(line));
   if (!starts) return failure(start_error_);
-  return ProcessExit{0, "", ""};
+  return process::ProcessExit{0, "", ""};
 }
 
 NoGitOnPath::NoGitOnPath() {

@@ -41,10 +41,10 @@ class GitStandIn {
 // does, with "read " or "write " in front, and answers success, except that
 // run number `fail_at` (counted from 0) fails to start with `start_error`,
 // as when the system cannot start one more process.
-class RecordingRunner final : public ProcessRunner {
+class RecordingRunner final : public process::ProcessRunner {
  public:
   explicit RecordingRunner(size_t fail_at = SIZE_MAX, std::string start_error = "Resource temporarily unavailable");
-  RunResult run(const ProcessRequest& request) override;
+  process::RunResult run(const process::ProcessRequest& request) override;
   const std::vector<std::string>& calls() const { return calls_; }
 
  private:

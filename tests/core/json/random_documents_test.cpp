@@ -11,7 +11,7 @@
 #include "core/json/value.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::json {
 namespace {
 
 class Generator {
@@ -147,4 +147,4 @@ TEST(RandomDocuments, RandomBytesNeverCrash) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::json

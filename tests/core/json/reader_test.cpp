@@ -8,7 +8,7 @@
 #include "core/json/reader.h"
 #include "core/json/value.h"
 
-namespace ostrel {
+namespace ostrel::json {
 namespace {
 
 struct SyntaxCase {
@@ -163,4 +163,4 @@ TEST(GenericValue, DescriptionsOfValuesFound) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::json

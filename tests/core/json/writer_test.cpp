@@ -5,7 +5,7 @@
 #include "core/json/value.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::json {
 namespace {
 
 TEST(JsonString, EscapesOnlyQuoteBackslashAndControlCharacters) {
@@ -92,4 +92,4 @@ TEST(JsonWriter, FloatsAreWrittenShortestAndNonFiniteAsNull) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::json

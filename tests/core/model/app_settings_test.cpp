@@ -12,15 +12,15 @@ namespace {
 
 // Reads a JSON object or array by both value paths; they must agree.
 Result<AppSettings> read_value_ways(const std::string& text) {
-  Result<JsonValue> v = parse_json_value(text);
+  Result<json::JsonValue> v = json::parse_json_value(text);
   EXPECT_TRUE(v.ok()) << text;
   if (!v.ok()) return failure("unreadable");
-  JsonValue& value = v.value();
-  Result<AppSettings> by_ref = value.is_object() ? app_settings_from_value_ref_object(value.get_ref<const JsonObject&>())
-                                                 : app_settings_from_value_ref_array(value.get_ref<const JsonArray&>());
+  json::JsonValue& value = v.value();
+  Result<AppSettings> by_ref = value.is_object() ? app_settings_from_value_ref_object(value.get_ref<const json::JsonObject&>())
+                                                 : app_settings_from_value_ref_array(value.get_ref<const json::JsonArray&>());
   Result<AppSettings> taken = value.is_object()
-                                  ? app_settings_from_value_object(JsonObject(value.get_ref<const JsonObject&>()))
-                                  : app_settings_from_value_array(JsonArray(value.get_ref<const JsonArray&>()));
+                                  ? app_settings_from_value_object(json::JsonObject(value.get_ref<const json::JsonObject&>()))
+                                  : app_settings_from_value_array(json::JsonArray(value.get_ref<const json::JsonArray&>()));
   EXPECT_EQ(taken.ok(), by_ref.ok()) << text;
   if (taken.ok() && by_ref.ok()) {
     EXPECT_EQ(taken.value(), by_ref.value()) << text;
@@ -165,7 +165,7 @@ TEST(SettingsWriters, CompactAndPrettyForms) {
   EXPECT_EQ(pretty, testing::golden("settings_defaults.json"));
 
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   serialize_settings_field(w, "settings", kDark);
   w.end_object();
@@ -200,7 +200,7 @@ TEST(Settings, DefaultsAndKeys) {
 }
 
 TEST(ThemeMode, ReaderEntryPoints) {
-  JsonReader strings(R"( "light" {"system":null} "dark" {"dark" : null})");
+  json::JsonReader strings(R"( "light" {"system":null} "dark" {"dark" : null})");
   EXPECT_EQ(theme_mode_from_json(strings).value(), ThemeMode::light);
   EXPECT_EQ(theme_mode_from_json(strings).value(), ThemeMode::system);
   EXPECT_EQ(theme_mode_from_json_string(strings).value(), ThemeMode::dark);
@@ -208,20 +208,20 @@ TEST(ThemeMode, ReaderEntryPoints) {
   strings.eat();
   EXPECT_EQ(theme_mode_key_from_json(strings).value(), ThemeMode::dark);
 
-  JsonReader not_a_string(" null");
+  json::JsonReader not_a_string(" null");
   EXPECT_EQ(theme_mode_from_json_string(not_a_string).error(), "expected `\"` at line 1 column 2");
 
-  JsonReader nothing("  ");
+  json::JsonReader nothing("  ");
   EXPECT_EQ(theme_mode_from_json(nothing).error(), "EOF while parsing a value at line 1 column 2");
 
   EXPECT_EQ(theme_mode_variant_from_string("system").value(), ThemeMode::system);
   EXPECT_EQ(theme_mode_variant_from_string("").error(), "unknown variant ``, " + kVariants);
-  EXPECT_EQ(theme_mode_from_entry_ref("dark", JsonValue()).value(), ThemeMode::dark);
-  EXPECT_EQ(theme_mode_from_entry_ref("dark", JsonValue(false)).error(), "invalid type: boolean `false`, expected unit");
-  EXPECT_EQ(theme_mode_from_value(JsonValue("light")).value(), ThemeMode::light);
-  EXPECT_EQ(theme_mode_from_value_ref(JsonValue(2.5)).error(), "invalid type: floating point `2.5`, expected string or map");
-  EXPECT_EQ(theme_mode_from_value_map(JsonObject{{"dark", nullptr}}).value(), ThemeMode::dark);
-  EXPECT_EQ(theme_mode_from_value_ref_map(JsonObject{}).error(), "invalid value: map, expected map with a single key");
+  EXPECT_EQ(theme_mode_from_entry_ref("dark", json::JsonValue()).value(), ThemeMode::dark);
+  EXPECT_EQ(theme_mode_from_entry_ref("dark", json::JsonValue(false)).error(), "invalid type: boolean `false`, expected unit");
+  EXPECT_EQ(theme_mode_from_value(json::JsonValue("light")).value(), ThemeMode::light);
+  EXPECT_EQ(theme_mode_from_value_ref(json::JsonValue(2.5)).error(), "invalid type: floating point `2.5`, expected string or map");
+  EXPECT_EQ(theme_mode_from_value_map(json::JsonObject{{"dark", nullptr}}).value(), ThemeMode::dark);
+  EXPECT_EQ(theme_mode_from_value_ref_map(json::JsonObject{}).error(), "invalid value: map, expected map with a single key");
   EXPECT_EQ(theme_mode_name(ThemeMode::light), "light");
   EXPECT_EQ(theme_mode_name(ThemeMode::dark), "dark");
   EXPECT_EQ(theme_mode_name(ThemeMode::system), "system");

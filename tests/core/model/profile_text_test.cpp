@@ -142,7 +142,7 @@ TEST(ProfilesText, TextsPassThroughUnchanged) {
 }
 
 TEST(ProfilesText, ReaderCanBeDrivenPieceByPiece) {
-  JsonReader reader(R"(  {"id":"a","name":"b","email":"c"}  [)");
+  json::JsonReader reader(R"(  {"id":"a","name":"b","email":"c"}  [)");
   Result<Profile> p = profile_from_json(reader);
   ASSERT_TRUE(p.ok()) << p.error();
   EXPECT_EQ(p.value().id, "a");

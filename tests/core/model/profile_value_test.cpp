@@ -11,18 +11,18 @@
 namespace ostrel {
 namespace {
 
-JsonValue value_of(const std::string& text) {
-  Result<JsonValue> v = parse_json_value(text);
+json::JsonValue value_of(const std::string& text) {
+  Result<json::JsonValue> v = json::parse_json_value(text);
   EXPECT_TRUE(v.ok()) << text;
-  return v.ok() ? v.value() : JsonValue();
+  return v.ok() ? v.value() : json::JsonValue();
 }
 
 // Reads `text` (a JSON array) by every value path and checks they agree.
 Result<std::vector<Profile>> read_all_ways(const std::string& text) {
-  JsonValue owned = value_of(text);
-  Result<std::vector<Profile>> by_ref = profiles_from_value_ref(owned.get_ref<const JsonArray&>());
-  Result<std::vector<Profile>> taken = profiles_from_value(JsonValue(owned));
-  Result<std::vector<Profile>> taken_elements = profiles_from_value_array(JsonArray(owned.get_ref<const JsonArray&>()));
+  json::JsonValue owned = value_of(text);
+  Result<std::vector<Profile>> by_ref = profiles_from_value_ref(owned.get_ref<const json::JsonArray&>());
+  Result<std::vector<Profile>> taken = profiles_from_value(json::JsonValue(owned));
+  Result<std::vector<Profile>> taken_elements = profiles_from_value_array(json::JsonArray(owned.get_ref<const json::JsonArray&>()));
   for (const auto* other : {&taken, &taken_elements}) {
     EXPECT_EQ(other->ok(), by_ref.ok()) << text;
     if (other->ok() && by_ref.ok()) {
@@ -79,7 +79,7 @@ TEST(ProfilesValue, NonArrayIsNotASequence) {
   Result<std::vector<Profile>> r = profiles_from_value(value_of("{}"));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "invalid type: map, expected a sequence");
-  EXPECT_EQ(profiles_from_value(JsonValue()).error(), "invalid type: null, expected a sequence");
+  EXPECT_EQ(profiles_from_value(json::JsonValue()).error(), "invalid type: null, expected a sequence");
 }
 
 TEST(ProfilesValue, RepeatedKeyReadsWithLastValue) {
@@ -101,25 +101,25 @@ TEST(ProfilesValue, FormsAndAbsences) {
 }
 
 TEST(ProfileValue, SingleProfileReaders) {
-  JsonValue object = value_of(R"({"id":"a","name":"b","email":"c","directories":["x","y"]})");
-  Result<Profile> by_ref = profile_from_value_ref_object(object.get_ref<const JsonObject&>());
+  json::JsonValue object = value_of(R"({"id":"a","name":"b","email":"c","directories":["x","y"]})");
+  Result<Profile> by_ref = profile_from_value_ref_object(object.get_ref<const json::JsonObject&>());
   ASSERT_TRUE(by_ref.ok());
-  Result<Profile> taken = profile_from_value_object(JsonObject(object.get_ref<const JsonObject&>()));
+  Result<Profile> taken = profile_from_value_object(json::JsonObject(object.get_ref<const json::JsonObject&>()));
   ASSERT_TRUE(taken.ok());
   EXPECT_EQ(taken.value(), by_ref.value());
-  EXPECT_EQ(profile_from_value(JsonValue(object)).value(), by_ref.value());
+  EXPECT_EQ(profile_from_value(json::JsonValue(object)).value(), by_ref.value());
 
-  JsonValue array = value_of(R"(["a","b"])");
-  EXPECT_EQ(profile_from_value_ref_array(array.get_ref<const JsonArray&>()).error(),
+  json::JsonValue array = value_of(R"(["a","b"])");
+  EXPECT_EQ(profile_from_value_ref_array(array.get_ref<const json::JsonArray&>()).error(),
             "invalid length 2, expected struct Profile with 14 elements");
-  EXPECT_EQ(profile_from_value_array(JsonArray(array.get_ref<const JsonArray&>())).error(),
+  EXPECT_EQ(profile_from_value_array(json::JsonArray(array.get_ref<const json::JsonArray&>())).error(),
             "invalid length 2, expected struct Profile with 14 elements");
-  EXPECT_EQ(profile_from_value(JsonValue(true)).error(), "invalid type: boolean `true`, expected struct Profile");
+  EXPECT_EQ(profile_from_value(json::JsonValue(true)).error(), "invalid type: boolean `true`, expected struct Profile");
 }
 
 TEST(ProfilesValue, TakingOverMovesTheTexts) {
   const std::string long_text(100, 'x');
-  JsonValue v = JsonValue::array({JsonValue::object({{"id", long_text}, {"name", "n"}, {"email", "e"}})});
+  json::JsonValue v = json::JsonValue::array({json::JsonValue::object({{"id", long_text}, {"name", "n"}, {"email", "e"}})});
   Result<std::vector<Profile>> r = profiles_from_value(std::move(v));
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r.value()[0].id, long_text);

@@ -33,7 +33,7 @@ Profile full_profile() {
 
 std::string pretty(const std::vector<Profile>& profiles) {
   std::string out;
-  JsonWriter writer(out, "  ");
+  json::JsonWriter writer(out, "  ");
   serialize_profiles_pretty(writer, profiles);
   return out;
 }
@@ -68,7 +68,7 @@ TEST(ProfilesCompact, MembersInRecordOrderAbsentOnesLeftOut) {
 
 TEST(ProfilesCompact, FieldInsideAnObject) {
   std::string out;
-  JsonWriter w(out);
+  json::JsonWriter w(out);
   w.begin_object();
   serialize_profiles_field(w, "profiles", {kAlice});
   w.key("path");
@@ -78,8 +78,8 @@ TEST(ProfilesCompact, FieldInsideAnObject) {
 }
 
 TEST(ProfilesValue, MembersComeOutInKeyOrder) {
-  JsonValue v = profiles_to_value({full_profile(), kAlice});
-  EXPECT_EQ(json_value_to_compact(v),
+  json::JsonValue v = profiles_to_value({full_profile(), kAlice});
+  EXPECT_EQ(json::json_value_to_compact(v),
             R"([{"autocrlf":"input","colorUi":"auto","defaultBranch":"main","description":"","directories":[],)"
             R"("editor":"vim","email":"e","id":"i","name":"n","pullRebase":false,"pushDefault":"simple",)"
             R"("signingKey":"K","signingMode":"ssh","sshKey":"~/.ssh/k"},)"

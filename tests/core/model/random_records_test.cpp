@@ -49,7 +49,7 @@ TEST(RandomRecords, ProfilesTextAndValuePathsAgree) {
   for (int i = 0; i < 4000; ++i) {
     std::string text = damage(rng, kProfiles);
     Result<std::vector<Profile>> direct = parse_profiles_json(text);
-    Result<JsonValue> value = parse_json_value(text);
+    Result<json::JsonValue> value = json::parse_json_value(text);
     Result<std::vector<Profile>> via_value =
         value.ok() ? profiles_from_value(std::move(value.value())) : Result<std::vector<Profile>>(failure("-"));
     if (direct.ok()) {
@@ -72,12 +72,12 @@ TEST(RandomRecords, SettingsTextAndValuePathsAgree) {
   for (int i = 0; i < 4000; ++i) {
     std::string text = damage(rng, kSettings);
     Result<AppSettings> direct = parse_app_settings_json(text);
-    Result<JsonValue> value = parse_json_value(text);
+    Result<json::JsonValue> value = json::parse_json_value(text);
     Result<AppSettings> via_value = failure("-");
     if (value.ok() && value.value().is_object()) {
-      via_value = app_settings_from_value_object(std::move(value.value().get_ref<JsonObject&>()));
+      via_value = app_settings_from_value_object(std::move(value.value().get_ref<json::JsonObject&>()));
     } else if (value.ok() && value.value().is_array()) {
-      via_value = app_settings_from_value_array(std::move(value.value().get_ref<JsonArray&>()));
+      via_value = app_settings_from_value_array(std::move(value.value().get_ref<json::JsonArray&>()));
     }
     if (direct.ok()) {
       ++both;

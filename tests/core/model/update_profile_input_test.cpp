@@ -8,10 +8,10 @@ namespace ostrel {
 namespace {
 
 Result<UpdateProfileInput> read_both(const std::string& text) {
-  Result<JsonValue> v = parse_json_value(text);
+  Result<json::JsonValue> v = json::parse_json_value(text);
   EXPECT_TRUE(v.ok()) << text;
   Result<UpdateProfileInput> by_ref = update_profile_input_from_value_ref(v.value());
-  Result<UpdateProfileInput> taken = update_profile_input_from_value(JsonValue(v.value()));
+  Result<UpdateProfileInput> taken = update_profile_input_from_value(json::JsonValue(v.value()));
   EXPECT_EQ(taken.ok(), by_ref.ok()) << text;
   if (taken.ok() && by_ref.ok()) {
     EXPECT_EQ(taken.value(), by_ref.value());

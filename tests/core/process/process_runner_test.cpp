@@ -10,7 +10,7 @@
 
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::process {
 namespace {
 
 using testing::ScopedEnv;
@@ -187,4 +187,4 @@ TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -2,7 +2,7 @@
 
 #include "core/rules/accelerator.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 namespace {
 
 std::string format_error(const std::string& text) {
@@ -76,4 +76,4 @@ TEST(Accelerator, RefusedTexts) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -5,7 +5,7 @@
 #include "core/rules/char_tests.h"
 #include "core/rules/field_rules.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 namespace {
 
 // "" for a passing value, else the rule's message.
@@ -147,4 +147,4 @@ TEST(CharTests, EachSetOfCharacters) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::rules

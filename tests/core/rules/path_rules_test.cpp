@@ -7,7 +7,7 @@
 #include "core/rules/ssh_key_rules.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 namespace {
 
 using testing::ScopedEnv;
@@ -134,4 +134,4 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::rules

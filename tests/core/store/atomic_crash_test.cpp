@@ -11,7 +11,7 @@
 #include "core/store/atomic_file.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -61,4 +61,4 @@ TEST(WriteAtomicCrash, TargetStaysWholeWhenTheWriterIsKilled) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

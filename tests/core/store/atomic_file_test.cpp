@@ -11,7 +11,7 @@
 #include "core/store/atomic_file.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,4 +202,4 @@ TEST(WriteAtomic, AFolderThatCannotBeListedStillTakesTheWrite) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

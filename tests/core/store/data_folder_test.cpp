@@ -6,7 +6,7 @@
 #include "core/store/data_folder.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -75,4 +75,4 @@ TEST(DataFolder, Failures) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -8,7 +8,7 @@
 #include "core/store/profile_store.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -252,4 +252,4 @@ TEST(Migration, AFailedRunIsRetriedAtTheNextStart) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -11,7 +11,7 @@
 #include "core/store/profile_store.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -41,7 +41,7 @@ std::vector<fs::path> aside_copies(const fs::path& folder) {
 
 size_t stored_size(const std::vector<Profile>& profiles) {
   std::string body;
-  JsonWriter writer(body, "  ");
+  json::JsonWriter writer(body, "  ");
   serialize_profiles_pretty(writer, profiles);
   return body.size();
 }
@@ -342,4 +342,4 @@ TEST(ProfileStore, ALinkedFileStaysALink) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

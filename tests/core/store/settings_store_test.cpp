@@ -6,7 +6,7 @@
 #include "core/store/settings_store.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -151,4 +151,4 @@ TEST(SettingsStore, ALinkedFileStaysALink) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -6,7 +6,7 @@
 #include "core/store/stored_file.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,4 +58,4 @@ TEST(StoredFile, KindsOfFileAndTheLimit) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -5,7 +5,7 @@
 #include "core/text/trim.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::text {
 namespace {
 
 TEST(Trim, RemovesEveryWhiteSpaceCharacterAtBothEndsOnly) {
@@ -54,4 +54,4 @@ TEST(Utf8, ValidityDecodingAndRepair) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::text

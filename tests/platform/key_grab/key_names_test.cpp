@@ -11,7 +11,7 @@ namespace ostrel::testing {
 namespace {
 
 std::optional<std::string> grab_text(const std::string& accelerator) {
-  auto parsed = parse_accelerator(accelerator);
+  auto parsed = rules::parse_accelerator(accelerator);
   if (!parsed) return std::nullopt;
   return gtk_accelerator_text(parsed.value());
 }

@@ -49,7 +49,7 @@ std::filesystem::path autostart_dir() {
   std::string config = env_or_empty("XDG_CONFIG_HOME");
   // Relative values are invalid by the base-directory rules and are ignored.
   if (config.empty() || config.front() != '/') {
-    auto home = home_folder();
+    auto home = rules::home_folder();
     if (!home) return {};
     config = *home + "/.config";
   }
@@ -84,7 +84,7 @@ Status apply_launch_at_login(AppHandle app, bool on) {
       "Exec=" + autostart_exec_line(exe.value()) + "\n"
       "Terminal=false\n"
       "X-GNOME-Autostart-enabled=true\n";
-  if (Status written = write_atomic(dir / (std::string(kCurrentName) + ".desktop"), std::move(entry)); !written) {
+  if (Status written = store::write_atomic(dir / (std::string(kCurrentName) + ".desktop"), std::move(entry)); !written) {
     return failure("Failed to write Run registry value: " + written.error());
   }
   return {};

@@ -5,7 +5,7 @@
 namespace ostrel {
 
 Status open_url(const std::string& url) {
-  RunResult r = run_command_line(cmd_start_command_line(url), RunMode::kWrite);
+  process::RunResult r = process::run_command_line(cmd_start_command_line(url), process::RunMode::kWrite);
   if (!r) return failure("Failed to open URL: " + r.error());
   if (r.value().exit_code != 0) return failure("Failed to open URL (exit " + std::to_string(r.value().exit_code) + ")");
   return {};

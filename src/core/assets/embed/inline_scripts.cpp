@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace ostrel::embed {
+namespace ostrel::assets::embed {
 namespace {
 
 bool starts_with_ci(std::string_view text, std::size_t pos, std::string_view prefix) {
@@ -69,4 +69,4 @@ std::vector<std::string> inline_scripts(std::string_view html) {
   return out;
 }
 
-}  // namespace ostrel::embed
+}  // namespace ostrel::assets::embed

@@ -25,7 +25,7 @@
 #include "core/assets/embed/source_writer.h"
 
 namespace fs = std::filesystem;
-using namespace ostrel::embed;
+using namespace ostrel::assets::embed;
 
 namespace {
 

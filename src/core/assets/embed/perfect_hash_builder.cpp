@@ -4,7 +4,7 @@
 
 #include "core/assets/perfect_hash.h"
 
-namespace ostrel::embed {
+namespace ostrel::assets::embed {
 namespace {
 
 constexpr std::size_t kKeysPerBucket = 5;
@@ -65,4 +65,4 @@ std::optional<PerfectHashLayout> build_perfect_hash(const std::vector<std::strin
   return std::nullopt;
 }
 
-}  // namespace ostrel::embed
+}  // namespace ostrel::assets::embed

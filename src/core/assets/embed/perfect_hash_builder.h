@@ -6,7 +6,7 @@
 
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel::embed {
+namespace ostrel::assets::embed {
 
 struct PerfectHashLayout {
   std::uint64_t seed = 0;
@@ -18,4 +18,4 @@ struct PerfectHashLayout {
 // displacement pair); nothing when no seed tried works.
 std::optional<PerfectHashLayout> build_perfect_hash(const std::vector<std::string>& keys);
 
-}  // namespace ostrel::embed
+}  // namespace ostrel::assets::embed

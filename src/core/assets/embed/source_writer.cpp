@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ostrel::embed {
+namespace ostrel::assets::embed {
 namespace {
 
 // A string literal; octal escapes are always three digits, so they never run
@@ -66,7 +66,7 @@ std::string write_source(const EmbedPlan& plan, const std::string& symbol, const
   std::string out;
   out += "// Generated at build time from " + origin + "; do not edit.\n";
   out += "#include <string_view>\n\n#include \"core/assets/embedded_assets.h\"\n\n";
-  out += "namespace ostrel {\nnamespace {\n\n";
+  out += "namespace ostrel::assets {\nnamespace {\n\n";
   if (!plan.files.empty()) {
     out += "constexpr EmbeddedAsset kFiles[] = {\n";
     for (const EmbeddedFile& f : plan.files) {
@@ -94,8 +94,8 @@ std::string write_source(const EmbedPlan& plan, const std::string& symbol, const
   out += "    " + span_of("kPages", plan.pages.empty()) + ",\n";
   out += "    " + params("kPageDisplacements", plan.page_layout) + ",\n};\n\n";
   out += "}  // namespace\n\nconst EmbeddedAssets& " + symbol + "() { return kAssets; }\n\n";
-  out += "}  // namespace ostrel\n";
+  out += "}  // namespace ostrel::assets\n";
   return out;
 }
 
-}  // namespace ostrel::embed
+}  // namespace ostrel::assets::embed

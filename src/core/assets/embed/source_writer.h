@@ -5,7 +5,7 @@
 
 #include "core/assets/embed/perfect_hash_builder.h"
 
-namespace ostrel::embed {
+namespace ostrel::assets::embed {
 
 struct EmbeddedFile {
   std::string key;
@@ -33,4 +33,4 @@ struct EmbedPlan {
 // C++ source defining `const EmbeddedAssets& <symbol>()` over the plan's data.
 std::string write_source(const EmbedPlan& plan, const std::string& symbol, const std::string& origin);
 
-}  // namespace ostrel::embed
+}  // namespace ostrel::assets::embed

@@ -17,7 +17,7 @@
 
 extern char** environ;
 
-namespace ostrel {
+namespace ostrel::process {
 namespace {
 
 std::string os_error_text(int err) { return std::error_code(err, std::generic_category()).message(); }
@@ -197,4 +197,4 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
   return system_process_runner().run(ProcessRequest{program, args, mode});
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::process

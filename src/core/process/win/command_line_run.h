@@ -7,7 +7,7 @@
 #include "core/base/result.h"
 #include "core/process/process_runner.h"
 
-namespace ostrel {
+namespace ostrel::process {
 
 // The first token names the program, found by the system's program search.
 // Same capture rules and window flag as system_process_runner().
@@ -17,4 +17,4 @@ RunResult run_command_line(const std::string& command_line, RunMode mode);
 // A failure gives the system's error text.
 Status start_detached(const std::string& command_line);
 
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -15,7 +15,7 @@
 #include "core/process/win/command_line_run.h"
 #include "core/process/windows_command_line.h"
 
-namespace ostrel {
+namespace ostrel::process {
 namespace {
 
 constexpr DWORD kNoWindow = CREATE_NO_WINDOW;  // 0x08000000
@@ -224,4 +224,4 @@ RunResult run_process(const std::string& program, const std::vector<std::string>
   return system_process_runner().run(ProcessRequest{program, args, mode});
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::process

@@ -8,7 +8,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 std::optional<std::string> home_folder() {
   if (const char* env = std::getenv("HOME"); env != nullptr && *env != '\0') return std::string(env);
@@ -30,7 +30,7 @@ std::string expand_home(std::string_view path) {
   std::string joined = *home;
   if (!joined.ends_with('/')) joined += '/';
   joined.append(path.substr(2));
-  return to_valid_utf8(joined);
+  return text::to_valid_utf8(joined);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-namespace ostrel {
+namespace ostrel::rules {
 
 bool is_absolute_native_path(std::string_view path) { return path.starts_with('/'); }
 
@@ -11,4 +11,4 @@ bool is_existing_file(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

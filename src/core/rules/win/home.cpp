@@ -7,7 +7,7 @@
 #include "core/rules/windows_path.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 // The user's profile folder (FOLDERID_Profile); the environment is not asked.
 std::optional<std::string> home_folder() {
@@ -23,7 +23,7 @@ std::string expand_home(std::string_view path) {
   if (!path.starts_with("~/")) return std::string(path);
   std::optional<std::string> home = home_folder();
   if (!home) return std::string(path);
-  return to_valid_utf8(join_windows_path(*home, path.substr(2)));
+  return text::to_valid_utf8(join_windows_path(*home, path.substr(2)));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

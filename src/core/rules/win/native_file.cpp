@@ -4,7 +4,7 @@
 #include "core/rules/native_file.h"
 #include "core/rules/windows_path.h"
 
-namespace ostrel {
+namespace ostrel::rules {
 
 bool is_absolute_native_path(std::string_view path) { return is_absolute_windows_path(path); }
 
@@ -20,4 +20,4 @@ bool is_existing_file(const std::string& path) {
   return ok && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::rules

@@ -12,7 +12,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -42,7 +42,7 @@ Result<Split> split_target(const fs::path& target) {
   fs::path path(text);
   if (text.empty() || path == path.root_path()) return failure("Invalid target path");
   std::string name = path.filename().string();
-  if (name.empty() || name == "." || name == ".." || !is_valid_utf8(name)) return failure("Invalid file name");
+  if (name.empty() || name == "." || name == ".." || !text::is_valid_utf8(name)) return failure("Invalid file name");
   return Split{path.parent_path(), name};
 }
 
@@ -154,4 +154,4 @@ Status write_atomic(const fs::path& target, std::string bytes) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

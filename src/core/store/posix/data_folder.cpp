@@ -7,7 +7,7 @@
 
 #include "core/rules/home.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -18,7 +18,7 @@ Result<fs::path> config_home() {
   if (const char* env = std::getenv("XDG_CONFIG_HOME"); env != nullptr && env[0] == '/') {
     return fs::path(env);
   }
-  if (auto home = home_folder(); home && home->starts_with('/')) return fs::path(*home) / ".config";
+  if (auto home = rules::home_folder(); home && home->starts_with('/')) return fs::path(*home) / ".config";
   return failure("Could not resolve app data dir: the home folder is unknown and XDG_CONFIG_HOME is not set");
 }
 
@@ -43,4 +43,4 @@ Result<fs::path> data_folder() {
   return folder;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

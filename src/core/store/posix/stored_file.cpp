@@ -10,7 +10,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace {
 
@@ -57,7 +57,7 @@ Result<std::string> read_stored_file(const std::filesystem::path& path, size_t l
   }
   content.resize(used);
   if (content.size() > limit) return too_large();
-  if (require_utf8 && !is_valid_utf8(content)) return failure("stream did not contain valid UTF-8");
+  if (require_utf8 && !text::is_valid_utf8(content)) return failure("stream did not contain valid UTF-8");
   return content;
 }
 
@@ -101,4 +101,4 @@ Status write_in_place(const std::filesystem::path& path, std::string_view conten
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -12,7 +12,7 @@
 #include "core/base/win/wide_text.h"
 #include "core/store/atomic_file.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -150,4 +150,4 @@ Status write_atomic(const fs::path& target, std::string bytes) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -7,7 +7,7 @@
 #include "core/base/win/wide_text.h"
 #include "core/store/data_folder.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 namespace fs = std::filesystem;
 
@@ -37,4 +37,4 @@ Result<fs::path> data_folder() {
   return folder;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

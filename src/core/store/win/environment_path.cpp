@@ -5,7 +5,7 @@
 #include "core/base/win/wide_text.h"
 #include "core/store/environment_path.h"
 
-namespace ostrel {
+namespace ostrel::store {
 
 std::optional<std::filesystem::path> environment_path(const char* name) {
   const std::wstring wide_name = to_wide(name);
@@ -19,4 +19,4 @@ std::optional<std::filesystem::path> environment_path(const char* name) {
   return std::filesystem::path(value);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::store

@@ -56,7 +56,7 @@ Status install_package(const UpdaterConfig&, const UpdatePackage& package, const
 
   Result<std::string> line = passive_installer_command_line(from_wide(installer));
   if (!line.ok()) return failure("Cannot install the update: " + line.error());
-  if (Status started = start_detached(line.value()); !started) {
+  if (Status started = process::start_detached(line.value()); !started) {
     return failure("Cannot install the update: the installer did not start: " + started.error());
   }
   return {};
