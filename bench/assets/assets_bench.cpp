@@ -41,7 +41,7 @@ void BM_FindEveryAssetInUnorderedMap(benchmark::State& state) {
 BENCHMARK(BM_FindEveryAssetInUnorderedMap);
 
 void BM_ServeEntryPage(benchmark::State& state) {
-  const std::string policy = content_security_policy();
+  const std::string policy = config::content_security_policy();
   for (auto _ : state) benchmark::DoNotOptimize(assets::serve_asset(assets::embedded_web_assets(), "/", policy));
 }
 BENCHMARK(BM_ServeEntryPage);
@@ -57,7 +57,7 @@ void BM_ServeLargestFile(benchmark::State& state) {
   const auto largest = std::max_element(assets.table.begin(), assets.table.end(), [](const auto& a, const auto& b) {
     return a.data.size() < b.data.size();
   });
-  const std::string policy = content_security_policy();
+  const std::string policy = config::content_security_policy();
   std::size_t bytes = 0;
   for (auto _ : state) {
     Result<assets::AssetResponse> r = assets::serve_asset(assets, largest->key, policy);
@@ -70,7 +70,7 @@ void BM_ServeLargestFile(benchmark::State& state) {
 BENCHMARK(BM_ServeLargestFile);
 
 void BM_ProduceBuiltInConfig(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(produce_built_in_config(assets::embedded_web_assets()));
+  for (auto _ : state) benchmark::DoNotOptimize(config::produce_built_in_config(assets::embedded_web_assets()));
 }
 BENCHMARK(BM_ProduceBuiltInConfig);
 

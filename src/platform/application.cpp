@@ -37,7 +37,7 @@ bool has_argument(const std::vector<std::string>& args, const char* wanted) {
   return false;
 }
 
-GdkPixbuf* icon_pixbuf(const RgbaImage& icon) {
+GdkPixbuf* icon_pixbuf(const config::RgbaImage& icon) {
   if (icon.width == 0 || icon.pixels.size() != std::size_t{icon.width} * icon.height * 4) return nullptr;
   GBytes* bytes = g_bytes_new(icon.pixels.data(), icon.pixels.size());
   GdkPixbuf* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
@@ -46,9 +46,9 @@ GdkPixbuf* icon_pixbuf(const RgbaImage& icon) {
   return pixbuf;
 }
 
-class ShellApplication final : public StartupShell {
+class ShellApplication final : public startup::StartupShell {
  public:
-  ShellApplication(std::vector<std::string> args, const BuiltInConfig& config)
+  ShellApplication(std::vector<std::string> args, const config::BuiltInConfig& config)
       : args_(std::move(args)),
         automation_(has_argument(args_, kAutomationArgument)),
         config_(config),
@@ -58,7 +58,7 @@ class ShellApplication final : public StartupShell {
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
     shortcut_ = std::make_unique<ShortcutService>(
-        [this](EventTime time) { on_global_shortcut(platform_.handle(), ShortcutKeyState::kPressed, time); });
+        [this](EventTime time) { tray::on_global_shortcut(platform_.handle(), tray::ShortcutKeyState::kPressed, time); });
   }
 
   ~ShellApplication() override {
@@ -76,10 +76,10 @@ class ShellApplication final : public StartupShell {
   }
 
   // StartupShell
-  void set_app_theme(std::optional<WindowTheme> theme) override { set_application_theme(theme); }
+  void set_app_theme(std::optional<config::WindowTheme> theme) override { set_application_theme(theme); }
   void install_close_handler() override {
     if (!window_) return;
-    window_->on_close_request([this] { return on_main_window_close_requested(*window_, platform_.tray_shown()); });
+    window_->on_close_request([this] { return startup::on_main_window_close_requested(*window_, platform_.tray_shown()); });
   }
   void show_window_unless_tray_shown() override {
     platform_.when_tray_known([this](bool shown) {
@@ -104,8 +104,8 @@ class ShellApplication final : public StartupShell {
     if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
     bridge_->enable_updates(
-        update_config(config_.updater, config_.version, platform_.executable_path().value(), automation_),
-        automation_channel_url(automation_));
+        updates::update_config(config_.updater, config_.version, platform_.executable_path().value(), automation_),
+        updates::automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());
     if (GdkPixbuf* icon = icon_pixbuf(config_.default_window_icon)) {
@@ -116,7 +116,7 @@ class ShellApplication final : public StartupShell {
     bridge_->attach(window_.get());
     platform_.attach(window_.get(), bridge_.get(), shortcut_.get());
     webkit_web_view_load_uri(view, kStartUrl);
-    setup_app(platform_.handle(), *window_, *this, args_);
+    startup::setup_app(platform_.handle(), *window_, *this, args_);
   }
 
   static void on_view_close(WebKitWebView*, gpointer self) {
@@ -140,7 +140,7 @@ class ShellApplication final : public StartupShell {
 
   std::vector<std::string> args_;
   bool automation_;
-  const BuiltInConfig& config_;
+  const config::BuiltInConfig& config_;
   AppState state_;
   GtkPlatform platform_;
   GtkApplication* app_ = nullptr;
@@ -155,7 +155,7 @@ class ShellApplication final : public StartupShell {
 
 int run_application(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  ConfigResult produced = produce_built_in_config(assets::embedded_web_assets());
+  config::ConfigResult produced = config::produce_built_in_config(assets::embedded_web_assets());
   if (!produced.config) {
     std::fprintf(stderr, "%s\n", produced.error.c_str());
     if (produced.thread_failed) std::abort();

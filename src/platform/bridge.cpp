@@ -137,7 +137,7 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
 
   if (name.rfind(kShellOperationPrefix, 0) == 0) {
     CallOrigin origin{window_ ? window_->label() : std::string(), uri ? uri : ""};
-    if (updates_ && UpdateOperations::handles(name) &&
+    if (updates_ && updates::UpdateOperations::handles(name) &&
         operation_permitted(name, origin.window_label, origin.page_url)) {
       updates_->start(name, args, [pending, id](bool ok, nlohmann::json value) {
         pending->send(reply_text(id, ok, compact(value)));
@@ -153,13 +153,13 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
     return;
   }
   if (channel_url_ && name == "fetch_update_channel") args["url"] = *channel_url_;
-  auto respond = [pending, id](CommandOutcome outcome) {
+  auto respond = [pending, id](commands::CommandOutcome outcome) {
     post_to_main([pending, id, outcome = std::move(outcome)] {
       pending->send(reply_text(id, outcome.resolved, outcome.json));
     });
   };
-  if (!dispatch_command(name, std::move(args), app_, respond)) {
-    CommandOutcome missing = not_found_rejection(name);
+  if (!commands::dispatch_command(name, std::move(args), app_, respond)) {
+    commands::CommandOutcome missing = commands::not_found_rejection(name);
     pending->send(reply_text(id, missing.resolved, missing.json));
   }
 }
@@ -173,7 +173,7 @@ void Bridge::enable_updates(updater::UpdaterConfig config, std::optional<std::st
                           compact(message) + ");");
     }
   };
-  updates_ = std::make_unique<UpdateOperations>(std::move(config), post_to_main, deliver);
+  updates_ = std::make_unique<updates::UpdateOperations>(std::move(config), post_to_main, deliver);
 }
 
 std::uint64_t Bridge::add_listener(const std::string& event) {
@@ -184,11 +184,11 @@ std::uint64_t Bridge::add_listener(const std::string& event) {
 
 void Bridge::remove_listener(const std::string&, std::uint64_t id) { listeners_.erase(id); }
 
-bool Bridge::set_window_theme(std::optional<WindowTheme> theme) {
+bool Bridge::set_window_theme(std::optional<config::WindowTheme> theme) {
   return window_ && window_->set_theme(theme);
 }
 
-bool Bridge::set_window_background(Rgba color) {
+bool Bridge::set_window_background(config::Rgba color) {
   if (!window_ || !window_->set_background_color(color)) return false;
   return window_->set_page_background_color(color);
 }

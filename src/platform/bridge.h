@@ -43,8 +43,8 @@ class Bridge final : public ShellOperationTarget {
   std::string app_version() override { return version_; }
   std::uint64_t add_listener(const std::string& event) override;
   void remove_listener(const std::string& event, std::uint64_t id) override;
-  bool set_window_theme(std::optional<WindowTheme> theme) override;
-  bool set_window_background(Rgba color) override;
+  bool set_window_theme(std::optional<config::WindowTheme> theme) override;
+  bool set_window_background(config::Rgba color) override;
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
@@ -59,7 +59,7 @@ class Bridge final : public ShellOperationTarget {
   GtkMainWindow* window_ = nullptr;
   std::uint64_t next_listener_ = 1;
   std::map<std::uint64_t, std::string> listeners_;  // id -> event
-  std::unique_ptr<UpdateOperations> updates_;
+  std::unique_ptr<updates::UpdateOperations> updates_;
   std::optional<std::string> channel_url_;
 };
 

@@ -16,13 +16,13 @@ SystemTheme& system_theme() {
   return theme;
 }
 
-GdkRGBA to_gdk(Rgba color) {
+GdkRGBA to_gdk(config::Rgba color) {
   return GdkRGBA{color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0};
 }
 
 }  // namespace
 
-void set_application_theme(std::optional<WindowTheme> theme) {
+void set_application_theme(std::optional<config::WindowTheme> theme) {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return;
   SystemTheme& system = system_theme();
@@ -30,11 +30,11 @@ void set_application_theme(std::optional<WindowTheme> theme) {
     g_object_get(settings, "gtk-application-prefer-dark-theme", &system.prefer_dark, nullptr);
     system.captured = true;
   }
-  gboolean dark = theme ? (*theme == WindowTheme::kDark) : system.prefer_dark;
+  gboolean dark = theme ? (*theme == config::WindowTheme::kDark) : system.prefer_dark;
   g_object_set(settings, "gtk-application-prefer-dark-theme", dark, nullptr);
 }
 
-std::optional<WindowTheme> application_theme() {
+std::optional<config::WindowTheme> application_theme() {
   GtkSettings* settings = gtk_settings_get_default();
   if (!settings) return std::nullopt;
   gboolean prefer_dark = FALSE;
@@ -44,10 +44,10 @@ std::optional<WindowTheme> application_theme() {
   g_free(name);
   for (char& c : theme_name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const bool dark_theme = theme_name.size() >= 5 && theme_name.compare(theme_name.size() - 5, 5, "-dark") == 0;
-  return prefer_dark || dark_theme ? WindowTheme::kDark : WindowTheme::kLight;
+  return prefer_dark || dark_theme ? config::WindowTheme::kDark : config::WindowTheme::kLight;
 }
 
-GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebView* view, const MainWindowSettings& settings)
+GtkMainWindow::GtkMainWindow(GtkApplication* app, WebKitWebView* view, const config::MainWindowSettings& settings)
     : label_(settings.label), view_(view) {
   window_ = gtk_application_window_new(app);
   GtkWindow* window = GTK_WINDOW(window_);
@@ -146,19 +146,19 @@ std::optional<bool> GtkMainWindow::is_visible() {
   return gtk_widget_get_visible(window_) != FALSE;
 }
 
-bool GtkMainWindow::set_theme(std::optional<WindowTheme> theme) {
+bool GtkMainWindow::set_theme(std::optional<config::WindowTheme> theme) {
   // GTK 3 has one theme per application; the window follows it.
   if (!window_) return false;
   set_application_theme(theme);
   return true;
 }
 
-std::optional<WindowTheme> GtkMainWindow::current_theme() {
+std::optional<config::WindowTheme> GtkMainWindow::current_theme() {
   if (!window_) return std::nullopt;
   return application_theme();
 }
 
-bool GtkMainWindow::set_background_color(Rgba color) {
+bool GtkMainWindow::set_background_color(config::Rgba color) {
   if (!window_) return false;
   char css[96];
   std::snprintf(css, sizeof css, "window { background-color: rgba(%u,%u,%u,%.3f); }", color.r, color.g,
@@ -166,7 +166,7 @@ bool GtkMainWindow::set_background_color(Rgba color) {
   return gtk_css_provider_load_from_data(background_css_, css, -1, nullptr) != FALSE;
 }
 
-bool GtkMainWindow::set_page_background_color(Rgba color) {
+bool GtkMainWindow::set_page_background_color(config::Rgba color) {
   if (!view_) return false;
   GdkRGBA rgba = to_gdk(color);
   webkit_web_view_set_background_color(view_, &rgba);

@@ -13,11 +13,11 @@
 
 namespace ostrel::shell {
 
-class GtkMainWindow final : public WindowHost {
+class GtkMainWindow final : public window::WindowHost {
  public:
   // Creates the window hidden around `view` (which it then owns), with every
   // setting that GTK 3 can apply to it.
-  GtkMainWindow(GtkApplication* app, WebKitWebView* view, const MainWindowSettings& settings);
+  GtkMainWindow(GtkApplication* app, WebKitWebView* view, const config::MainWindowSettings& settings);
   ~GtkMainWindow() override;
   GtkMainWindow(const GtkMainWindow&) = delete;
   GtkMainWindow& operator=(const GtkMainWindow&) = delete;
@@ -40,10 +40,10 @@ class GtkMainWindow final : public WindowHost {
   bool focus(EventTime time) override;
   bool run_script(const std::string& script) override;
   std::optional<bool> is_visible() override;
-  bool set_theme(std::optional<WindowTheme> theme) override;
-  std::optional<WindowTheme> current_theme() override;
-  bool set_background_color(Rgba color) override;
-  bool set_page_background_color(Rgba color) override;
+  bool set_theme(std::optional<config::WindowTheme> theme) override;
+  std::optional<config::WindowTheme> current_theme() override;
+  bool set_background_color(config::Rgba color) override;
+  bool set_page_background_color(config::Rgba color) override;
 
  private:
   static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer self);
@@ -58,7 +58,7 @@ class GtkMainWindow final : public WindowHost {
 
 // The application-wide theme (GTK's dark-theme preference, which the web view's
 // prefers-color-scheme follows); nullopt restores the system's own choice.
-void set_application_theme(std::optional<WindowTheme> theme);
-std::optional<WindowTheme> application_theme();
+void set_application_theme(std::optional<config::WindowTheme> theme);
+std::optional<config::WindowTheme> application_theme();
 
 }  // namespace ostrel::shell

@@ -96,7 +96,7 @@ Status GtkPlatform::register_shortcut(const std::string& accelerator) {
 // command layer keeps it, so there is no separate service entry to switch off.
 void GtkPlatform::disable_autostart_service() {}
 
-void GtkPlatform::restart_app() { restart_app_body(handle()); }
+void GtkPlatform::restart_app() { startup::restart_app_body(handle()); }
 
 void GtkPlatform::restart_process() {
   if (!executable_.ok()) {
@@ -125,7 +125,7 @@ std::optional<bool> GtkPlatform::main_window_visible() {
 
 void GtkPlatform::show_main_window(EventTime time) {
   post_to_main([this, time] {
-    if (window_) ostrel::show_main_window(*window_, time);
+    if (window_) ostrel::window::show_main_window(*window_, time);
   });
 }
 

@@ -17,7 +17,7 @@ bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-bool is_own_page(std::string_view uri) { return is_app_page_url(uri); }
+bool is_own_page(std::string_view uri) { return config::is_app_page_url(uri); }
 
 NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated) {
   if (is_own_page(uri)) return NavigationVerdict::kLoad;

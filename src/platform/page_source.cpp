@@ -7,7 +7,7 @@
 namespace ostrel::shell {
 
 PageResource load_page_resource(std::string_view path) {
-  static const std::string base_policy = content_security_policy();
+  static const std::string base_policy = config::content_security_policy();
   Result<assets::AssetResponse> served = assets::serve_asset(assets::embedded_web_assets(), path, base_policy);
   if (!served.ok()) return {"text/plain", served.error(), base_policy};
   assets::AssetResponse& response = served.value();

@@ -27,12 +27,12 @@ OperationOutcome invalid(const std::string& key, const std::string& why) {
 
 OperationOutcome set_theme(const std::string& key, const nlohmann::json& args, ShellOperationTarget& target) {
   const nlohmann::json* theme = member(args, "theme");
-  std::optional<WindowTheme> wanted;
+  std::optional<config::WindowTheme> wanted;
   if (theme && !theme->is_null()) {
     if (*theme == "light") {
-      wanted = WindowTheme::kLight;
+      wanted = config::WindowTheme::kLight;
     } else if (*theme == "dark") {
-      wanted = WindowTheme::kDark;
+      wanted = config::WindowTheme::kDark;
     } else {
       return invalid(key, "theme must be \"light\", \"dark\" or null");
     }
@@ -44,7 +44,7 @@ OperationOutcome set_theme(const std::string& key, const nlohmann::json& args, S
 OperationOutcome set_background(const std::string& key, const nlohmann::json& args,
                                 ShellOperationTarget& target) {
   const nlohmann::json* color = member(args, "color");
-  std::optional<Rgba> rgba;
+  std::optional<config::Rgba> rgba;
   if (color && color->is_string()) rgba = parse_hex_color(color->get<std::string>());
   if (!rgba) return invalid(key, "color must be a text \"#rrggbb\"");
   if (!target.set_window_background(*rgba)) return refuse("Could not set the background colour");
@@ -72,7 +72,7 @@ OperationOutcome unlisten(const std::string& key, const nlohmann::json& args, Sh
 
 }  // namespace
 
-std::optional<Rgba> parse_hex_color(const std::string& text) {
+std::optional<config::Rgba> parse_hex_color(const std::string& text) {
   if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return std::nullopt;
   std::uint8_t channels[4] = {0, 0, 0, 0xFF};
   for (std::size_t i = 1, c = 0; i < text.size(); i += 2, ++c) {
@@ -81,7 +81,7 @@ std::optional<Rgba> parse_hex_color(const std::string& text) {
     if (!high || !low) return std::nullopt;
     channels[c] = static_cast<std::uint8_t>(*high * 16 + *low);
   }
-  return Rgba{channels[0], channels[1], channels[2], channels[3]};
+  return config::Rgba{channels[0], channels[1], channels[2], channels[3]};
 }
 
 OperationOutcome run_shell_operation(const std::string& key, const nlohmann::json& args,

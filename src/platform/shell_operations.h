@@ -31,12 +31,12 @@ class ShellOperationTarget {
   // A fresh listener id for `event`; ids are never reused.
   virtual std::uint64_t add_listener(const std::string& event) = 0;
   virtual void remove_listener(const std::string& event, std::uint64_t id) = 0;
-  virtual bool set_window_theme(std::optional<WindowTheme> theme) = 0;
-  virtual bool set_window_background(Rgba color) = 0;
+  virtual bool set_window_theme(std::optional<config::WindowTheme> theme) = 0;
+  virtual bool set_window_background(config::Rgba color) = 0;
 };
 
 // "#rrggbb" (either case) or "#rrggbbaa"; nullopt for anything else.
-std::optional<Rgba> parse_hex_color(const std::string& text);
+std::optional<config::Rgba> parse_hex_color(const std::string& text);
 
 // Runs the operation `key` with `args` when the permission table grants it.
 OperationOutcome run_shell_operation(const std::string& key, const nlohmann::json& args,

@@ -22,6 +22,6 @@ void quit_application() {
 
 TrayService::TrayService(AppHandle app) : indicator_(app, quit_application) {}
 
-Status TrayService::refresh() { return refresh_tray(indicator_); }
+Status TrayService::refresh() { return tray::refresh_tray(indicator_); }
 
 }  // namespace ostrel::shell

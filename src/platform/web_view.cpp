@@ -53,7 +53,7 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (verdict == NavigationVerdict::kOpenInBrowser) (void)open_url(uri);  // a failure leaves the page as it is
+  if (verdict == NavigationVerdict::kOpenInBrowser) (void)commands::open_url(uri);  // a failure leaves the page as it is
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

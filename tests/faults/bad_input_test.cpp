@@ -18,11 +18,11 @@ using nlohmann::json;
 namespace fs = std::filesystem;
 
 // Hands `args` over without a copy (a deep value's copy would recurse).
-CommandOutcome call_moving(AppHandle app, const std::string& name, json args) {
-  std::promise<CommandOutcome> outcome;
+commands::CommandOutcome call_moving(AppHandle app, const std::string& name, json args) {
+  std::promise<commands::CommandOutcome> outcome;
   auto future = outcome.get_future();
-  if (!dispatch_command(name, std::move(args), app, [&outcome](CommandOutcome o) { outcome.set_value(std::move(o)); })) {
-    return not_found_rejection(name);
+  if (!commands::dispatch_command(name, std::move(args), app, [&outcome](commands::CommandOutcome o) { outcome.set_value(std::move(o)); })) {
+    return commands::not_found_rejection(name);
   }
   return future.get();
 }
@@ -77,7 +77,7 @@ TEST_F(BadInputTest, WrongTypesAreRefusedBeforeAnyWork) {
        "invalid args `url` for command `fetch_update_channel`: invalid type: sequence, expected a string"},
   };
   for (const auto& c : cases) {
-    CommandOutcome outcome = call(app, c.command, c.args);
+    commands::CommandOutcome outcome = call(app, c.command, c.args);
     EXPECT_FALSE(outcome.resolved) << c.command << " " << c.args.dump();
     EXPECT_EQ(refusal_of(outcome), c.refusal) << c.command << " " << c.args.dump();
   }
@@ -155,7 +155,7 @@ TEST_F(BadInputTest, DeepNestingIsRefusedWithoutRecursingIntoIt) {
   for (const auto& c : cases) {
     json args = json::object();
     args[c.key] = c.value();
-    CommandOutcome outcome = call_moving(app, c.command, std::move(args));
+    commands::CommandOutcome outcome = call_moving(app, c.command, std::move(args));
     if (c.refusal.empty()) {
       EXPECT_EQ(outcome.json, "[]") << c.command;
     } else {
@@ -183,15 +183,15 @@ TEST_F(BadInputTest, UnknownCommandNamesAreNotHandled) {
                                "get_profiles;rm -rf ~"};
   for (const std::string& name : names) {
     bool answered = false;
-    EXPECT_FALSE(dispatch_command(name, json::object(), app, [&](CommandOutcome) { answered = true; })) << name;
+    EXPECT_FALSE(commands::dispatch_command(name, json::object(), app, [&](commands::CommandOutcome) { answered = true; })) << name;
     EXPECT_FALSE(answered);
-    EXPECT_EQ(not_found_rejection(name).json, json("Command " + name + " not found").dump());
+    EXPECT_EQ(commands::not_found_rejection(name).json, json("Command " + name + " not found").dump());
   }
   expect_no_work();
 }
 
 TEST(ShellPermissions, OperationsOutsideTheTableAreRefused) {
-  const PermittedCommands table = PermittedCommands::built_in();
+  const config::PermittedCommands table = config::PermittedCommands::built_in();
   const std::string page = "ostrel://localhost/index.html";
   const struct {
     std::string key, window, url;
@@ -219,7 +219,7 @@ TEST(ShellPermissions, OperationsOutsideTheTableAreRefused) {
       {"plugin:process|exit", "main", "", false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(is_permitted(table, c.key, c.window, c.url), c.permitted) << c.key << " " << c.window << " " << c.url;
+    EXPECT_EQ(config::is_permitted(table, c.key, c.window, c.url), c.permitted) << c.key << " " << c.window << " " << c.url;
   }
 }
 

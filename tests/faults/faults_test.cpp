@@ -61,7 +61,7 @@ struct FaultTest : ::testing::Test {
   }
   std::string save_refusal() {
     json two = json::array({profile("ada", "Ada"), profile("bo", "Bo")});
-    CommandOutcome saved = call(app, "save_profiles", {{"profiles", two}});
+    commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", two}});
     EXPECT_FALSE(saved.resolved) << saved.json;
     std::printf("observed: %s\n", refusal_of(saved).c_str());
     return refusal_of(saved);
@@ -93,7 +93,7 @@ TEST_F(FaultTest, GitMissingWhileStoringFolders) {
 
   // The list is stored; the folder rules that need git are reported.
   platform.log.clear();
-  CommandOutcome saved = call(app, "save_profiles", {{"profiles", json::array({with_folder})}});
+  commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", json::array({with_folder})}});
   EXPECT_TRUE(saved.resolved) << saved.json;
   std::vector<std::string> log = platform.entries();
   ASSERT_EQ(log.size(), 2u);

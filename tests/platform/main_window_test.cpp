@@ -65,7 +65,7 @@ class MainWindowTest : public ::testing::Test {
   }
   void TearDown() override { g_clear_object(&app_); }
 
-  std::unique_ptr<GtkMainWindow> window_with(const MainWindowSettings& settings) {
+  std::unique_ptr<GtkMainWindow> window_with(const config::MainWindowSettings& settings) {
     return std::make_unique<GtkMainWindow>(app_, WEBKIT_WEB_VIEW(webkit_web_view_new()), settings);
   }
 
@@ -78,7 +78,7 @@ class MainWindowTest : public ::testing::Test {
 };
 
 TEST_F(MainWindowTest, TheBuiltInRecordShapesTheHiddenWindow) {
-  const MainWindowSettings settings = main_window_settings();
+  const config::MainWindowSettings settings = config::main_window_settings();
   auto main = window_with(settings);
   GtkWindow* w = main->window();
   EXPECT_EQ(main->label(), "main");
@@ -99,7 +99,7 @@ TEST_F(MainWindowTest, TheBuiltInRecordShapesTheHiddenWindow) {
 TEST_F(MainWindowTest, EachSettingGtkCanApplyReachesTheWindow) {
   struct Case {
     const char* name;
-    std::function<void(MainWindowSettings&)> change;
+    std::function<void(config::MainWindowSettings&)> change;
     std::function<bool(GtkWindow*)> applied;
   };
   const Case cases[] = {
@@ -123,7 +123,7 @@ TEST_F(MainWindowTest, EachSettingGtkCanApplyReachesTheWindow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    MainWindowSettings settings = main_window_settings();
+    config::MainWindowSettings settings = config::main_window_settings();
     c.change(settings);
     auto main = window_with(settings);
     EXPECT_TRUE(c.applied(main->window()));

@@ -36,9 +36,9 @@ TEST(Navigation, OnlyOurPagesLoadAndFollowedWebLinksOpenOutside) {
 }
 
 TEST(HexColor, SixOrEightDigitsAfterAHash) {
-  EXPECT_EQ(parse_hex_color("#0e1117"), (Rgba{0x0E, 0x11, 0x17, 0xFF}));
-  EXPECT_EQ(parse_hex_color("#EEF1F4"), (Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
-  EXPECT_EQ(parse_hex_color("#11223344"), (Rgba{0x11, 0x22, 0x33, 0x44}));
+  EXPECT_EQ(parse_hex_color("#0e1117"), (config::Rgba{0x0E, 0x11, 0x17, 0xFF}));
+  EXPECT_EQ(parse_hex_color("#EEF1F4"), (config::Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
+  EXPECT_EQ(parse_hex_color("#11223344"), (config::Rgba{0x11, 0x22, 0x33, 0x44}));
   for (const char* bad : {"", "#", "0e1117", "#0e111", "#0e11177", "#0g1117", "red", "#0e1117 "}) {
     EXPECT_FALSE(parse_hex_color(bad).has_value()) << bad;
   }
@@ -56,11 +56,11 @@ class RecordingTarget final : public ShellOperationTarget {
   void remove_listener(const std::string& event, std::uint64_t id) override {
     calls.push_back("unlisten:" + event + ":" + std::to_string(id));
   }
-  bool set_window_theme(std::optional<WindowTheme> theme) override {
-    calls.push_back(!theme ? "theme:null" : *theme == WindowTheme::kDark ? "theme:dark" : "theme:light");
+  bool set_window_theme(std::optional<config::WindowTheme> theme) override {
+    calls.push_back(!theme ? "theme:null" : *theme == config::WindowTheme::kDark ? "theme:dark" : "theme:light");
     return true;
   }
-  bool set_window_background(Rgba c) override {
+  bool set_window_background(config::Rgba c) override {
     calls.push_back("background:" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b));
     return true;
   }

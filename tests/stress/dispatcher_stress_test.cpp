@@ -90,7 +90,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
   // Each profile's complete set, from activating it alone.
   std::vector<std::string> complete_sets;
   for (const json& p : profiles) {
-    CommandOutcome alone = call(app, "update_profile", {{"profile", input_of(p)}});
+    commands::CommandOutcome alone = call(app, "update_profile", {{"profile", input_of(p)}});
     ASSERT_EQ(answer_of(alone)["success"], true) << alone.json;
     complete_sets.push_back(global_listing());
   }
@@ -149,7 +149,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
             json shuffled = profiles;
             std::shuffle(shuffled.begin(), shuffled.end(), rng);
             shuffled[0]["description"] = "saved by " + std::to_string(t) + "/" + std::to_string(c);
-            CommandOutcome saved = call(app, "save_profiles", {{"profiles", shuffled}});
+            commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", shuffled}});
             if (saved.resolved && saved.json == "null") {
               ++counts.saves;
             } else {
@@ -158,7 +158,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
             break;
           }
           default: {
-            CommandOutcome listed = call(app, "get_profiles");
+            commands::CommandOutcome listed = call(app, "get_profiles");
             if (listed.resolved && answer_of(listed).size() == 4) {
               ++counts.lists;
             } else {

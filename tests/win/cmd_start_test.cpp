@@ -6,7 +6,7 @@
 
 #include "app/commands/cmd_start.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 TEST(CmdStartEscaping, EscapesWhatCmdWouldInterpret) {
@@ -73,4 +73,4 @@ TEST(CmdStartEscaping, CommandLineGivesStartAnEmptyTitle) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -77,7 +77,7 @@ class RunValueTest : public ::testing::Test {
 };
 
 TEST_F(RunValueTest, OnWritesTheQuotedExecutableWithBackgroundAndDropsOldNames) {
-  EXPECT_TRUE(apply_launch_at_login(app, true).ok());
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
   EXPECT_EQ(platform.autostart_disabled, 1);
   EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"C:\\Program Files\\Ostrel\\ostrel.exe\" --background");
   EXPECT_EQ(run_value(L"ostrel-new"), std::nullopt);
@@ -86,18 +86,18 @@ TEST_F(RunValueTest, OnWritesTheQuotedExecutableWithBackgroundAndDropsOldNames) 
 }
 
 TEST_F(RunValueTest, OffRemovesEveryNameAndWritesNone) {
-  EXPECT_TRUE(apply_launch_at_login(app, false).ok());
+  EXPECT_TRUE(commands::apply_launch_at_login(app, false).ok());
   for (const wchar_t* name : {L"ostrel-new", L"Ostrel", L"com.tandrevik.ostrel"}) {
     EXPECT_EQ(run_value(name), std::nullopt);
   }
   EXPECT_EQ(run_value(L"other-app"), L"\"C:\\old\\app.exe\"");
   // Again with nothing left to delete: still no failure.
-  EXPECT_TRUE(apply_launch_at_login(app, false).ok());
+  EXPECT_TRUE(commands::apply_launch_at_login(app, false).ok());
 }
 
 TEST_F(RunValueTest, UnknownExecutableLeavesNoValue) {
   platform.exe = failure("no module path");
-  EXPECT_EQ(apply_launch_at_login(app, true).error(), "Could not resolve exe path: no module path");
+  EXPECT_EQ(commands::apply_launch_at_login(app, true).error(), "Could not resolve exe path: no module path");
   EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), std::nullopt);
 }
 

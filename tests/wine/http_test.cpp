@@ -165,15 +165,15 @@ TEST(WindowsUpdateChannel, AnswersAndFailuresCarryTheirTexts) {
   for (const Case& c : cases) {
     LoopbackServer server(reply(c.status, c.body));
     // The channel takes the loopback host by name only.
-    Result<nlohmann::json> got = fetch_channel_json(server.url("/channel.json", "localhost"));
+    Result<nlohmann::json> got = commands::fetch_channel_json(server.url("/channel.json", "localhost"));
     EXPECT_EQ(got.ok() ? "" : got.error(), c.error);
     if (c.error.empty() && got.ok()) {
       EXPECT_EQ(got.value().dump(), c.document);
     }
   }
   LoopbackServer html(reply(200, "<html>"));
-  EXPECT_TRUE(fetch_channel_json(html.url("/channel.json", "localhost")).error().starts_with("Invalid update channel JSON: "));
-  EXPECT_EQ(fetch_channel_json("http://example.com/channel.json").error(), "Update URL must be https");
+  EXPECT_TRUE(commands::fetch_channel_json(html.url("/channel.json", "localhost")).error().starts_with("Invalid update channel JSON: "));
+  EXPECT_EQ(commands::fetch_channel_json("http://example.com/channel.json").error(), "Update URL must be https");
 }
 
 }  // namespace

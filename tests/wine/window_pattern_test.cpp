@@ -21,7 +21,7 @@ TEST(WindowsWindowPattern, MatchesLikeAShellGlob) {
       {"*a*b", "xaab", true},   {"*a*b", "xaba", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(window_pattern_matches(c.pattern, c.label), c.matches) << c.pattern << " / " << c.label;
+    EXPECT_EQ(config::window_pattern_matches(c.pattern, c.label), c.matches) << c.pattern << " / " << c.label;
   }
 }
 

@@ -7,7 +7,7 @@
 
 #include "app/app_handle.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 #ifndef _WIN32
 // $XDG_CONFIG_HOME/autostart, or ~/.config/autostart; empty without a home folder.
@@ -24,4 +24,4 @@ std::string autostart_exec_line(const std::filesystem::path& executable);
 // " --background"). Returns the failure text.
 Status apply_launch_at_login(AppHandle app, bool on);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

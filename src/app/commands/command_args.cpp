@@ -4,7 +4,7 @@
 #include "core/json/value.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 std::string missing_key_text(std::string_view command, std::string_view key) {
   return "command " + std::string(command) + " missing required key " + std::string(key);
@@ -50,4 +50,4 @@ std::optional<std::string> read_text_arg(const nlohmann::json& args, std::string
   return value->get<std::string>();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -9,7 +9,7 @@
 
 #include "app/commands/dispatcher.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // The refusal texts shared by every command.
 std::string missing_key_text(std::string_view command, std::string_view key);
@@ -34,4 +34,4 @@ std::string type_message(const nlohmann::json& found, std::string_view expectati
 // A text as a compact JSON string.
 std::string json_string(std::string_view text);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

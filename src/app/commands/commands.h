@@ -8,7 +8,7 @@
 #include "app/app_handle.h"
 #include "app/commands/dispatcher.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 CommandOutcome get_profiles(const nlohmann::json& args, AppHandle app);
 CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app);
@@ -27,4 +27,4 @@ CommandOutcome test_ssh_connection(const nlohmann::json& args);
 CommandOutcome fetch_update_channel(const nlohmann::json& args);
 CommandOutcome open_external_url(const nlohmann::json& args);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -3,7 +3,7 @@
 #include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 std::optional<std::filesystem::path> wait_for_dialog(DialogResult result) {
   try {
@@ -15,4 +15,4 @@ std::optional<std::filesystem::path> wait_for_dialog(DialogResult result) {
 
 std::string path_text(const std::filesystem::path& path) { return text::to_valid_utf8(text::native_path_text(path)); }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -8,7 +8,7 @@
 #include "app/commands/commands.h"
 #include "app/commands/task_pool.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 using Body = CommandOutcome (*)(const nlohmann::json&, AppHandle);
@@ -73,4 +73,4 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
   return true;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

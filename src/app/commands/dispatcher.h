@@ -8,7 +8,7 @@
 
 #include "app/app_handle.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // One outcome of a command call. `json` is compact JSON text: the answer when
 // `resolved`, otherwise the refusal as a JSON string ("\"No profiles to export\"").
@@ -29,4 +29,4 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
 // The rejection outcome for an unknown command name.
 CommandOutcome not_found_rejection(const std::string& name);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -17,7 +17,7 @@
 #include "core/text/native_path.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 constexpr std::size_t kMaxImportBytes = 5242880;
@@ -113,4 +113,4 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
   return resolve_json(export_answer_to_json(ExportAnswer{path_text(*chosen)}));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -6,7 +6,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // Hands the URL to the desktop's default handler for links (GIO) and returns
 // once the launch is handed over, never waiting for the browser; on Windows,
@@ -14,4 +14,4 @@ namespace ostrel {
 // text.
 Status open_url(const std::string& url);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -14,7 +14,7 @@
 #include "core/rules/ssh_key_rules.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 CommandOutcome test_ssh_connection(const nlohmann::json& args) {
   constexpr std::string_view kName = "test_ssh_connection";
@@ -58,4 +58,4 @@ CommandOutcome open_external_url(const nlohmann::json& args) {
   return resolve_null();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -8,7 +8,7 @@
 #include "core/rules/home.h"
 #include "core/text/native_path.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 CommandOutcome select_directory(const nlohmann::json&, AppHandle app) {
   auto chosen = wait_for_dialog(app.platform.pick_folder_dialog({"Select Folder"}));
@@ -29,4 +29,4 @@ CommandOutcome select_ssh_key_file(const nlohmann::json&, AppHandle app) {
   return resolve_json(json_string(path_text(*chosen)));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

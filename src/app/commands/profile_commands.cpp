@@ -10,7 +10,7 @@
 #include "core/model/answers.h"
 #include "core/store/profile_store.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
   auto worker = spawn_blocking([] { return store::load_profiles(); });
@@ -90,4 +90,4 @@ CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
   return resolve_json(active_profile_answer_to_json(joined.value()));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

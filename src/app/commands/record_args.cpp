@@ -2,7 +2,7 @@
 
 #include "app/commands/command_args.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 template <class T>
@@ -51,4 +51,4 @@ std::optional<AppSettings> read_settings_arg(const nlohmann::json& args, std::st
   return std::nullopt;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

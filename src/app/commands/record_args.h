@@ -10,7 +10,7 @@
 #include "core/model/profile.h"
 #include "core/model/update_profile_input.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 std::optional<std::vector<Profile>> read_profiles_arg(const nlohmann::json& args, std::string_view command,
                                                       CommandOutcome* refusal);
@@ -19,4 +19,4 @@ std::optional<UpdateProfileInput> read_update_input_arg(const nlohmann::json& ar
 std::optional<AppSettings> read_settings_arg(const nlohmann::json& args, std::string_view command,
                                              CommandOutcome* refusal);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -7,7 +7,7 @@
 #include "core/rules/accelerator.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 Status apply_system_settings(AppHandle app, const AppSettings& settings) {
   std::vector<std::string> failures;
@@ -39,4 +39,4 @@ Status apply_system_settings(AppHandle app, const AppSettings& settings) {
   return failure(joined);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -6,10 +6,10 @@
 #include "core/base/result.h"
 #include "core/model/app_settings.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // Runs every step whatever the earlier ones gave; the failures are joined
 // with " · " in step order.
 Status apply_system_settings(AppHandle app, const AppSettings& settings);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -7,7 +7,7 @@
 #include "core/model/answers.h"
 #include "core/store/settings_store.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
   return resolve_json(app_settings_to_json(store::load_settings()));
@@ -35,4 +35,4 @@ CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
   return resolve_json(save_settings_answer_to_json(answer));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -5,7 +5,7 @@
 #include "core/text/trim.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 constexpr std::size_t kMaxMessageChars = 300;
@@ -70,4 +70,4 @@ Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::strin
   return judge_ssh_output(text::to_valid_utf8(r.value().out) + "\n" + text::to_valid_utf8(r.value().err));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -7,7 +7,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 struct SshTestResult {
   bool success = false;
@@ -27,4 +27,4 @@ std::vector<std::string> ssh_output_lines(std::string_view text);
 // and the system's text. Blocks until ssh ends.
 Result<SshTestResult> run_ssh_test(const std::string& key_path, const std::string& host);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -3,7 +3,7 @@
 #include <optional>
 #include <system_error>
 
-namespace ostrel {
+namespace ostrel::commands {
 
 TaskPool::TaskPool(std::string name, std::size_t max_threads)
     : name_(std::move(name)), max_threads_(max_threads == 0 ? 1 : max_threads) {}
@@ -75,4 +75,4 @@ std::string describe_worker_failure(std::exception_ptr error) {
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -20,7 +20,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 class TaskPool {
  public:
@@ -92,4 +92,4 @@ typename Joined<T>::type join_worker(std::future<T>& future) {
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

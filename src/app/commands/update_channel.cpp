@@ -5,7 +5,7 @@
 #include "core/net/http_get.h"
 #include "core/net/url_prefix.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 namespace {
 constexpr long kTimeoutSeconds = 20;
@@ -27,4 +27,4 @@ Result<nlohmann::json> fetch_channel_json(const std::string& url) {
   return parsed;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -7,10 +7,10 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // GET with a 20-second limit on the whole request and certificate checks on.
 // Only "https://" and the loopback host are accepted. Blocks the caller.
 Result<nlohmann::json> fetch_channel_json(const std::string& url);
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

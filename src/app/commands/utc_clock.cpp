@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 using std::chrono::floor;
@@ -43,4 +43,4 @@ std::string timestamp_of(std::chrono::system_clock::time_point now) {
 std::string today_ymd() { return ymd_of(std::chrono::system_clock::now()); }
 std::string utc_timestamp() { return timestamp_of(std::chrono::system_clock::now()); }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

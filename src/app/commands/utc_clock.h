@@ -4,7 +4,7 @@
 #include <chrono>
 #include <string>
 
-namespace ostrel {
+namespace ostrel::commands {
 
 // "YYYY-MM-DD" and "YYYY-MM-DDTHH:MM:SSZ" for a given instant; instants before
 // 1970-01-01T00:00:00Z count as that instant.
@@ -14,4 +14,4 @@ std::string timestamp_of(std::chrono::system_clock::time_point now);
 std::string today_ymd();
 std::string utc_timestamp();
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -6,7 +6,7 @@
 #include "app/config/identity.h"
 #include "app/config/sized_thread.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 void built_in_context(const assets::EmbeddedAssets& assets, BuiltInConfig& out) {
   out.product_name = std::string(kProductName);
@@ -50,4 +50,4 @@ ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets) {
   return result;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

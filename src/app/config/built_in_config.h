@@ -18,7 +18,7 @@
 #include "app/config/window_icon.h"
 #include "core/assets/embedded_assets.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct BuildSettings {
   std::string frontend_dist = "../dist";
@@ -62,4 +62,4 @@ struct ConfigResult {
 // thread ran but building failed).
 ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets);
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -2,7 +2,7 @@
 
 #include "app/config/origins.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 std::string content_security_policy() {
   return "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
@@ -10,4 +10,4 @@ std::string content_security_policy() {
          std::string(kIpcOrigin) + " https:";
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -6,10 +6,10 @@
 
 #include "core/base/identity.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 inline constexpr std::string_view kProductName = "Ostrel";
 // The project version of CMakeLists.txt.
 inline constexpr std::string_view kAppVersion = OSTREL_VERSION;
 
-}  // namespace ostrel
+}  // namespace ostrel::config

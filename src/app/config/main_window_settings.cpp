@@ -2,7 +2,7 @@
 
 #include "app/config/identity.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 MainWindowSettings main_window_settings() {
   MainWindowSettings settings;
@@ -10,4 +10,4 @@ MainWindowSettings main_window_settings() {
   return settings;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct Rgba {
   std::uint8_t r, g, b, a;
@@ -40,4 +40,4 @@ struct MainWindowSettings {
 
 MainWindowSettings main_window_settings();
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -1,6 +1,6 @@
 #include "app/config/origins.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 bool is_app_page_url(std::string_view url) {
   if (!url.starts_with(kAppOrigin)) return false;
@@ -8,4 +8,4 @@ bool is_app_page_url(std::string_view url) {
   return rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#';
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

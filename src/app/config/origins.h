@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::config {
 
 inline constexpr std::string_view kAppScheme = "ostrel";
 inline constexpr std::string_view kAppOrigin = "ostrel://localhost";
@@ -17,4 +17,4 @@ inline constexpr std::string_view kIpcOrigin = "ostrel-ipc://localhost";
 // "localhost", no user, no port (so "ostrel://localhost.example/" is not ours).
 bool is_app_page_url(std::string_view url);
 
-}  // namespace ostrel
+}  // namespace ostrel::config

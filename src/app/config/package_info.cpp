@@ -4,7 +4,7 @@
 
 #include "app/config/identity.h"
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 bool read_number(std::string_view part, std::uint64_t& out) {
@@ -40,4 +40,4 @@ PackageInfo package_info() {
   return info;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

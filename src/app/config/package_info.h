@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct SemanticVersion {
   std::uint64_t major = 0, minor = 0, patch = 0;
@@ -25,4 +25,4 @@ struct PackageInfo {
 
 PackageInfo package_info();
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -6,7 +6,7 @@
 #include "app/config/origins.h"
 #include "app/config/window_pattern.h"
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 using Set = std::pair<std::string_view, std::vector<std::string_view>>;
@@ -90,4 +90,4 @@ bool is_permitted(const PermittedCommands& table, std::string_view key, std::str
   return !row->app_pages_only || is_app_page_url(page_url);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct PermissionRow {
   std::string key;                    // "plugin:<set>|<operation>"
@@ -35,4 +35,4 @@ class PermittedCommands {
 bool is_permitted(const PermittedCommands& table, std::string_view key, std::string_view window_label,
                   std::string_view page_url);
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 void* trampoline(void* arg) {
@@ -24,4 +24,4 @@ bool run_on_sized_thread(std::size_t stack_bytes, const std::function<void()>& f
   return true;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -1,6 +1,6 @@
 #include "app/config/updater_settings.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 UpdaterSettings updater_settings() {
   UpdaterSettings settings;
@@ -16,4 +16,4 @@ nlohmann::json plugin_settings(const UpdaterSettings& updater) {
             {"windows", {{"installMode", updater.install_mode}}}}}};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct UpdaterSettings {
   std::vector<std::string> endpoints;  // one HTTPS URL ending "/ostrel/latest.json"
@@ -22,4 +22,4 @@ UpdaterSettings updater_settings();
 // {"updater": {"endpoints": [...], "pubkey": "...", "windows": {"installMode": "passive"}}}
 nlohmann::json plugin_settings(const UpdaterSettings& updater);
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 constexpr int kSize = 32;
@@ -122,4 +122,4 @@ const RgbaImage& default_window_icon() {
   return icon;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config

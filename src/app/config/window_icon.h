@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::config {
 
 struct RgbaImage {
   std::uint32_t width = 0;
@@ -20,4 +20,4 @@ const RgbaImage& default_window_icon();
 // The same artwork drawn in code.
 RgbaImage draw_window_icon();
 
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::config {
 
 // Linux: fnmatch with no flags. Windows: "*" and "?" wildcards, every other
 // character literal (the built-in patterns use none of the bracket forms).
 // `label` must not hold a NUL byte.
 bool window_pattern_matches(const std::string& pattern, std::string_view label);
 
-}  // namespace ostrel
+}  // namespace ostrel::config

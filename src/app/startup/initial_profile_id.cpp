@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ostrel {
+namespace ostrel::startup {
 
 std::string initial_profile_id(std::chrono::system_clock::time_point now, std::uint32_t pid) {
   using std::chrono::duration_cast;
@@ -17,4 +17,4 @@ std::string initial_profile_id(std::chrono::system_clock::time_point now, std::u
   return text;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

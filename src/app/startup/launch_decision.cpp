@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ostrel {
+namespace ostrel::startup {
 
 bool starts_hidden(const std::vector<std::string>& args, bool run_in_background, bool tray_enabled,
                    bool marker_found) {
@@ -10,16 +10,16 @@ bool starts_hidden(const std::vector<std::string>& args, bool run_in_background,
   return asked && run_in_background && tray_enabled && !marker_found;
 }
 
-std::optional<WindowTheme> fixed_theme(const std::string& stored_theme) {
-  if (stored_theme == "light") return WindowTheme::kLight;
-  if (stored_theme == "dark") return WindowTheme::kDark;
+std::optional<config::WindowTheme> fixed_theme(const std::string& stored_theme) {
+  if (stored_theme == "light") return config::WindowTheme::kLight;
+  if (stored_theme == "dark") return config::WindowTheme::kDark;
   return std::nullopt;
 }
 
-Rgba background_for(const std::string& stored_theme, std::optional<WindowTheme> window_theme) {
-  std::optional<WindowTheme> effective = fixed_theme(stored_theme);
+config::Rgba background_for(const std::string& stored_theme, std::optional<config::WindowTheme> window_theme) {
+  std::optional<config::WindowTheme> effective = fixed_theme(stored_theme);
   if (!effective && stored_theme == "system") effective = window_theme;
-  return effective == WindowTheme::kDark ? kDarkBackground : kLightBackground;
+  return effective == config::WindowTheme::kDark ? kDarkBackground : kLightBackground;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

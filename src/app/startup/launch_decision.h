@@ -7,11 +7,11 @@
 
 #include "app/window/window_host.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 
 inline constexpr const char* kBackgroundArgument = "--background";
-inline constexpr Rgba kDarkBackground{0x0E, 0x11, 0x17, 0xFF};   // "#0e1117"
-inline constexpr Rgba kLightBackground{0xEE, 0xF1, 0xF4, 0xFF};  // "#eef1f4"
+inline constexpr config::Rgba kDarkBackground{0x0E, 0x11, 0x17, 0xFF};   // "#0e1117"
+inline constexpr config::Rgba kLightBackground{0xEE, 0xF1, 0xF4, 0xFF};  // "#eef1f4"
 
 // `args` holds every command-line argument, the program path included; the
 // match is byte for byte. The marker (a restart while visible) wins.
@@ -19,9 +19,9 @@ bool starts_hidden(const std::vector<std::string>& args, bool run_in_background,
                    bool marker_found);
 
 // The stored theme as a fixed window theme: nullopt for "system" (and anything unknown).
-std::optional<WindowTheme> fixed_theme(const std::string& stored_theme);
+std::optional<config::WindowTheme> fixed_theme(const std::string& stored_theme);
 
 // Dark colour only for a dark effective theme; an unresolved theme is light.
-Rgba background_for(const std::string& stored_theme, std::optional<WindowTheme> window_theme);
+config::Rgba background_for(const std::string& stored_theme, std::optional<config::WindowTheme> window_theme);
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

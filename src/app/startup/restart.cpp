@@ -3,7 +3,7 @@
 #include "app/startup/show_marker.h"
 #include "core/store/data_folder.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 
 bool take_show_marker() {
   auto settings = store::settings_file_path();
@@ -20,4 +20,4 @@ void restart_app_body(AppHandle app) {
   app.platform.restart_process();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

@@ -4,7 +4,7 @@
 
 #include "app/app_handle.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 
 // Removes the marker beside "settings.json"; true only when a file was removed.
 bool take_show_marker();
@@ -17,4 +17,4 @@ void write_show_marker();
 // restart succeeds.
 void restart_app_body(AppHandle app);
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

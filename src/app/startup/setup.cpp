@@ -19,7 +19,7 @@
 #include "core/store/settings_store.h"
 #include "core/store/stored_file.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 namespace {
 
 void warn(const char* prefix, const std::string& text) {
@@ -31,10 +31,10 @@ void migrate() {
   if (!migrated.ok()) warn("Migration warning: ", migrated.error());
 }
 
-void prepare_window(WindowHost& window, const AppSettings& settings, bool hidden, StartupShell& shell) {
+void prepare_window(window::WindowHost& window, const AppSettings& settings, bool hidden, StartupShell& shell) {
   const std::string stored_theme(theme_mode_name(settings.theme));
   window.set_theme(fixed_theme(stored_theme));
-  const Rgba color = background_for(stored_theme, window.current_theme());
+  const config::Rgba color = background_for(stored_theme, window.current_theme());
   if (window.set_background_color(color)) window.set_page_background_color(color);
   if (hidden) {
     window.set_skip_taskbar(true);
@@ -73,7 +73,7 @@ void create_initial_profile() {
   if (!written.ok()) warn("Initial profile warning: ", written.error());
 }
 
-void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
+void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
   const AppSettings settings = store::load_settings();
@@ -83,16 +83,16 @@ void setup_app(AppHandle app, WindowHost& window, StartupShell& shell, const std
   shell.set_app_theme(fixed_theme(std::string(theme_mode_name(settings.theme))));
   if (window.exists()) prepare_window(window, settings, hidden, shell);
 
-  auto applied = apply_system_settings(app, settings);
+  auto applied = commands::apply_system_settings(app, settings);
   if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
   if (hidden && window.exists()) shell.show_window_unless_tray_shown();
 }
 
-bool on_main_window_close_requested(WindowHost& window, bool tray_shown) {
+bool on_main_window_close_requested(window::WindowHost& window, bool tray_shown) {
   const AppSettings settings = store::load_settings();
   if (!(settings.tray_enabled && settings.run_in_background && tray_shown)) return false;
-  hide_main_window(window);
+  window::hide_main_window(window);
   return true;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

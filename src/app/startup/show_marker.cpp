@@ -3,7 +3,7 @@
 #include <fstream>
 #include <system_error>
 
-namespace ostrel {
+namespace ostrel::startup {
 
 std::filesystem::path show_marker_path(const std::filesystem::path& settings_file) {
   return settings_file.parent_path() / kShowMarkerName;
@@ -18,4 +18,4 @@ void write_show_marker_at(const std::filesystem::path& settings_file) {
   std::ofstream out(show_marker_path(settings_file), std::ios::binary | std::ios::trunc);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-namespace ostrel {
+namespace ostrel::startup {
 
 inline constexpr const char* kShowMarkerName = "show-on-next-launch";
 
@@ -17,4 +17,4 @@ bool take_show_marker_at(const std::filesystem::path& settings_file);
 // Writes the marker as an empty file, replacing any; failures are ignored.
 void write_show_marker_at(const std::filesystem::path& settings_file);
 
-}  // namespace ostrel
+}  // namespace ostrel::startup

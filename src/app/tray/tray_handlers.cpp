@@ -13,7 +13,7 @@
 #include "core/git/folder_rules.h"
 #include "core/store/profile_store.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 namespace {
 
 void toast(AppHandle app, const std::string& text) { app.platform.emit_event("tray-toast", nlohmann::json(text)); }
@@ -42,7 +42,7 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
       BusyGuard busy;
     };
     auto job = std::make_shared<Job>(update_input_from_profile(*chosen), chosen->name, std::move(busy));
-    blocking_pool().submit([job, app] {
+    commands::blocking_pool().submit([job, app] {
       activate_profile_from_tray(std::move(job->input), std::move(job->name), app, std::move(job->busy));
     });
     return {};
@@ -98,4 +98,4 @@ void on_global_shortcut(AppHandle app, ShortcutKeyState state, EventTime time) {
   app.platform.emit_event("quick-switch", nullptr);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

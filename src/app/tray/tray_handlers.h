@@ -10,7 +10,7 @@
 #include "app/event_time.h"
 #include "core/model/update_profile_input.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 
 // What the caller must do after a menu choice.
 enum class TrayMenuOutcome { kNothing, kQuit };
@@ -43,4 +43,4 @@ enum class ShortcutKeyState { kPressed, kReleased };
 // is the key event's.
 void on_global_shortcut(AppHandle app, ShortcutKeyState state, EventTime time);
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

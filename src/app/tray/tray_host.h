@@ -8,7 +8,7 @@
 #include "app/platform.h"
 #include "app/tray/tray_menu.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 
 class TrayHost {
  public:
@@ -24,4 +24,4 @@ class TrayHost {
   virtual Status show(const TrayMenu& menu) = 0;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

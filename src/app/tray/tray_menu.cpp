@@ -2,7 +2,7 @@
 
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 namespace {
 
 TrayMenuItem text_item(const char* id, const char* text, bool enabled) {
@@ -38,4 +38,4 @@ TrayMenu build_tray_menu(const std::vector<Profile>& profiles, const std::option
   return menu;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

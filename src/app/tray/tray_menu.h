@@ -8,7 +8,7 @@
 
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 
 inline constexpr const char* kTrayIconId = "main-tray";
 inline constexpr const char* kTrayHeaderId = "tray-header";
@@ -44,4 +44,4 @@ std::string tray_tooltip(const std::optional<Profile>& match);
 // its id equals the match's id byte for byte, so equal ids check together.
 TrayMenu build_tray_menu(const std::vector<Profile>& profiles, const std::optional<Profile>& match);
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

@@ -6,7 +6,7 @@
 #include "core/store/profile_store.h"
 #include "core/store/settings_store.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 
 TrayMenu current_tray_menu() {
   std::vector<Profile> profiles;
@@ -20,4 +20,4 @@ Status refresh_tray(TrayHost& host) {
   return host.show(current_tray_menu());
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

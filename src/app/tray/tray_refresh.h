@@ -5,7 +5,7 @@
 #include "app/tray/tray_host.h"
 #include "app/tray/tray_menu.h"
 
-namespace ostrel {
+namespace ostrel::tray {
 
 // The menu for the current stored profiles and live identity: an unreadable
 // "profiles.json" gives no profile items and no message. Blocks while git runs.
@@ -16,4 +16,4 @@ TrayMenu current_tray_menu();
 // the host's.
 Status refresh_tray(TrayHost& host);
 
-}  // namespace ostrel
+}  // namespace ostrel::tray

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace ostrel {
+namespace ostrel::updates {
 namespace {
 
 std::optional<std::string> variable(const char* name) {
@@ -13,7 +13,7 @@ std::optional<std::string> variable(const char* name) {
 
 }  // namespace
 
-updater::UpdaterConfig update_config(const UpdaterSettings& settings, const std::string& running_version,
+updater::UpdaterConfig update_config(const config::UpdaterSettings& settings, const std::string& running_version,
                                      const std::filesystem::path& executable, bool automation) {
   updater::UpdaterConfig config;
   config.endpoint = settings.endpoints.empty() ? std::string() : settings.endpoints.front();
@@ -32,4 +32,4 @@ std::optional<std::string> automation_channel_url(bool automation) {
   return variable(kAutomationChannelVariable);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::updates

@@ -15,16 +15,16 @@
 #include "app/config/updater_settings.h"
 #include "core/updater/updater.h"
 
-namespace ostrel {
+namespace ostrel::updates {
 
 inline constexpr const char* kAutomationEndpointVariable = "OSTREL_AUTOMATION_UPDATER_ENDPOINT";
 inline constexpr const char* kAutomationPubkeyVariable = "OSTREL_AUTOMATION_UPDATER_PUBKEY";
 inline constexpr const char* kAutomationChannelVariable = "OSTREL_AUTOMATION_UPDATE_CHANNEL";
 
-updater::UpdaterConfig update_config(const UpdaterSettings& settings, const std::string& running_version,
+updater::UpdaterConfig update_config(const config::UpdaterSettings& settings, const std::string& running_version,
                                      const std::filesystem::path& executable, bool automation);
 
 // The channel address that replaces the page's, in an automation run only.
 std::optional<std::string> automation_channel_url(bool automation);
 
-}  // namespace ostrel
+}  // namespace ostrel::updates

@@ -6,7 +6,7 @@
 #include <thread>
 #include <utility>
 
-namespace ostrel {
+namespace ostrel::updates {
 
 struct UpdateOperations::Shared {
   updater::UpdaterConfig config;
@@ -106,4 +106,4 @@ void UpdateOperations::start(const std::string& key, const nlohmann::json& args,
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::updates

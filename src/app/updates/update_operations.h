@@ -16,7 +16,7 @@
 
 #include "core/updater/updater.h"
 
-namespace ostrel {
+namespace ostrel::updates {
 
 inline constexpr const char* kUpdaterCheck = "plugin:updater|check";
 inline constexpr const char* kUpdaterDownloadAndInstall = "plugin:updater|download_and_install";
@@ -47,4 +47,4 @@ class UpdateOperations {
   std::shared_ptr<Shared> shared_;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::updates

@@ -1,6 +1,6 @@
 #include "app/window/main_window.h"
 
-namespace ostrel {
+namespace ostrel::window {
 
 void show_main_window(WindowHost& window, EventTime time) {
   if (!window.exists()) return;
@@ -17,4 +17,4 @@ void hide_main_window(WindowHost& window) {
   window.hide();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::window

@@ -4,7 +4,7 @@
 
 #include "app/window/window_host.h"
 
-namespace ostrel {
+namespace ostrel::window {
 
 // Reloads the page when its root element of class "app" is missing (a failed load).
 inline constexpr const char* kReloadBrokenPageScript =
@@ -17,4 +17,4 @@ void show_main_window(WindowHost& window, EventTime time);
 // Taskbar entry off, then hide.
 void hide_main_window(WindowHost& window);
 
-}  // namespace ostrel
+}  // namespace ostrel::window

@@ -9,7 +9,7 @@
 #include "app/config/main_window_settings.h"  // Rgba, WindowTheme
 #include "app/event_time.h"
 
-namespace ostrel {
+namespace ostrel::window {
 
 class WindowHost {
  public:
@@ -29,11 +29,11 @@ class WindowHost {
   virtual std::optional<bool> is_visible() = 0;
 
   // nullopt: follow the operating system.
-  virtual bool set_theme(std::optional<WindowTheme> theme) = 0;
+  virtual bool set_theme(std::optional<config::WindowTheme> theme) = 0;
   // nullopt when the window cannot tell.
-  virtual std::optional<WindowTheme> current_theme() = 0;
-  virtual bool set_background_color(Rgba color) = 0;
-  virtual bool set_page_background_color(Rgba color) = 0;
+  virtual std::optional<config::WindowTheme> current_theme() = 0;
+  virtual bool set_background_color(config::Rgba color) = 0;
+  virtual bool set_page_background_color(config::Rgba color) = 0;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::window

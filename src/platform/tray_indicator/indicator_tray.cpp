@@ -42,17 +42,17 @@ auto on_main(Fn fn) -> decltype(fn()) {
   return future.get();
 }
 
-GtkWidget* menu_item(const TrayMenuItem& item) {
+GtkWidget* menu_item(const tray::TrayMenuItem& item) {
   switch (item.kind) {
-    case TrayItemKind::kSeparator:
+    case tray::TrayItemKind::kSeparator:
       return gtk_separator_menu_item_new();
-    case TrayItemKind::kCheck: {
+    case tray::TrayItemKind::kCheck: {
       // Labels are shown as stored: "_" is a character, not a mnemonic.
       GtkWidget* widget = gtk_check_menu_item_new_with_label(item.text.c_str());
       gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), item.checked);
       return widget;
     }
-    case TrayItemKind::kText:
+    case tray::TrayItemKind::kText:
       break;
   }
   return gtk_menu_item_new_with_label(item.text.c_str());
@@ -106,15 +106,15 @@ Status IndicatorTray::hide() {
   });
 }
 
-Status IndicatorTray::show(const TrayMenu& menu) {
+Status IndicatorTray::show(const tray::TrayMenu& menu) {
   return on_main([this, &menu] { return show_on_main(menu); });
 }
 
 Status IndicatorTray::create_indicator() {
-  auto folder = write_tray_icon(default_window_icon());
+  auto folder = write_tray_icon(config::default_window_icon());
   if (!folder) return failure(folder.error());
   icon_folder_ = folder.value();
-  indicator_ = app_indicator_new_with_path(kTrayIconId, kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+  indicator_ = app_indicator_new_with_path(tray::kTrayIconId, kTrayIconName, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
                                            folder.value().c_str());
   if (!indicator_) return failure("The tray service could not create the icon");
   // Cleared should the indicator go before us (the toolkit's shutdown).
@@ -123,15 +123,15 @@ Status IndicatorTray::create_indicator() {
   return {};
 }
 
-Status IndicatorTray::show_on_main(const TrayMenu& menu) {
+Status IndicatorTray::show_on_main(const tray::TrayMenu& menu) {
   if (!indicator_) {
     if (Status created = create_indicator(); !created) return created;
   }
   GtkWidget* gtk_menu = gtk_menu_new();
-  for (const TrayMenuItem& item : menu.items) {
+  for (const tray::TrayMenuItem& item : menu.items) {
     GtkWidget* widget = menu_item(item);
     gtk_widget_set_sensitive(widget, item.enabled);
-    if (item.kind != TrayItemKind::kSeparator) {
+    if (item.kind != tray::TrayItemKind::kSeparator) {
       g_object_set_data_full(G_OBJECT(widget), kItemIdKey, g_strdup(item.id.c_str()), g_free);
       g_object_set_data(G_OBJECT(widget), kCheckedKey, GINT_TO_POINTER(item.checked ? 1 : 0));
       g_signal_connect(widget, "activate", G_CALLBACK(on_item_activate), this);
@@ -163,7 +163,7 @@ void IndicatorTray::on_item_activate(void* item, void* self) {
   }
   if (!id) return;
   const EventTime time = std::exchange(tray->click_time_, kNoEventTime);
-  if (on_tray_menu_event(tray->app_, id, time) == TrayMenuOutcome::kQuit && tray->quit_) tray->quit_();
+  if (tray::on_tray_menu_event(tray->app_, id, time) == tray::TrayMenuOutcome::kQuit && tray->quit_) tray->quit_();
 }
 
 // The panel's click reaches the menu as a dbusmenu event with the click's

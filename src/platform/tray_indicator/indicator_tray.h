@@ -22,7 +22,7 @@ typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
 
 namespace ostrel {
 
-class IndicatorTray final : public TrayHost {
+class IndicatorTray final : public tray::TrayHost {
  public:
   // `quit` ends the application with exit code 0 ("Quit Ostrel").
   IndicatorTray(AppHandle app, std::function<void()> quit);
@@ -31,7 +31,7 @@ class IndicatorTray final : public TrayHost {
   IndicatorTray& operator=(const IndicatorTray&) = delete;
 
   Status hide() override;
-  Status show(const TrayMenu& menu) override;
+  Status show(const tray::TrayMenu& menu) override;
 
   // Main thread only. The icon counts as shown only while a tray host holds
   // it (the indicator's connection) and it is not hidden.
@@ -42,7 +42,7 @@ class IndicatorTray final : public TrayHost {
   void when_host_known(std::function<void(bool shown)> then);
 
  private:
-  Status show_on_main(const TrayMenu& menu);
+  Status show_on_main(const tray::TrayMenu& menu);
   Status create_indicator();
   static void on_item_activate(void* item, void* self);
   void watch_menu_events(bool watch);

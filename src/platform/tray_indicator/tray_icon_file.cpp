@@ -28,7 +28,7 @@ Result<std::filesystem::path> tray_icon_folder() {
   return folder;
 }
 
-Result<std::filesystem::path> write_tray_icon(const RgbaImage& icon) {
+Result<std::filesystem::path> write_tray_icon(const config::RgbaImage& icon) {
   if (icon.width == 0 || icon.height == 0 || icon.pixels.size() != std::size_t{icon.width} * icon.height * 4) {
     return failure("Missing app icon for tray");
   }

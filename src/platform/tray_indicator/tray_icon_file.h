@@ -16,6 +16,6 @@ inline constexpr const char* kTrayIconName = "ostrel-tray";
 Result<std::filesystem::path> tray_icon_folder();
 
 // Writes `icon` as "<folder>/ostrel-tray.png"; the folder's path on success.
-Result<std::filesystem::path> write_tray_icon(const RgbaImage& icon);
+Result<std::filesystem::path> write_tray_icon(const config::RgbaImage& icon);
 
 }  // namespace ostrel

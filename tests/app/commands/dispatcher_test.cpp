@@ -5,9 +5,10 @@
 #include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::commands {
 namespace {
 
+using namespace ostrel::testing;
 using nlohmann::json;
 
 struct Fixture : ::testing::Test {
@@ -74,4 +75,4 @@ TEST_F(DispatcherTest, RefusalIsAPlainJsonString) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::commands

@@ -10,9 +10,10 @@
 #include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::commands {
 namespace {
 
+using namespace ostrel::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -203,4 +204,4 @@ TEST_F(FileTest, Pickers) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::commands

@@ -13,9 +13,10 @@
 #include "support/http_server.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::commands {
 namespace {
 
+using namespace ostrel::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -244,4 +245,4 @@ TEST(UrlPrefix, LoopbackHostMustEnd) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::commands

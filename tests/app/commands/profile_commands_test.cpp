@@ -5,9 +5,10 @@
 #include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::commands {
 namespace {
 
+using namespace ostrel::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -184,4 +185,4 @@ TEST_F(ProfileTest, BusyWhileAnActivationRuns) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::commands

@@ -121,20 +121,20 @@ Result<std::filesystem::path> RecordingPlatform::executable_path() {
   return exe;
 }
 
-CommandOutcome call(AppHandle app, const std::string& name, const nlohmann::json& args) {
-  auto promise = std::make_shared<std::promise<CommandOutcome>>();
+commands::CommandOutcome call(AppHandle app, const std::string& name, const nlohmann::json& args) {
+  auto promise = std::make_shared<std::promise<commands::CommandOutcome>>();
   auto future = promise->get_future();
-  bool handled = dispatch_command(name, args, app, [promise](CommandOutcome o) { promise->set_value(std::move(o)); });
-  if (!handled) return not_found_rejection(name);
+  bool handled = commands::dispatch_command(name, args, app, [promise](commands::CommandOutcome o) { promise->set_value(std::move(o)); });
+  if (!handled) return commands::not_found_rejection(name);
   // A guard against a hung test, not a speed check.
   if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready)
     throw std::runtime_error("command " + name + " never answered");
   return future.get();
 }
 
-nlohmann::json answer_of(const CommandOutcome& outcome) { return nlohmann::json::parse(outcome.json); }
+nlohmann::json answer_of(const commands::CommandOutcome& outcome) { return nlohmann::json::parse(outcome.json); }
 
-std::string refusal_of(const CommandOutcome& outcome) {
+std::string refusal_of(const commands::CommandOutcome& outcome) {
   if (outcome.resolved) return "";
   return nlohmann::json::parse(outcome.json).get<std::string>();
 }

@@ -67,12 +67,12 @@ class RecordingPlatform : public Platform {
 };
 
 // Calls dispatch_command and waits for the single outcome.
-CommandOutcome call(AppHandle app, const std::string& name, const nlohmann::json& args = nlohmann::json::object());
+commands::CommandOutcome call(AppHandle app, const std::string& name, const nlohmann::json& args = nlohmann::json::object());
 
 // The outcome's JSON parsed back.
-nlohmann::json answer_of(const CommandOutcome& outcome);
+nlohmann::json answer_of(const commands::CommandOutcome& outcome);
 
 // The refusal text of a rejected outcome ("" when it was resolved).
-std::string refusal_of(const CommandOutcome& outcome);
+std::string refusal_of(const commands::CommandOutcome& outcome);
 
 }  // namespace ostrel::testing

@@ -6,9 +6,10 @@
 #include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::commands {
 namespace {
 
+using namespace ostrel::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
@@ -168,4 +169,4 @@ TEST_F(SettingsTest, AutostartFailuresBecomeWarnings) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::commands

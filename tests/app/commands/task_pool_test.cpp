@@ -5,7 +5,7 @@
 
 #include "app/commands/task_pool.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 TEST(TaskPool, WorkerThatDoesNotCompleteIsReported) {
@@ -42,4 +42,4 @@ TEST(TaskPool, GrowsSoWaitingTasksNeverStarve) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -2,7 +2,7 @@
 
 #include "app/commands/utc_clock.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 TEST(UtcClock, CalendarDates) {
@@ -28,4 +28,4 @@ TEST(UtcClock, CalendarDates) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::commands

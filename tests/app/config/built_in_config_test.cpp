@@ -5,7 +5,7 @@
 
 #include "app/config/content_security_policy.h"
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 const assets::EmbeddedAssets kNoAssets{};
@@ -109,4 +109,4 @@ TEST(BuiltInConfigTest, SemanticVersionParsing) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <map>
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 constexpr const char* kPage = "ostrel://localhost/index.html";
@@ -78,4 +78,4 @@ TEST(PermittedCommandsTest, PermissionCheck) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::config

@@ -5,7 +5,7 @@
 
 #include "app/config/built_in_config.h"
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 TEST(SizedThreadTest, RunsOnAThreadOfItsOwnWithTheStackAskedFor) {
@@ -33,4 +33,4 @@ TEST(SizedThreadTest, AnImpossibleStackReportsThatNoThreadRan) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::config

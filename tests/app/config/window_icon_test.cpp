@@ -6,7 +6,7 @@
 
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::config {
 namespace {
 
 struct Pixel {
@@ -111,4 +111,4 @@ TEST(WindowIconTest, IsThePagesOwnRenderingWhenTheBuildHasIt) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::config

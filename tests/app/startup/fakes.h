@@ -11,13 +11,13 @@
 
 namespace ostrel::testing {
 
-class RecordingWindow final : public WindowHost {
+class RecordingWindow final : public window::WindowHost {
  public:
   std::vector<std::string> ops;
   bool present = true;
   bool visible = false;
-  std::optional<WindowTheme> os_theme;  // what current_theme() reports for "system"
-  std::optional<WindowTheme> fixed;
+  std::optional<config::WindowTheme> os_theme;  // what current_theme() reports for "system"
+  std::optional<config::WindowTheme> fixed;
 
   bool exists() override { return present; }
   bool set_skip_taskbar(bool skip) override { return note(skip ? "skip_taskbar:on" : "skip_taskbar:off"); }
@@ -33,31 +33,31 @@ class RecordingWindow final : public WindowHost {
   bool focus(EventTime time) override { return note(time == kNoEventTime ? "focus" : "focus@" + std::to_string(time)); }
   bool run_script(const std::string& script) override { return note("script:" + script); }
   std::optional<bool> is_visible() override { return visible; }
-  bool set_theme(std::optional<WindowTheme> theme) override {
+  bool set_theme(std::optional<config::WindowTheme> theme) override {
     fixed = theme;
-    return note(!theme ? "theme:system" : *theme == WindowTheme::kDark ? "theme:dark" : "theme:light");
+    return note(!theme ? "theme:system" : *theme == config::WindowTheme::kDark ? "theme:dark" : "theme:light");
   }
-  std::optional<WindowTheme> current_theme() override { return fixed ? fixed : os_theme; }
-  bool set_background_color(Rgba c) override { return note("background:" + hex(c)); }
-  bool set_page_background_color(Rgba c) override { return note("page_background:" + hex(c)); }
+  std::optional<config::WindowTheme> current_theme() override { return fixed ? fixed : os_theme; }
+  bool set_background_color(config::Rgba c) override { return note("background:" + hex(c)); }
+  bool set_page_background_color(config::Rgba c) override { return note("page_background:" + hex(c)); }
 
  private:
   bool note(std::string op) {
     ops.push_back(std::move(op));
     return true;
   }
-  static std::string hex(Rgba c) {
+  static std::string hex(config::Rgba c) {
     char text[10];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", c.r, c.g, c.b);
     return text;
   }
 };
 
-class RecordingShell final : public StartupShell {
+class RecordingShell final : public startup::StartupShell {
  public:
   std::vector<std::string> ops;
-  void set_app_theme(std::optional<WindowTheme> theme) override {
-    ops.push_back(!theme ? "app_theme:system" : *theme == WindowTheme::kDark ? "app_theme:dark" : "app_theme:light");
+  void set_app_theme(std::optional<config::WindowTheme> theme) override {
+    ops.push_back(!theme ? "app_theme:system" : *theme == config::WindowTheme::kDark ? "app_theme:dark" : "app_theme:light");
   }
   void install_close_handler() override { ops.push_back("close_handler"); }
   void show_window_unless_tray_shown() override { ops.push_back("show_unless_tray_shown"); }

@@ -6,7 +6,7 @@
 
 #include "app/startup/initial_profile_id.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 namespace {
 
 TEST(StartsHidden, NeedsTheExactArgumentBothSettingsAndNoMarker) {
@@ -35,19 +35,19 @@ TEST(StartsHidden, NeedsTheExactArgumentBothSettingsAndNoMarker) {
 TEST(BackgroundFor, DarkOnlyForAnEffectiveDarkTheme) {
   struct Case {
     const char* stored;
-    std::optional<WindowTheme> window;
-    Rgba expected;
+    std::optional<config::WindowTheme> window;
+    config::Rgba expected;
   };
   const Case cases[] = {
-      {"dark", WindowTheme::kLight, kDarkBackground},
-      {"light", WindowTheme::kDark, kLightBackground},
-      {"system", WindowTheme::kDark, kDarkBackground},
-      {"system", WindowTheme::kLight, kLightBackground},
+      {"dark", config::WindowTheme::kLight, kDarkBackground},
+      {"light", config::WindowTheme::kDark, kLightBackground},
+      {"system", config::WindowTheme::kDark, kDarkBackground},
+      {"system", config::WindowTheme::kLight, kLightBackground},
       {"system", std::nullopt, kLightBackground},
   };
   for (const Case& c : cases) EXPECT_EQ(background_for(c.stored, c.window), c.expected) << c.stored;
-  EXPECT_EQ(kDarkBackground, (Rgba{0x0E, 0x11, 0x17, 0xFF}));
-  EXPECT_EQ(kLightBackground, (Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
+  EXPECT_EQ(kDarkBackground, (config::Rgba{0x0E, 0x11, 0x17, 0xFF}));
+  EXPECT_EQ(kLightBackground, (config::Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
 }
 
 TEST(InitialProfileId, IsNanosecondsXorPidShiftedBy64Bits) {
@@ -73,4 +73,4 @@ TEST(InitialProfileId, IsNanosecondsXorPidShiftedBy64Bits) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::startup

@@ -12,7 +12,7 @@
 #include "fakes.h"
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::startup {
 namespace {
 
 using testing::QuietPlatform;
@@ -160,14 +160,14 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
 TEST_F(SetupTest, ThemeAndBackgroundColours) {
   struct Case {
     const char* theme;
-    std::optional<WindowTheme> os;
+    std::optional<config::WindowTheme> os;
     const char* app_theme;
     const char* colour;
   };
   const Case cases[] = {
-      {"dark", WindowTheme::kLight, "app_theme:dark", "#0e1117"},
-      {"light", WindowTheme::kDark, "app_theme:light", "#eef1f4"},
-      {"system", WindowTheme::kDark, "app_theme:system", "#0e1117"},
+      {"dark", config::WindowTheme::kLight, "app_theme:dark", "#0e1117"},
+      {"light", config::WindowTheme::kDark, "app_theme:light", "#eef1f4"},
+      {"system", config::WindowTheme::kDark, "app_theme:system", "#0e1117"},
       {"system", std::nullopt, "app_theme:system", "#eef1f4"},
   };
   for (const Case& c : cases) {
@@ -231,19 +231,19 @@ TEST_F(SetupTest, RestartWritesTheMarkerOnlyWhenVisible) {
 
 TEST(MainWindowOperations, ShowAndHideInTheirOrder) {
   RecordingWindow window;
-  show_main_window(window, 4242);
+  window::show_main_window(window, 4242);
   EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:off", "unminimize", "show", "focus@4242",
-                                                  std::string("script:") + kReloadBrokenPageScript}));
+                                                  std::string("script:") + window::kReloadBrokenPageScript}));
   window.ops.clear();
-  hide_main_window(window);
+  window::hide_main_window(window);
   EXPECT_EQ(window.ops, (std::vector<std::string>{"skip_taskbar:on", "hide"}));
 
   RecordingWindow gone;
   gone.present = false;
-  show_main_window(gone, kNoEventTime);
-  hide_main_window(gone);
+  window::show_main_window(gone, kNoEventTime);
+  window::hide_main_window(gone);
   EXPECT_TRUE(gone.ops.empty());
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::startup

@@ -12,9 +12,10 @@
 #include "app/tray/tray_handlers.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::tray {
 namespace {
 
+using namespace ostrel::testing;
 namespace fs = std::filesystem;
 using Entries = std::vector<std::string>;
 
@@ -200,4 +201,4 @@ TEST_F(TrayHandlerTest, IconAndShortcut) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::tray

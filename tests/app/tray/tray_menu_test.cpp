@@ -4,7 +4,7 @@
 
 #include "app/tray/tray_menu.h"
 
-namespace ostrel::testing {
+namespace ostrel::tray {
 namespace {
 
 Profile profile(std::string id, std::string name, std::string email) {
@@ -96,4 +96,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MenuCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::tray

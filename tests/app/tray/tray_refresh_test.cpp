@@ -5,9 +5,10 @@
 #include "app/tray/tray_refresh.h"
 #include "support/temp_home.h"
 
-namespace ostrel::testing {
+namespace ostrel::tray {
 namespace {
 
+using namespace ostrel::testing;
 // Remembers what it was asked to show; can fail like the tray service.
 struct RecordingHost : TrayHost {
   std::vector<std::string> calls;
@@ -84,4 +85,4 @@ TEST_F(TrayRefreshTest, UnreadableProfilesGiveNoProfileItems) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::tray

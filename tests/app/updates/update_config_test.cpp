@@ -4,13 +4,13 @@
 
 #include "support/temp_home.h"
 
-namespace ostrel {
+namespace ostrel::updates {
 namespace {
 
 using testing::ScopedEnv;
 
 TEST(UpdateConfig, OverridesHoldOnlyInAnAutomationRun) {
-  UpdaterSettings built_in;
+  config::UpdaterSettings built_in;
   built_in.endpoints = {"https://updates.example.org/ostrel/latest.json"};
   built_in.pubkey = "QlVJTFQtSU4=";
   struct Case {
@@ -49,4 +49,4 @@ TEST(UpdateConfig, OverridesHoldOnlyInAnAutomationRun) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::updates

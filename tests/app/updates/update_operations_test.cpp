@@ -11,7 +11,7 @@
 #include "support/temp_home.h"
 #include "core/updater/signing.h"
 
-namespace ostrel {
+namespace ostrel::updates {
 namespace {
 
 using namespace ostrel::testing;
@@ -186,4 +186,4 @@ TEST(ProgressMessage, HasThePageShape) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::updates

@@ -23,7 +23,7 @@ struct TrayIconFileTest : ::testing::Test {
 };
 
 TEST_F(TrayIconFileTest, WritesTheIconAsPngInAPrivateFolder) {
-  RgbaImage icon = draw_window_icon();
+  config::RgbaImage icon = config::draw_window_icon();
   auto folder = write_tray_icon(icon);
   ASSERT_TRUE(folder) << folder.error();
   struct stat info {};
@@ -48,9 +48,9 @@ TEST_F(TrayIconFileTest, WritesTheIconAsPngInAPrivateFolder) {
 }
 
 TEST_F(TrayIconFileTest, RefusesAMissingIconAndAFolderOthersCanReach) {
-  RgbaImage torn = draw_window_icon();
+  config::RgbaImage torn = config::draw_window_icon();
   torn.pixels.pop_back();
-  for (const RgbaImage& icon : {RgbaImage{}, torn}) {
+  for (const config::RgbaImage& icon : {config::RgbaImage{}, torn}) {
     auto written = write_tray_icon(icon);
     ASSERT_FALSE(written);
     EXPECT_EQ(written.error(), "Missing app icon for tray");
@@ -59,7 +59,7 @@ TEST_F(TrayIconFileTest, RefusesAMissingIconAndAFolderOthersCanReach) {
   auto folder = tray_icon_folder();
   ASSERT_TRUE(folder) << folder.error();
   fs::permissions(folder.value(), fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
-  auto written = write_tray_icon(draw_window_icon());
+  auto written = write_tray_icon(config::draw_window_icon());
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error(), "The tray icon folder " + folder.value().string() + " is not a private folder of this user");
   EXPECT_FALSE(fs::exists(folder.value() / "ostrel-tray.png"));

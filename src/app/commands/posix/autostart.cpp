@@ -6,7 +6,7 @@
 #include "core/rules/home.h"
 #include "core/store/atomic_file.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 constexpr const char* kEntryNames[] = {"ostrel-new", "Ostrel", "com.tandrevik.ostrel"};
@@ -90,4 +90,4 @@ Status apply_launch_at_login(AppHandle app, bool on) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

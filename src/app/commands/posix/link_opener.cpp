@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-namespace ostrel {
+namespace ostrel::commands {
 
 Status open_url(const std::string& url) {
   GError* error = nullptr;
@@ -13,4 +13,4 @@ Status open_url(const std::string& url) {
   return failure(std::move(text));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

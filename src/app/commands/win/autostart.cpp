@@ -5,7 +5,7 @@
 #include "app/commands/autostart.h"
 #include "core/base/win/wide_text.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 namespace {
 
 constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -53,4 +53,4 @@ Status apply_launch_at_login(AppHandle app, bool on) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

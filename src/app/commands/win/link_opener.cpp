@@ -2,7 +2,7 @@
 #include "app/commands/link_opener.h"
 #include "core/process/win/command_line_run.h"
 
-namespace ostrel {
+namespace ostrel::commands {
 
 Status open_url(const std::string& url) {
   process::RunResult r = process::run_command_line(cmd_start_command_line(url), process::RunMode::kWrite);
@@ -11,4 +11,4 @@ Status open_url(const std::string& url) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::commands

@@ -1,6 +1,6 @@
 #include "app/config/window_pattern.h"
 
-namespace ostrel {
+namespace ostrel::config {
 
 bool window_pattern_matches(const std::string& pattern, std::string_view label) {
   // Iterative glob: on a mismatch, let the last "*" swallow one more character.
@@ -23,4 +23,4 @@ bool window_pattern_matches(const std::string& pattern, std::string_view label) 
   return p == pattern.size();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::config
