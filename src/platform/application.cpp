@@ -22,7 +22,7 @@
 #include "platform/shortcut_service.h"
 #include "platform/web_view.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 // Turns on control by WebKitWebDriver; nothing else changes in that mode.
@@ -165,4 +165,4 @@ int run_application(int argc, char** argv) {
   return shell.run();
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 // Runs the application until it ends; the process's exit code.
 int run_application(int argc, char** argv);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -10,7 +10,7 @@
 #include "platform/navigation_policy.h"
 #include "platform/permission_check.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 // A reply the page is waiting for. WebKit objects are touched on the main
@@ -201,4 +201,4 @@ void Bridge::emit(const std::string& event, const nlohmann::json& payload) {
                       ");");
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

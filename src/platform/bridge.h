@@ -16,7 +16,7 @@
 #include "platform/gtk_main_window.h"
 #include "platform/shell_operations.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 class Bridge final : public ShellOperationTarget {
  public:
@@ -63,4 +63,4 @@ class Bridge final : public ShellOperationTarget {
   std::optional<std::string> channel_url_;
 };
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

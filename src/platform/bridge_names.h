@@ -35,7 +35,7 @@
 
 #include <string>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 inline constexpr const char* kScheme = "ostrel";
 inline constexpr const char* kHost = "localhost";
@@ -48,4 +48,4 @@ inline constexpr const char* kShellOperationPrefix = "plugin:";
 // The bridge script's source text, holding `frame_key` (digits only).
 std::string bridge_script(const std::string& frame_key);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -1,6 +1,6 @@
 #include "platform/bridge_names.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 std::string bridge_script(const std::string& frame_key) {
   // The key is kept in this closure, and what the page could replace later
@@ -97,4 +97,4 @@ std::string bridge_script(const std::string& frame_key) {
 )JS";
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 struct DialogCall {
@@ -99,4 +99,4 @@ void show_pick_folder_dialog(GtkWindow* parent, const PickFolderOptions& options
       std::move(done));
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

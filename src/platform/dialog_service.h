@@ -10,7 +10,7 @@
 
 #include "app/platform.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 using DialogDone = std::function<void(std::optional<std::filesystem::path>)>;
 
@@ -21,4 +21,4 @@ void show_open_file_dialog(GtkWindow* parent, const OpenFileOptions& options, Di
 void show_save_file_dialog(GtkWindow* parent, const SaveFileOptions& options, DialogDone done);
 void show_pick_folder_dialog(GtkWindow* parent, const PickFolderOptions& options, DialogDone done);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

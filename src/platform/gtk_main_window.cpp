@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 struct SystemTheme {
@@ -173,4 +173,4 @@ bool GtkMainWindow::set_page_background_color(config::Rgba color) {
   return true;
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

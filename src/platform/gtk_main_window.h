@@ -11,7 +11,7 @@
 #include "app/config/main_window_settings.h"
 #include "app/window/window_host.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 class GtkMainWindow final : public window::WindowHost {
  public:
@@ -61,4 +61,4 @@ class GtkMainWindow final : public window::WindowHost {
 void set_application_theme(std::optional<config::WindowTheme> theme);
 std::optional<config::WindowTheme> application_theme();
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -12,7 +12,7 @@
 #include "platform/dialog_service.h"
 #include "platform/main_thread.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 Result<std::filesystem::path> read_executable_path() {
@@ -125,10 +125,10 @@ std::optional<bool> GtkPlatform::main_window_visible() {
 
 void GtkPlatform::show_main_window(EventTime time) {
   post_to_main([this, time] {
-    if (window_) ostrel::window::show_main_window(*window_, time);
+    if (window_) window::show_main_window(*window_, time);
   });
 }
 
 Result<std::filesystem::path> GtkPlatform::executable_path() { return executable_; }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

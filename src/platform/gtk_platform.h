@@ -14,7 +14,7 @@
 #include "platform/shortcut_service.h"
 #include "platform/tray_service.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 class GtkPlatform final : public Platform {
  public:
@@ -55,4 +55,4 @@ class GtkPlatform final : public Platform {
   TrayService tray_;
 };
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

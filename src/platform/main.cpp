@@ -1,3 +1,3 @@
 #include "platform/application.h"
 
-int main(int argc, char** argv) { return ostrel::shell::run_application(argc, argv); }
+int main(int argc, char** argv) { return ostrel::platform::run_application(argc, argv); }

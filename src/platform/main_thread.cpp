@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 gboolean run_once(gpointer data) {
@@ -27,4 +27,4 @@ void post_to_main(std::function<void()> task) {
 
 bool on_main_thread() { return g_main_context_is_owner(g_main_context_default()); }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -7,7 +7,7 @@
 #include <future>
 #include <type_traits>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 void post_to_main(std::function<void()> task);
 bool on_main_thread();
@@ -32,4 +32,4 @@ auto call_on_main(Fn fn) -> decltype(fn()) {
   return future.get();
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -2,7 +2,7 @@
 
 #include "app/config/origins.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 bool starts_with_ascii_nocase(std::string_view text, std::string_view prefix) {
@@ -26,4 +26,4 @@ NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated) {
   return NavigationVerdict::kRefuse;
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 enum class NavigationVerdict { kLoad, kOpenInBrowser, kRefuse };
 
@@ -14,4 +14,4 @@ bool is_own_page(std::string_view uri);
 // `user_initiated`: a link click or a request for a new window.
 NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

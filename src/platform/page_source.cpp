@@ -4,7 +4,7 @@
 #include "core/assets/serve_asset.h"
 #include "core/assets/web_assets.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 PageResource load_page_resource(std::string_view path) {
   static const std::string base_policy = config::content_security_policy();
@@ -16,4 +16,4 @@ PageResource load_page_resource(std::string_view path) {
   return {std::move(response.mime_type), std::move(response.body), std::move(policy)};
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 struct PageResource {
   std::string mime_type;
@@ -15,4 +15,4 @@ struct PageResource {
 // The resource for `path` (the request's path, "/" for the entry document).
 PageResource load_page_resource(std::string_view path);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -3,8 +3,8 @@
 
 #include <string>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 bool operation_permitted(const std::string& key, const std::string& window_label, const std::string& page_url);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

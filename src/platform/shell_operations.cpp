@@ -2,7 +2,7 @@
 
 #include "platform/permission_check.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 OperationOutcome answer(nlohmann::json value) { return {true, std::move(value)}; }
@@ -100,4 +100,4 @@ OperationOutcome run_shell_operation(const std::string& key, const nlohmann::jso
   return refuse(key + " is not available in this application");
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

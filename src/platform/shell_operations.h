@@ -11,7 +11,7 @@
 
 #include "app/window/window_host.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 // Who is calling: the window's label and the calling page's address.
 struct CallOrigin {
@@ -42,4 +42,4 @@ std::optional<config::Rgba> parse_hex_color(const std::string& text);
 OperationOutcome run_shell_operation(const std::string& key, const nlohmann::json& args,
                                      const CallOrigin& origin, ShellOperationTarget& target);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

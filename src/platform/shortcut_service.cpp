@@ -1,6 +1,6 @@
 #include "platform/shortcut_service.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 void ShortcutService::unregister_all() { grab_.release_all(); }
 
@@ -8,4 +8,4 @@ Status ShortcutService::register_accelerator(const std::string& accelerator) {
   return grab_.grab(accelerator);
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -7,7 +7,7 @@
 #include "app/platform.h"
 #include "platform/key_grab/key_grab.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 class ShortcutService {
  public:
@@ -20,7 +20,7 @@ class ShortcutService {
   Status register_accelerator(const std::string& accelerator);
 
  private:
-  KeyGrab grab_;
+  key_grab::KeyGrab grab_;
 };
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -6,7 +6,7 @@
 
 #include "app/tray/tray_refresh.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 // "Quit Ostrel": the loop ends and the run returns exit code 0.
@@ -24,4 +24,4 @@ TrayService::TrayService(AppHandle app) : indicator_(app, quit_application) {}
 
 Status TrayService::refresh() { return tray::refresh_tray(indicator_); }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

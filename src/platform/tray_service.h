@@ -9,7 +9,7 @@
 #include "app/platform.h"
 #include "platform/tray_indicator/indicator_tray.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 class TrayService {
  public:
@@ -24,7 +24,7 @@ class TrayService {
   void when_host_known(std::function<void(bool shown)> then) { indicator_.when_host_known(std::move(then)); }
 
  private:
-  IndicatorTray indicator_;
+  tray_indicator::IndicatorTray indicator_;
 };
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -7,7 +7,7 @@
 #include "platform/navigation_policy.h"
 #include "platform/page_source.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 void serve(WebKitURISchemeRequest* request, gpointer) {
@@ -88,4 +88,4 @@ WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManag
   return view;
 }
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -4,7 +4,7 @@
 
 #include <webkit2/webkit2.h>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 
 // A context with our URI scheme registered (secure, CORS-enabled). With
 // `automation` WebKitWebDriver may drive it.
@@ -14,4 +14,4 @@ WebKitWebContext* create_web_context(bool automation);
 // navigation but our own pages (web links the user follows open in the browser).
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation);
 
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

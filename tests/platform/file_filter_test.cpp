@@ -3,7 +3,7 @@
 
 #include "platform/dialog_service.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 TEST(FileFilter, OffersTheExtensionInAnyLetterCase) {
@@ -24,4 +24,4 @@ TEST(FileFilter, OffersTheExtensionInAnyLetterCase) {
 }
 
 }  // namespace
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 TEST(MainThread, TasksFromAnotherThreadRunInOrderOnTheLoop) {
@@ -52,4 +52,4 @@ TEST(MainThread, CallOnMainRunsAtOnceWhenAlreadyThere) {
 }
 
 }  // namespace
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

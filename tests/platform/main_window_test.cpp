@@ -18,7 +18,7 @@
 
 extern char** environ;
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 // Xvfb on the first free display number, which it writes to a pipe once ready.
@@ -131,4 +131,4 @@ TEST_F(MainWindowTest, EachSettingGtkCanApplyReachesTheWindow) {
 }
 
 }  // namespace
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

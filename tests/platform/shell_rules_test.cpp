@@ -6,7 +6,7 @@
 #include "platform/navigation_policy.h"
 #include "platform/shell_operations.h"
 
-namespace ostrel::shell {
+namespace ostrel::platform {
 namespace {
 
 TEST(Navigation, OnlyOurPagesLoadAndFollowedWebLinksOpenOutside) {
@@ -120,4 +120,4 @@ TEST(ShellOperations, RefusedWithATextAndNothingRuns) {
 }
 
 }  // namespace
-}  // namespace ostrel::shell
+}  // namespace ostrel::platform

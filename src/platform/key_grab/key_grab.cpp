@@ -8,7 +8,7 @@
 #include "core/rules/accelerator.h"
 #include "platform/key_grab/key_names.h"
 
-namespace ostrel {
+namespace ostrel::key_grab {
 namespace {
 
 // By type name: the X11 header would bring Xlib's macros (Status) along.
@@ -59,4 +59,4 @@ void KeyGrab::release_all() {
   grabbed_.clear();
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

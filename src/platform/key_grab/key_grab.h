@@ -11,7 +11,7 @@
 #include "app/platform.h"
 #include "platform/key_grab/key_repeat.h"
 
-namespace ostrel {
+namespace ostrel::key_grab {
 
 class KeyGrab {
  public:
@@ -36,4 +36,4 @@ class KeyGrab {
   std::vector<std::string> grabbed_;  // keybinder's texts of the held grabs
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

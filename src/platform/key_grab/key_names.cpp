@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace ostrel {
+namespace ostrel::key_grab {
 namespace {
 
 // Named keys; letters, digits, F keys and keypad digits are computed.
@@ -97,4 +97,4 @@ std::optional<std::string> gtk_accelerator_text(const rules::Accelerator& accele
   return text + *key;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

@@ -8,7 +8,7 @@
 
 #include "core/rules/accelerator.h"
 
-namespace ostrel {
+namespace ostrel::key_grab {
 
 // The X key symbol name of a key code ("KeyG" -> "g", "Enter" -> "Return",
 // "NumpadAdd" -> "KP_Add"); nullopt for a code the parser never yields.
@@ -17,4 +17,4 @@ std::optional<std::string> keysym_name(std::string_view code);
 // "<Control><Alt><Shift><Super>" as set, then the key symbol name.
 std::optional<std::string> gtk_accelerator_text(const rules::Accelerator& accelerator);
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

@@ -2,7 +2,7 @@
 
 #include <gdk/gdkx.h>
 
-namespace ostrel {
+namespace ostrel::key_grab {
 namespace {
 
 GdkFilterReturn watch_keys(GdkXEvent* raw, GdkEvent*, gpointer self) {
@@ -34,4 +34,4 @@ void KeyRepeatWatch::take(int type, unsigned keycode, unsigned long time) {
   held_.insert(keycode);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

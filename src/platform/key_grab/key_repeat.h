@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <set>
 
-namespace ostrel {
+namespace ostrel::key_grab {
 
 class KeyRepeatWatch {
  public:
@@ -29,4 +29,4 @@ class KeyRepeatWatch {
   bool press_repeats_ = false;
 };
 
-}  // namespace ostrel
+}  // namespace ostrel::key_grab

@@ -14,7 +14,7 @@
 #include "app/tray/tray_handlers.h"
 #include "platform/tray_indicator/tray_icon_file.h"
 
-namespace ostrel {
+namespace ostrel::tray_indicator {
 namespace {
 
 constexpr const char* kItemIdKey = "ostrel-item-id";
@@ -215,4 +215,4 @@ void IndicatorTray::on_connection_changed(AppIndicator*, int connected, void* se
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::tray_indicator

@@ -20,7 +20,7 @@ typedef struct _AppIndicator AppIndicator;
 typedef struct _GDBusConnection GDBusConnection;
 typedef struct _DbusmenuMenuitem DbusmenuMenuitem;
 
-namespace ostrel {
+namespace ostrel::tray_indicator {
 
 class IndicatorTray final : public tray::TrayHost {
  public:
@@ -61,4 +61,4 @@ class IndicatorTray final : public tray::TrayHost {
 // nullopt when a StatusNotifier host is on the session bus, else why not.
 Status tray_host_missing();
 
-}  // namespace ostrel
+}  // namespace ostrel::tray_indicator

@@ -10,7 +10,7 @@
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <glib.h>
 
-namespace ostrel {
+namespace ostrel::tray_indicator {
 
 Result<std::filesystem::path> tray_icon_folder() {
   std::filesystem::path base = g_get_user_runtime_dir();  // falls back to the cache folder
@@ -50,4 +50,4 @@ Result<std::filesystem::path> write_tray_icon(const config::RgbaImage& icon) {
   return folder;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::tray_indicator

@@ -7,7 +7,7 @@
 #include "app/config/window_icon.h"
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::tray_indicator {
 
 inline constexpr const char* kTrayIconName = "ostrel-tray";
 
@@ -18,4 +18,4 @@ Result<std::filesystem::path> tray_icon_folder();
 // Writes `icon` as "<folder>/ostrel-tray.png"; the folder's path on success.
 Result<std::filesystem::path> write_tray_icon(const config::RgbaImage& icon);
 
-}  // namespace ostrel
+}  // namespace ostrel::tray_indicator

@@ -7,7 +7,7 @@
 #include "core/rules/accelerator.h"
 #include "platform/key_grab/key_names.h"
 
-namespace ostrel::testing {
+namespace ostrel::key_grab {
 namespace {
 
 std::optional<std::string> grab_text(const std::string& accelerator) {
@@ -79,4 +79,4 @@ TEST(KeyNames, UnknownCodes) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::key_grab

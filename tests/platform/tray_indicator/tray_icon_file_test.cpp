@@ -11,7 +11,7 @@
 
 #include "platform/tray_indicator/tray_icon_file.h"
 
-namespace ostrel::testing {
+namespace ostrel::tray_indicator {
 namespace {
 
 namespace fs = std::filesystem;
@@ -66,4 +66,4 @@ TEST_F(TrayIconFileTest, RefusesAMissingIconAndAFolderOthersCanReach) {
 }
 
 }  // namespace
-}  // namespace ostrel::testing
+}  // namespace ostrel::tray_indicator
