@@ -155,13 +155,13 @@ class ShellApplication final : public StartupShell {
 
 int run_application(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  ConfigResult produced = produce_built_in_config(embedded_web_assets());
-  if (!produced.config) {
-    std::fprintf(stderr, "%s\n", produced.error.c_str());
-    if (produced.thread_failed) std::abort();
+  Result<BuiltInConfig> produced = produce_built_in_config(embedded_web_assets());
+  if (!produced.ok()) {
+    std::fprintf(stderr, "%s\n", produced.error().c_str());
+    if (config_thread_failed(produced)) std::abort();
     return 101;
   }
-  ShellApplication shell(std::move(args), *produced.config);
+  ShellApplication shell(std::move(args), produced.value());
   return shell.run();
 }
 
