@@ -24,15 +24,15 @@ CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
   auto profiles = read_profiles_arg(args, "save_profiles", &refusal);
   if (!profiles) return refusal;
 
-  // Stored: the folder-rule notice, if any.
-  auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<std::optional<std::string>> {
+  // Stored: how the folder rules went, whose failure is only a notice.
+  auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<Status> {
     if (Status written = write_profiles_file(list); !written) return failure(std::move(written).error());
     return sync_folder_rules(list);
   });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
-  if (const std::optional<std::string>& notice = joined.value()) {
-    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + *notice));
+  if (const Status& synced = joined.value(); !synced.ok()) {
+    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + synced.error()));
   }
   (void)app.platform.refresh_tray();
   return resolve_null();
