@@ -159,12 +159,12 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
   if (channel_url_ && name == "fetch_update_channel") args["url"] = *channel_url_;
   auto respond = [pending, id](CommandOutcome outcome) {
     post_to_main([pending, id, outcome = std::move(outcome)] {
-      pending->send(reply_text(id, outcome.resolved, outcome.json));
+      pending->send(reply_text(id, outcome.ok(), outcome_json(outcome)));
     });
   };
   if (!dispatch_command(name, std::move(args), app_, respond)) {
     CommandOutcome missing = not_found_rejection(name);
-    pending->send(reply_text(id, missing.resolved, missing.json));
+    pending->send(reply_text(id, missing.ok(), outcome_json(missing)));
   }
 }
 

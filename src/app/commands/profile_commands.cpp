@@ -20,12 +20,11 @@ CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
 }
 
 CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto profiles = read_profiles_arg(args, "save_profiles", &refusal);
-  if (!profiles) return refusal;
+  auto profiles = read_profiles_arg(args, "save_profiles");
+  if (!profiles) return reject_text(profiles.error());
 
   // Stored: how the folder rules went, whose failure is only a notice.
-  auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<Status> {
+  auto worker = spawn_blocking([list = std::move(profiles).value()]() -> Result<Status> {
     if (Status written = write_profiles_file(list); !written) return failure(std::move(written).error());
     return sync_folder_rules(list);
   });
@@ -39,9 +38,8 @@ CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
 }
 
 CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto input = read_update_input_arg(args, "update_profile", &refusal);
-  if (!input) return refusal;
+  auto input = read_update_input_arg(args, "update_profile");
+  if (!input) return reject_text(input.error());
 
   UpdateProfileAnswer answer;
   {
@@ -50,7 +48,7 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       answer.error = "Another operation is in progress";
       return resolve_json(update_profile_answer_to_json(answer));
     }
-    auto worker = spawn_blocking([in = std::move(*input)] {
+    auto worker = spawn_blocking([in = std::move(input).value()] {
       UpdateProfileAnswer applied = apply_profile_to_git(in);
       if (applied.success) sync_folder_rules_from_store();
       return applied;

@@ -14,18 +14,17 @@ CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
 }
 
 CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto settings = read_settings_arg(args, "save_settings", &refusal);
-  if (!settings) return refusal;
+  auto settings = read_settings_arg(args, "save_settings");
+  if (!settings) return reject_text(settings.error());
 
-  if (Status written = write_settings_file(*settings); !written) return reject_text(written.error());
+  if (Status written = write_settings_file(settings.value()); !written) return reject_text(written.error());
 
   std::string refused;
   auto applied = app.platform.run_on_main_thread(
-      [app, copy = *settings] { return apply_system_settings(app, copy); }, &refused);
+      [app, copy = settings.value()] { return apply_system_settings(app, copy); }, &refused);
   if (!refused.empty()) return reject_text("Could not apply settings: " + refused);
 
-  SaveSettingsAnswer answer{*settings, std::nullopt};
+  SaveSettingsAnswer answer{settings.value(), std::nullopt};
   try {
     Status result = applied.get();
     if (!result) answer.warning = result.error();

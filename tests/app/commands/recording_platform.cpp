@@ -132,11 +132,11 @@ CommandOutcome call(AppHandle app, const std::string& name, const nlohmann::json
   return future.get();
 }
 
-nlohmann::json answer_of(const CommandOutcome& outcome) { return nlohmann::json::parse(outcome.json); }
+nlohmann::json answer_of(const CommandOutcome& outcome) { return nlohmann::json::parse(outcome_json(outcome)); }
 
 std::string refusal_of(const CommandOutcome& outcome) {
-  if (outcome.resolved) return "";
-  return nlohmann::json::parse(outcome.json).get<std::string>();
+  if (outcome.ok()) return "";
+  return nlohmann::json::parse(outcome_json(outcome)).get<std::string>();
 }
 
 }  // namespace ostrel::testing
