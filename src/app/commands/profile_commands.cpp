@@ -49,16 +49,13 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       return resolve_json(update_profile_answer_to_json(answer));
     }
     auto worker = spawn_blocking([in = std::move(input).value()] {
-      UpdateProfileAnswer applied = apply_profile_to_git(in);
-      if (applied.success) sync_folder_rules_from_store();
+      Status applied = apply_profile_to_git(in);
+      if (applied.ok()) sync_folder_rules_from_store();
       return applied;
     });
-    auto joined = join_worker(worker);
-    if (joined.ok()) {
-      answer = std::move(joined).value();
-    } else {
-      answer.error = std::move(joined).error();
-    }
+    Status joined = join_worker(worker);
+    answer.success = joined.ok();
+    if (!joined.ok()) answer.error = std::move(joined).error();
   }
   if (answer.success) (void)app.platform.refresh_tray();
   return resolve_json(update_profile_answer_to_json(answer));
