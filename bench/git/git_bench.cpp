@@ -121,8 +121,8 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
   run_paired(
       state,
       [&] {
-        UpdateProfileAnswer answer = apply_profile_to_git(home.input);
-        if (!answer.success) state.SkipWithError(answer.error.value_or("apply failed").c_str());
+        Status applied = apply_profile_to_git(home.input);
+        if (!applied.ok()) state.SkipWithError(applied.error().c_str());
       },
       [&] {
         if (!process::succeeded(process::run_process("sh", {home.script.string()}, process::RunMode::kWrite))) state.SkipWithError("script failed");
@@ -144,7 +144,7 @@ std::string output_of(const process::RunResult& run) { return run.ok() ? run.val
 // What the engine adds to a listing: parsing it and building the answer.
 void BM_LiveAnswerFromListing(benchmark::State& state) {
   BenchHome& home = bench_home();
-  if (!apply_profile_to_git(home.input).success) state.SkipWithError("apply failed");
+  if (!apply_profile_to_git(home.input).ok()) state.SkipWithError("apply failed");
   std::string listing = output_of(process::run_process("git", {"config", "--global", "--list", "--null"}, process::RunMode::kRead));
   for (auto _ : state) benchmark::DoNotOptimize(live_answer_from_config(parse_git_config_listing(listing)));
 }
@@ -179,7 +179,7 @@ fs::path activation_home(const char* name, bool bound) {
 
 // What update_profile's worker does.
 bool activate(const UpdateProfileInput& input) {
-  if (!apply_profile_to_git(input).success) return false;
+  if (!apply_profile_to_git(input).ok()) return false;
   sync_folder_rules_from_store();
   return true;
 }

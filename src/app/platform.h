@@ -91,16 +91,16 @@ class Platform {
   // The running executable's path or the failure text.
   virtual Result<std::filesystem::path> executable_path() = 0;
 
-  // Runs `fn` on the main thread and hands its result back through a future.
-  // A refused posting or a task dropped unrun gives a future holding
-  // std::future_error (broken_promise); the refusal text goes to *refusal.
+  // Runs `fn` on the main thread and hands its result back through a future,
+  // or answers with the refusal text when the posting is refused. A task
+  // dropped unrun gives a future holding std::future_error (broken_promise).
   template <class Fn>
-  auto run_on_main_thread(Fn fn, std::string* refusal = nullptr) -> std::future<decltype(fn())> {
+  auto run_on_main_thread(Fn fn) -> Result<std::future<decltype(fn())>> {
     using R = decltype(fn());
     auto promise = std::make_shared<std::promise<R>>();
     auto future = promise->get_future();
     // The shared_ptr lets a std::function carry the move-only promise.
-    Status refused = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
+    Status posted = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
       if constexpr (std::is_void_v<R>) {
         fn();
         promise->set_value();
@@ -108,7 +108,7 @@ class Platform {
         promise->set_value(fn());
       }
     });
-    if (!refused.ok() && refusal) *refusal = refused.error();
+    if (!posted.ok()) return failure(std::move(posted).error());
     return future;
   }
 };

@@ -155,13 +155,13 @@ class ShellApplication final : public startup::StartupShell {
 
 int run_application(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  config::ConfigResult produced = config::produce_built_in_config(assets::embedded_web_assets());
-  if (!produced.config) {
-    std::fprintf(stderr, "%s\n", produced.error.c_str());
-    if (produced.thread_failed) std::abort();
+  Result<config::BuiltInConfig> produced = config::produce_built_in_config(assets::embedded_web_assets());
+  if (!produced.ok()) {
+    std::fprintf(stderr, "%s\n", produced.error().c_str());
+    if (config::config_thread_failed(produced)) std::abort();
     return 101;
   }
-  ShellApplication shell(std::move(args), *produced.config);
+  ShellApplication shell(std::move(args), produced.value());
   return shell.run();
 }
 

@@ -59,6 +59,11 @@ std::string compact(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
+// The reply to a call answered with a value or refused with a text.
+std::string outcome_reply(const nlohmann::json& id, const Result<nlohmann::json>& outcome) {
+  return reply_text(id, outcome.ok(), compact(outcome.ok() ? outcome.value() : nlohmann::json(outcome.error())));
+}
+
 // 128 random bits; empty when the kernel gives no randomness, and then no
 // call is accepted at all.
 std::string fresh_frame_key() {
@@ -139,13 +144,12 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
     CallOrigin origin{window_ ? window_->label() : std::string(), uri ? uri : ""};
     if (updates_ && updates::UpdateOperations::handles(name) &&
         operation_permitted(name, origin.window_label, origin.page_url)) {
-      updates_->start(name, args, [pending, id](bool ok, nlohmann::json value) {
-        pending->send(reply_text(id, ok, compact(value)));
+      updates_->start(name, args, [pending, id](const Result<nlohmann::json>& outcome) {
+        pending->send(outcome_reply(id, outcome));
       });
       return;
     }
-    OperationOutcome outcome = run_shell_operation(name, args, origin, *this);
-    pending->send(reply_text(id, outcome.ok, compact(outcome.value)));
+    pending->send(outcome_reply(id, run_shell_operation(name, args, origin, *this)));
     return;
   }
   if (!own_page) {
@@ -155,12 +159,12 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
   if (channel_url_ && name == "fetch_update_channel") args["url"] = *channel_url_;
   auto respond = [pending, id](commands::CommandOutcome outcome) {
     post_to_main([pending, id, outcome = std::move(outcome)] {
-      pending->send(reply_text(id, outcome.resolved, outcome.json));
+      pending->send(reply_text(id, outcome.ok(), commands::outcome_json(outcome)));
     });
   };
   if (!commands::dispatch_command(name, std::move(args), app_, respond)) {
     commands::CommandOutcome missing = commands::not_found_rejection(name);
-    pending->send(reply_text(id, missing.resolved, missing.json));
+    pending->send(reply_text(id, missing.ok(), commands::outcome_json(missing)));
   }
 }
 

@@ -5,8 +5,8 @@
 namespace ostrel::platform {
 namespace {
 
-OperationOutcome answer(nlohmann::json value) { return {true, std::move(value)}; }
-OperationOutcome refuse(const std::string& text) { return {false, text}; }
+OperationOutcome answer(nlohmann::json value) { return value; }
+OperationOutcome refuse(const std::string& text) { return failure(text); }
 
 std::optional<int> hex_digit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/window/window_host.h"
+#include "core/base/result.h"
 
 namespace ostrel::platform {
 
@@ -19,10 +20,8 @@ struct CallOrigin {
   std::string page_url;
 };
 
-struct OperationOutcome {
-  bool ok = false;
-  nlohmann::json value;  // the answer, or the refusal text as a JSON string
-};
+// The operation's answer, or the text it was refused with.
+using OperationOutcome = Result<nlohmann::json>;
 
 class ShellOperationTarget {
  public:

@@ -5,16 +5,7 @@ import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
 import { promisify } from 'node:util';
-import {
-  killAppProcesses,
-  makeHome,
-  sendCloseRequest,
-  startDisplay,
-  startDriven,
-  visibleAppWindows,
-  waitFor,
-  waitForBridge,
-} from './harness.mjs';
+import { sendCloseRequest, startWindowManager, useDrivenApp, visibleAppWindows, waitFor } from './harness.mjs';
 import { startTrayHost } from './tray_tools.mjs';
 
 const run = promisify(execFile);
@@ -25,36 +16,28 @@ const PROFILES = [
 ];
 
 describe('focus under a window manager that prevents focus stealing', () => {
-  let display;
-  let home;
-  let manager;
-  let panel;
-  let app;
   let other;
   let mine;
   let otherId;
 
-  const xdotool = async (...args) => (await run('xdotool', args, { env: home.env })).stdout.trim();
+  // Ends before the harness takes the display away.
+  after(() => other?.kill('SIGTERM'));
+  const suite = useDrivenApp((home) => home.write('profiles.json', JSON.stringify(PROFILES)), {
+    alongside: { manager: startWindowManager, panel: startTrayHost },
+  });
+
+  const xdotool = async (...args) => (await run('xdotool', args, { env: suite.home.env })).stdout.trim();
   const focused = () => xdotool('getwindowfocus');
 
   before(async () => {
-    display = await startDisplay();
-    home = makeHome(display.display);
-    home.write('profiles.json', JSON.stringify(PROFILES));
-    manager = spawn('metacity', ['--sm-disable', '--compositor=none'], { env: home.env, stdio: 'ignore' });
-    await waitFor(async () => (await run('xprop', ['-root'], { env: home.env })).stdout.includes('_NET_SUPPORTING_WM_CHECK'),
-      'the window manager');
-    panel = await startTrayHost(home.env);
-    app = await startDriven(home.env);
-    await waitForBridge(app.driver);
-    await panel.registered();
+    await suite.panel.registered();
     [mine] = await waitFor(async () => {
-      const ids = await visibleAppWindows(home.env);
+      const ids = await visibleAppWindows(suite.home.env);
       return ids.length === 1 && ids;
     }, 'the window');
     // The user has worked in the window before, so the manager knows when.
     await xdotool('mousemove', '--window', mine, '300', '300', 'click', '1');
-    other = spawn('zenity', ['--entry', '--title', 'Other program'], { env: home.env, stdio: 'ignore' });
+    other = spawn('zenity', ['--entry', '--title', 'Other program'], { env: suite.home.env, stdio: 'ignore' });
     otherId = await waitFor(async () => {
       try {
         return (await xdotool('search', '--onlyvisible', '--name', '^Other program$')).split('\n')[0];
@@ -64,23 +47,11 @@ describe('focus under a window manager that prevents focus stealing', () => {
     }, 'the other program');
   });
 
-  after(async () => {
-    other?.kill('SIGTERM');
-    await app?.stop();
-    panel?.stop();
-    if (home) {
-      await killAppProcesses(home.env);
-      home.cleanup();
-    }
-    manager?.kill('SIGTERM');
-    display?.stop();
-  });
-
   // Puts the window away to the tray and types into the other program, whose
   // input is then the newest the manager has seen.
   async function workElsewhere() {
-    await sendCloseRequest(home.env, mine);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
+    await sendCloseRequest(suite.home.env, mine);
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 0, 'the window to hide');
     await xdotool('mousemove', '--window', otherId, '40', '40', 'click', '1');
     await waitFor(async () => (await focused()) === otherId, 'the other program to have the keyboard');
     await xdotool('type', '--delay', '30', 'xyz');
@@ -89,10 +60,11 @@ describe('focus under a window manager that prevents focus stealing', () => {
   test('the shortcut gives the quick switcher\'s filter field the keyboard', async () => {
     await workElsewhere();
     await xdotool('key', 'ctrl+alt+shift+g');
-    await waitFor(() => app.driver.executeScript("return !!document.querySelector('.quick-search')"), 'the quick switcher');
+    const { driver } = suite;
+    await waitFor(() => driver.executeScript("return !!document.querySelector('.quick-search')"), 'the quick switcher');
     await waitFor(async () => (await focused()) === mine, 'the window to have the keyboard', 5000);
     await xdotool('type', '--delay', '50', 'bo');
-    const filter = () => app.driver.executeScript("return document.querySelector('.quick-search').value");
+    const filter = () => driver.executeScript("return document.querySelector('.quick-search').value");
     await waitFor(async () => (await filter()) === 'bo', 'the typed filter', 5000).catch(() => {});
     assert.equal(await filter(), 'bo');
     await xdotool('key', 'Escape');
@@ -100,8 +72,8 @@ describe('focus under a window manager that prevents focus stealing', () => {
 
   test('"Open Ostrel" in the tray gives the window the keyboard', async () => {
     await workElsewhere();
-    assert.deepEqual(await panel.click('Open Ostrel'), { clicked: true });
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to show');
+    assert.deepEqual(await suite.panel.click('Open Ostrel'), { clicked: true });
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 1, 'the window to show');
     await waitFor(async () => (await focused()) === mine, 'the window to have the keyboard', 5000);
   });
 });

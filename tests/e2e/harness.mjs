@@ -126,20 +126,28 @@ export async function startDriven(env, args = [], binary = APP) {
 }
 
 // One display, one HOME and one driven application for the whole of the
-// calling suite; `seed(home)` prepares the HOME before the start. The fields
-// of the answer are set once the suite's `before` has run.
-export function useDrivenApp(seed = () => {}) {
-  const suite = {};
+// calling suite; `seed(home)` prepares the HOME before the start. `alongside`
+// names programs to start in order, each given the HOME's environment, before
+// the application (a window manager, a tray host); each is found on the answer
+// under its name. The fields of the answer are set once the suite's `before`
+// has run. Applications a test puts in `running` are stopped first, then the
+// driven one, then those started alongside it.
+export function useDrivenApp(seed = () => {}, { alongside = {} } = {}) {
+  const suite = { running: [] };
   before(async () => {
     suite.display = await startDisplay();
     suite.home = makeHome(suite.display.display);
     await seed(suite.home);
+    for (const [name, start] of Object.entries(alongside)) suite[name] = await start(suite.home.env);
     suite.app = await startDriven(suite.home.env);
     suite.driver = suite.app.driver;
     await waitForBridge(suite.driver);
   });
   after(async () => {
+    for (const app of suite.running) await app.stop();
     await suite.app?.stop();
+    for (const name of Object.keys(alongside).reverse()) suite[name]?.stop();
+    if (suite.home) await killAppProcesses(suite.home.env);
     suite.display?.stop();
     suite.home?.cleanup();
   });
@@ -147,13 +155,15 @@ export function useDrivenApp(seed = () => {}) {
 }
 
 // One display for the whole of the calling suite and a fresh HOME for each
-// test, prepared by `seed(home)`. `driven(args)` starts the driven application;
-// after each test the applications and `panel` (a tray host) are stopped.
+// test, prepared by `seed(home)`. `driven(args)` starts the driven application,
+// from the HOME's environment unless `env` is given and from `binary` when
+// another copy is to run; after each test the applications and `panel` (a
+// tray host) are stopped.
 export function useHomePerTest(seed = () => {}) {
   const suite = {
     running: [],
-    async driven(args) {
-      const app = await startDriven(suite.home.env, args);
+    async driven(args, { env = suite.home.env, binary = APP } = {}) {
+      const app = await startDriven(env, args, binary);
       suite.running.push(app);
       await waitForBridge(app.driver);
       return app;
@@ -176,6 +186,15 @@ export function useHomePerTest(seed = () => {}) {
     suite.home.cleanup();
   });
   return suite;
+}
+
+// A window manager that prevents focus stealing, as GNOME's does (metacity),
+// once it has taken over the display.
+export async function startWindowManager(env) {
+  const manager = spawn('metacity', ['--sm-disable', '--compositor=none'], { env, stdio: 'ignore' });
+  await waitFor(async () => (await run('xprop', ['-root'], { env })).stdout.includes('_NET_SUPPORTING_WM_CHECK'),
+    'the window manager');
+  return { stop: () => manager.kill('SIGTERM') };
 }
 
 // The application started directly, as a user or a login session would.

@@ -4,7 +4,7 @@
 // bindings, export/delete/import through the native dialogs, settings, and
 // closing to the tray. Steps run in order and build on each other.
 // Screenshots of every main view in both themes go to build/artifacts/.
-import { after, before, describe, test } from 'node:test';
+import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { existsSync, mkdirSync, readFileSync, renameSync } from 'node:fs';
@@ -17,14 +17,11 @@ import {
   appWindows,
   captureWindow,
   killAppProcesses,
-  makeHome,
   sendCloseRequest,
   startApp,
-  startDisplay,
-  startDriven,
+  useDrivenApp,
   visibleAppWindows,
   waitFor,
-  waitForBridge,
 } from './harness.mjs';
 import { startTrayHost } from './tray_tools.mjs';
 
@@ -38,17 +35,28 @@ const HOME = { name: 'Ada Home', email: 'ada@home.example' };
 const GPG_KEY = '3AA5C34371567BD2';
 
 describe('a first session', () => {
-  let display;
-  let home;
-  let panel;
-  let app;
   let driver;
-  const extra = [];
 
-  const inHome = (...parts) => join(home.home, ...parts);
-  const xdotool = (...args) => run('xdotool', args, { env: home.env });
-  const gitGlobal = async () => (await home.git('config', '--global', '--list')).stdout.trim().split('\n');
-  const storedProfiles = () => JSON.parse(home.read('profiles.json'));
+  const suite = useDrivenApp(
+    async (home) => {
+      mkdirSync(ARTIFACTS, { recursive: true });
+      mkdirSync(inHome('.ssh'), { mode: 0o700 });
+      for (const key of ['id_work', 'id_home']) {
+        await run('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', key, '-f', inHome('.ssh', key)], { env: home.env });
+        // No other name in ~/.ssh extends "id_work", so the picker's completion offers one entry.
+        renameSync(inHome('.ssh', `${key}.pub`), inHome('.ssh', `${key.replace('id_', 'signing_')}.pub`));
+      }
+      // The user already has a global identity before the first start.
+      await home.git('config', '--global', 'user.name', 'Ada Lovelace');
+      await home.git('config', '--global', 'user.email', 'ada@first.example');
+    },
+    { alongside: { panel: startTrayHost } },
+  );
+
+  const inHome = (...parts) => join(suite.home.home, ...parts);
+  const xdotool = (...args) => run('xdotool', args, { env: suite.home.env });
+  const gitGlobal = async () => (await suite.home.git('config', '--global', '--list')).stdout.trim().split('\n');
+  const storedProfiles = () => JSON.parse(suite.home.read('profiles.json'));
 
   const $ = (css) => driver.findElement(By.css(css));
   const click = async (css) => (await $(css)).click();
@@ -96,7 +104,7 @@ describe('a first session', () => {
       `the ${name} view to settle`,
     );
     const theme = await driver.executeScript("return document.documentElement.dataset.theme || 'light'");
-    await captureWindow(home.env, join(ARTIFACTS, `journey-${theme}-${name}.png`));
+    await captureWindow(suite.home.env, join(ARTIFACTS, `journey-${theme}-${name}.png`));
   }
 
   // Waits for a native dialog by its title, gives it the keyboard and types into it.
@@ -120,7 +128,7 @@ describe('a first session', () => {
       }
     }, `the dialog "${title}" to close`).catch(async (failure) => {
       // What the dialog showed is the only clue to why it stayed.
-      await run('import', ['-window', 'root', join(ARTIFACTS, 'journey-failed-dialog.png')], { env: home.env });
+      await run('import', ['-window', 'root', join(ARTIFACTS, 'journey-failed-dialog.png')], { env: suite.home.env });
       throw failure;
     });
   }
@@ -131,34 +139,8 @@ describe('a first session', () => {
   }
 
   before(async () => {
-    mkdirSync(ARTIFACTS, { recursive: true });
-    display = await startDisplay();
-    home = makeHome(display.display);
-    mkdirSync(inHome('.ssh'), { mode: 0o700 });
-    for (const key of ['id_work', 'id_home']) {
-      await run('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', key, '-f', inHome('.ssh', key)], { env: home.env });
-      // No other name in ~/.ssh extends "id_work", so the picker's completion offers one entry.
-      renameSync(inHome('.ssh', `${key}.pub`), inHome('.ssh', `${key.replace('id_', 'signing_')}.pub`));
-    }
-    // The user already has a global identity before the first start.
-    await home.git('config', '--global', 'user.name', 'Ada Lovelace');
-    await home.git('config', '--global', 'user.email', 'ada@first.example');
-    panel = await startTrayHost(home.env);
-    app = await startDriven(home.env);
-    driver = app.driver;
-    await waitForBridge(driver);
+    ({ driver } = suite);
     await waitPresent('.app:not(.app--loading)', 'the page to load');
-  });
-
-  after(async () => {
-    for (const other of extra) await other.stop();
-    await app?.stop();
-    panel?.stop();
-    if (home) {
-      await killAppProcesses(home.env);
-      home.cleanup();
-    }
-    display?.stop();
   });
 
   test('the first start turns the existing global identity into the active profile', async () => {
@@ -171,7 +153,7 @@ describe('a first session', () => {
     assert.equal(stored[0].name, 'Ada Lovelace');
     assert.equal(stored[0].email, 'ada@first.example');
     assert.equal(await driver.executeScript('return document.documentElement.dataset.theme'), 'light');
-    assert.equal((await visibleAppWindows(home.env)).length, 1);
+    assert.equal((await visibleAppWindows(suite.home.env)).length, 1);
     await screenshot('list');
   });
 
@@ -278,6 +260,7 @@ describe('a first session', () => {
   });
 
   test('a repository under a bound folder takes that profile, whatever is global', async () => {
+    const { env } = suite.home;
     const repos = [
       { dir: inHome('personal', 'site'), email: HOME.email, name: HOME.name },
       { dir: inHome('work', 'service', 'api'), email: WORK.email, name: WORK.name },
@@ -285,12 +268,12 @@ describe('a first session', () => {
     ];
     for (const repo of repos) {
       mkdirSync(repo.dir, { recursive: true });
-      await run('git', ['init', '-q', repo.dir], { env: home.env });
-      const get = async (key) => (await run('git', ['-C', repo.dir, 'config', key], { env: home.env })).stdout.trim();
+      await run('git', ['init', '-q', repo.dir], { env });
+      const get = async (key) => (await run('git', ['-C', repo.dir, 'config', key], { env })).stdout.trim();
       assert.equal(await get('user.email'), repo.email, repo.dir);
       assert.equal(await get('user.name'), repo.name, repo.dir);
     }
-    const gpg = (await run('git', ['-C', inHome('personal', 'site'), 'config', 'gpg.format'], { env: home.env })).stdout;
+    const gpg = (await run('git', ['-C', inHome('personal', 'site'), 'config', 'gpg.format'], { env })).stdout;
     assert.equal(gpg.trim(), 'openpgp');
   });
 
@@ -313,15 +296,15 @@ describe('a first session', () => {
   test('a profile chosen from the tray menu becomes active and the page follows', async () => {
     const label = `${WORK.name}  ${DOT}  ${WORK.email}`;
     await waitFor(async () => {
-      const menu = await panel.menu();
+      const menu = await suite.panel.menu();
       return menu.items?.some((item) => item.label === label) && menu;
     }, 'the tray menu with the new profiles');
-    assert.deepEqual(await panel.click(label), { clicked: true });
+    assert.deepEqual(await suite.panel.click(label), { clicked: true });
     await waitToast(/^Git profile activated: Ada Work$/);
     await waitFor(async () => (await activeRowName()) === WORK.name, 'the page to follow the tray');
     assert.ok((await gitGlobal()).includes(`user.email=${WORK.email}`));
     const menu = await waitFor(async () => {
-      const m = await panel.menu();
+      const m = await suite.panel.menu();
       return m.title?.startsWith(`Ostrel: ${WORK.name}`) && m;
     }, 'the rebuilt tray menu');
     assert.deepEqual(menu.items.filter((item) => item.checked).map((item) => item.label), [label]);
@@ -396,11 +379,11 @@ describe('a first session', () => {
     await waitToast(/^Settings saved$/);
 
     assert.equal(await driver.executeScript('return document.documentElement.dataset.theme'), 'dark');
-    const settings = JSON.parse(home.read('settings.json'));
+    const settings = JSON.parse(suite.home.read('settings.json'));
     assert.equal(settings.theme, 'dark');
     assert.equal(settings.launchAtLogin, true);
     assert.equal(settings.globalShortcut, 'Control+Alt+Shift+K');
-    const entryPath = join(home.env.XDG_CONFIG_HOME, 'autostart', 'com.tandrevik.ostrel.desktop');
+    const entryPath = join(suite.home.env.XDG_CONFIG_HOME, 'autostart', 'com.tandrevik.ostrel.desktop');
     const entry = readFileSync(entryPath, 'utf8');
     await run('desktop-file-validate', [entryPath]); // rejects with its complaints
     assert.match(entry, /^\[Desktop Entry\]$/m);
@@ -447,33 +430,34 @@ describe('a first session', () => {
   });
 
   test('at the next login it starts in the tray; a second launch shows it, closing hides it, the tray quits', async () => {
+    const { env } = suite.home;
     // A driven window is not single-instance: end it and start the program as the autostart entry does.
-    await killAppProcesses(home.env);
-    await app.stop();
-    app = undefined;
-    const first = startApp(home.env, ['--background']);
-    extra.push(first);
+    await killAppProcesses(env);
+    await suite.app.stop();
+    suite.app = undefined;
+    const first = startApp(env, ['--background']);
+    suite.running.push(first);
     // Its tray menu is up once setup has run; the window stayed hidden.
     await waitFor(async () => {
-      const menu = await panel.menu();
+      const menu = await suite.panel.menu();
       return menu.title === `Ostrel: ${WORK.name} <${WORK.email}>`;
     }, 'the tray of the new instance');
-    assert.equal((await appWindows(home.env)).length, 1);
-    assert.equal((await visibleAppWindows(home.env)).length, 0);
+    assert.equal((await appWindows(env)).length, 1);
+    assert.equal((await visibleAppWindows(env)).length, 0);
 
-    const second = startApp(home.env, ['--whatever']);
-    extra.push(second);
+    const second = startApp(env, ['--whatever']);
+    suite.running.push(second);
     assert.deepEqual(await second.exited, { code: 0, signal: null });
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 1, 'the window to come up');
-    assert.equal((await appWindows(home.env)).length, 1, 'the second launch opened no window of its own');
+    await waitFor(async () => (await visibleAppWindows(env)).length === 1, 'the window to come up');
+    assert.equal((await appWindows(env)).length, 1, 'the second launch opened no window of its own');
 
-    const [id] = await visibleAppWindows(home.env);
-    await sendCloseRequest(home.env, id);
-    await waitFor(async () => (await visibleAppWindows(home.env)).length === 0, 'the window to hide');
-    assert.equal((await appWindows(home.env)).length, 1, 'hidden, not closed');
+    const [id] = await visibleAppWindows(env);
+    await sendCloseRequest(env, id);
+    await waitFor(async () => (await visibleAppWindows(env)).length === 0, 'the window to hide');
+    assert.equal((await appWindows(env)).length, 1, 'hidden, not closed');
     assert.equal(first.child.exitCode, null);
 
-    assert.deepEqual(await panel.click('Quit Ostrel'), { clicked: true });
+    assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
     assert.deepEqual(await first.exited, { code: 0, signal: null });
   });
 });

@@ -2,7 +2,7 @@
 // updater (both served on loopback by this test), downloads the signed
 // artefact with progress, the shell replaces a copy of the executable and the
 // application restarts into it.
-import { after, afterEach, before, describe, test } from 'node:test';
+import { afterEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chmodSync, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
@@ -15,13 +15,10 @@ import {
   appWindows,
   isTagged,
   killAppProcesses,
-  makeHome,
   sleep,
-  startDisplay,
-  startDriven,
   tagWindow,
+  useHomePerTest,
   waitFor,
-  waitForBridge,
   within,
 } from './harness.mjs';
 
@@ -91,26 +88,19 @@ async function startReleaseServer(artefact, signature) {
 }
 
 describe('in-place update', () => {
-  let display;
-  let home;
   let server;
-  let app;
 
-  before(async () => {
-    display = await startDisplay();
-  });
-  after(() => display?.stop());
+  // Before the harness stops the session: the restarted process is no longer
+  // the session's, so it is ended first.
   afterEach(async () => {
     server?.release();
-    // The restarted process is no longer the session's: end it first.
-    await killAppProcesses(home.env);
-    if (app) await within(app.stop(), 15000);
-    await within(server?.stop() ?? Promise.resolve(), 2000);
-    home.cleanup();
+    await killAppProcesses(suite.home.env);
   });
+  const suite = useHomePerTest();
+  afterEach(() => within(server?.stop() ?? Promise.resolve(), 2000));
 
   test('a forced offer downloads, installs over the running copy and restarts it', async () => {
-    home = makeHome(display.display);
+    const { home } = suite;
     const folder = join(home.home, 'opt');
     mkdirSync(folder);
     const installed = join(folder, 'ostrel');
@@ -129,9 +119,7 @@ describe('in-place update', () => {
       OSTREL_AUTOMATION_UPDATER_PUBKEY: key.publicKey,
       OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
     };
-    app = await startDriven(env, [], installed);
-    await waitForBridge(app.driver);
-    const { driver } = app;
+    const { driver } = await suite.driven([], { env, binary: installed });
 
     const text = (selector) =>
       driver.executeScript(`const el = document.querySelector(arguments[0]); return el ? el.textContent : null;`, selector);

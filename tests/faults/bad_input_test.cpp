@@ -78,7 +78,7 @@ TEST_F(BadInputTest, WrongTypesAreRefusedBeforeAnyWork) {
   };
   for (const auto& c : cases) {
     commands::CommandOutcome outcome = call(app, c.command, c.args);
-    EXPECT_FALSE(outcome.resolved) << c.command << " " << c.args.dump();
+    EXPECT_FALSE(outcome.ok()) << c.command << " " << c.args.dump();
     EXPECT_EQ(refusal_of(outcome), c.refusal) << c.command << " " << c.args.dump();
   }
   expect_no_work();
@@ -104,7 +104,7 @@ TEST_F(BadInputTest, HugeStringsAreRefusedByTheFieldRules) {
   }
 
   // Keys a command does not read are ignored whatever their size.
-  EXPECT_EQ(call(app, "get_profiles", {{"padding", huge}}).json, "[]");
+  EXPECT_EQ(commands::outcome_json(call(app, "get_profiles", {{"padding", huge}})), "[]");
   expect_no_work();
 }
 
@@ -157,7 +157,7 @@ TEST_F(BadInputTest, DeepNestingIsRefusedWithoutRecursingIntoIt) {
     args[c.key] = c.value();
     commands::CommandOutcome outcome = call_moving(app, c.command, std::move(args));
     if (c.refusal.empty()) {
-      EXPECT_EQ(outcome.json, "[]") << c.command;
+      EXPECT_EQ(commands::outcome_json(outcome), "[]") << c.command;
     } else {
       EXPECT_EQ(refusal_of(outcome), c.refusal) << c.command;
     }
@@ -185,7 +185,7 @@ TEST_F(BadInputTest, UnknownCommandNamesAreNotHandled) {
     bool answered = false;
     EXPECT_FALSE(commands::dispatch_command(name, json::object(), app, [&](commands::CommandOutcome) { answered = true; })) << name;
     EXPECT_FALSE(answered);
-    EXPECT_EQ(commands::not_found_rejection(name).json, json("Command " + name + " not found").dump());
+    EXPECT_EQ(commands::outcome_json(commands::not_found_rejection(name)), json("Command " + name + " not found").dump());
   }
   expect_no_work();
 }

@@ -40,7 +40,7 @@ struct FaultTest : ::testing::Test {
 
   // A stored list and an active profile to lose.
   void SetUp() override {
-    ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("ada", "Ada")})}}).resolved);
+    ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("ada", "Ada")})}}).ok());
     ASSERT_EQ(answer_of(call(app, "update_profile", {{"profile", input("Ada", "ada@example.org")}}))["success"], true);
     remember();
   }
@@ -62,7 +62,7 @@ struct FaultTest : ::testing::Test {
   std::string save_refusal() {
     json two = json::array({profile("ada", "Ada"), profile("bo", "Bo")});
     commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", two}});
-    EXPECT_FALSE(saved.resolved) << saved.json;
+    EXPECT_FALSE(saved.ok()) << commands::outcome_json(saved);
     std::printf("observed: %s\n", refusal_of(saved).c_str());
     return refusal_of(saved);
   }
@@ -94,7 +94,7 @@ TEST_F(FaultTest, GitMissingWhileStoringFolders) {
   // The list is stored; the folder rules that need git are reported.
   platform.log.clear();
   commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", json::array({with_folder})}});
-  EXPECT_TRUE(saved.resolved) << saved.json;
+  EXPECT_TRUE(saved.ok()) << commands::outcome_json(saved);
   std::vector<std::string> log = platform.entries();
   ASSERT_EQ(log.size(), 2u);
   std::printf("observed: %s\n", log.front().c_str());

@@ -86,8 +86,10 @@ TEST(ShellOperations, ThePageOperationsRunWhenGranted) {
   for (const Case& c : cases) {
     RecordingTarget target;
     OperationOutcome outcome = run_shell_operation(c.key, c.args, kMain, target);
-    EXPECT_TRUE(outcome.ok) << c.key << " " << outcome.value;
-    EXPECT_EQ(outcome.value, c.answer) << c.key;
+    EXPECT_TRUE(outcome.ok()) << c.key << " " << (outcome.ok() ? "" : outcome.error());
+    if (outcome.ok()) {
+      EXPECT_EQ(outcome.value(), c.answer) << c.key;
+    }
     EXPECT_EQ(target.calls, c.call ? std::vector<std::string>{c.call} : std::vector<std::string>{}) << c.key;
   }
 }
@@ -113,8 +115,10 @@ TEST(ShellOperations, RefusedWithATextAndNothingRuns) {
   for (const Case& c : cases) {
     RecordingTarget target;
     OperationOutcome outcome = run_shell_operation(c.key, c.args, c.origin, target);
-    EXPECT_FALSE(outcome.ok) << c.key;
-    EXPECT_TRUE(outcome.value.is_string() && !outcome.value.get<std::string>().empty()) << c.key;
+    EXPECT_FALSE(outcome.ok()) << c.key;
+    if (!outcome.ok()) {
+      EXPECT_FALSE(outcome.error().empty()) << c.key;
+    }
     EXPECT_TRUE(target.calls.empty()) << c.key;
   }
 }

@@ -85,13 +85,13 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
 
   json profiles = json::array();
   for (int i = 0; i < 4; ++i) profiles.push_back(stress_profile(i));
-  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", profiles}}).resolved);
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", profiles}}).ok());
 
   // Each profile's complete set, from activating it alone.
   std::vector<std::string> complete_sets;
   for (const json& p : profiles) {
     commands::CommandOutcome alone = call(app, "update_profile", {{"profile", input_of(p)}});
-    ASSERT_EQ(answer_of(alone)["success"], true) << alone.json;
+    ASSERT_EQ(answer_of(alone)["success"], true) << commands::outcome_json(alone);
     complete_sets.push_back(global_listing());
   }
   ASSERT_EQ(lines_in(home.home() / "overlaps"), 0u);
@@ -150,7 +150,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
             std::shuffle(shuffled.begin(), shuffled.end(), rng);
             shuffled[0]["description"] = "saved by " + std::to_string(t) + "/" + std::to_string(c);
             commands::CommandOutcome saved = call(app, "save_profiles", {{"profiles", shuffled}});
-            if (saved.resolved && saved.json == "null") {
+            if (saved.ok() && commands::outcome_json(saved) == "null") {
               ++counts.saves;
             } else {
               ++counts.bad_answers;
@@ -159,7 +159,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
           }
           default: {
             commands::CommandOutcome listed = call(app, "get_profiles");
-            if (listed.resolved && answer_of(listed).size() == 4) {
+            if (listed.ok() && answer_of(listed).size() == 4) {
               ++counts.lists;
             } else {
               ++counts.bad_answers;

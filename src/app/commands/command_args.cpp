@@ -15,18 +15,16 @@ std::string invalid_args_text(std::string_view command, std::string_view key, st
          std::string(message);
 }
 
-CommandOutcome resolve_json(std::string compact_json) { return {true, std::move(compact_json)}; }
-CommandOutcome reject_text(std::string_view text) { return {false, json_string(text)}; }
-CommandOutcome resolve_null() { return {true, "null"}; }
+CommandOutcome resolve_json(std::string compact_json) { return compact_json; }
+CommandOutcome reject_text(std::string_view text) { return failure(std::string(text)); }
+CommandOutcome resolve_null() { return std::string("null"); }
 
-const nlohmann::json* find_arg(const nlohmann::json& args, std::string_view command, std::string_view key,
-                               CommandOutcome* refusal) {
+Result<const nlohmann::json*> find_arg(const nlohmann::json& args, std::string_view command, std::string_view key) {
   if (args.is_object()) {
     auto it = args.find(std::string(key));
     if (it != args.end()) return &*it;
   }
-  *refusal = reject_text(missing_key_text(command, key));
-  return nullptr;
+  return failure(missing_key_text(command, key));
 }
 
 std::string type_message(const nlohmann::json& found, std::string_view expectation) {
@@ -39,15 +37,12 @@ std::string json_string(std::string_view text) {
   return out;
 }
 
-std::optional<std::string> read_text_arg(const nlohmann::json& args, std::string_view command,
-                                         std::string_view key, CommandOutcome* refusal) {
-  const nlohmann::json* value = find_arg(args, command, key, refusal);
-  if (!value) return std::nullopt;
-  if (!value->is_string()) {
-    *refusal = reject_text(invalid_args_text(command, key, type_message(*value, "a string")));
-    return std::nullopt;
-  }
-  return value->get<std::string>();
+Result<std::string> read_text_arg(const nlohmann::json& args, std::string_view command, std::string_view key) {
+  Result<const nlohmann::json*> found = find_arg(args, command, key);
+  if (!found) return failure(std::move(found).error());
+  const nlohmann::json& value = *found.value();
+  if (!value.is_string()) return failure(invalid_args_text(command, key, type_message(value, "a string")));
+  return value.get<std::string>();
 }
 
 }  // namespace ostrel::commands

@@ -1,7 +1,6 @@
 #pragma once
 // Reading a command's arguments from the page's argument object.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +19,11 @@ CommandOutcome resolve_json(std::string compact_json);
 CommandOutcome reject_text(std::string_view text);
 CommandOutcome resolve_null();
 
-// The value under `key`, or the missing-key refusal in *refusal.
-const nlohmann::json* find_arg(const nlohmann::json& args, std::string_view command, std::string_view key,
-                               CommandOutcome* refusal);
+// The value under `key` (never null), or the missing-key refusal.
+Result<const nlohmann::json*> find_arg(const nlohmann::json& args, std::string_view command, std::string_view key);
 
 // A JSON string argument; null or any other kind is refused with the type message.
-std::optional<std::string> read_text_arg(const nlohmann::json& args, std::string_view command,
-                                         std::string_view key, CommandOutcome* refusal);
+Result<std::string> read_text_arg(const nlohmann::json& args, std::string_view command, std::string_view key);
 
 // "invalid type: <what was found>, expected <expectation>".
 std::string type_message(const nlohmann::json& found, std::string_view expectation);

@@ -42,6 +42,10 @@ constexpr std::array<CommandRow, 14> kCommands = {{
 
 }  // namespace
 
+std::string outcome_json(const CommandOutcome& outcome) {
+  return outcome.ok() ? outcome.value() : json_string(outcome.error());
+}
+
 CommandOutcome not_found_rejection(const std::string& name) {
   return reject_text("Command " + name + " not found");
 }
@@ -59,16 +63,17 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
       app.platform.restart_app();
       return;
     }
-    CommandOutcome outcome;
-    try {
-      outcome = body(args, app);
-    } catch (const std::exception& e) {
-      // Commands report failures as values; this only guards against a page call left hanging.
-      outcome = reject_text(std::string("Command failed: ") + e.what());
-    } catch (...) {
-      outcome = reject_text("Command failed");
-    }
-    respond(std::move(outcome));
+    // Commands report failures as values; this only guards against a page call left hanging.
+    auto run = [&]() -> CommandOutcome {
+      try {
+        return body(args, app);
+      } catch (const std::exception& e) {
+        return reject_text(std::string("Command failed: ") + e.what());
+      } catch (...) {
+        return reject_text("Command failed");
+      }
+    };
+    respond(run());
   });
   return true;
 }

@@ -7,15 +7,17 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_handle.h"
+#include "core/base/result.h"
 
 namespace ostrel::commands {
 
-// One outcome of a command call. `json` is compact JSON text: the answer when
-// `resolved`, otherwise the refusal as a JSON string ("\"No profiles to export\"").
-struct CommandOutcome {
-  bool resolved = false;
-  std::string json;
-};
+// One outcome of a command call: the answer as compact JSON text, or the
+// text the call was refused with.
+using CommandOutcome = Result<std::string>;
+
+// The outcome as the page receives it: the answer, or the refusal as a JSON
+// string ("\"No profiles to export\"").
+std::string outcome_json(const CommandOutcome& outcome);
 
 // Called exactly once per handled call (never for restart_app, whose process
 // restarts), from a command thread, never from inside dispatch_command.

@@ -91,10 +91,9 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
 }
 
 CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto profiles = read_profiles_arg(args, "export_profiles", &refusal);
-  if (!profiles) return refusal;
-  if (profiles->empty()) return reject_text("No profiles to export");
+  auto profiles = read_profiles_arg(args, "export_profiles");
+  if (!profiles) return reject_text(profiles.error());
+  if (profiles.value().empty()) return reject_text("No profiles to export");
 
   SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json", std::nullopt};
   // Not the process's working folder, which the user never chose.
@@ -104,7 +103,7 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
 
   json::JsonValue document = json::JsonValue::object();
   document["exportDate"] = utc_timestamp();
-  document["profiles"] = profiles_to_value(*profiles);
+  document["profiles"] = profiles_to_value(profiles.value());
   document["version"] = "1.0";
   // Objects hold their members in key byte order, so every level comes out sorted.
   std::string bytes = json::json_value_to_pretty(document);

@@ -20,28 +20,26 @@ CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
 }
 
 CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto profiles = read_profiles_arg(args, "save_profiles", &refusal);
-  if (!profiles) return refusal;
+  auto profiles = read_profiles_arg(args, "save_profiles");
+  if (!profiles) return reject_text(profiles.error());
 
-  // Stored: the folder-rule notice, if any.
-  auto worker = spawn_blocking([list = std::move(*profiles)]() -> Result<std::optional<std::string>> {
+  // Stored: how the folder rules went, whose failure is only a notice.
+  auto worker = spawn_blocking([list = std::move(profiles).value()]() -> Result<Status> {
     if (Status written = store::write_profiles_file(list); !written) return failure(std::move(written).error());
     return sync_folder_rules(list);
   });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
-  if (const std::optional<std::string>& notice = joined.value()) {
-    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + *notice));
+  if (const Status& synced = joined.value(); !synced.ok()) {
+    app.platform.emit_event("tray-toast", nlohmann::json("Folder rules: " + synced.error()));
   }
   (void)app.platform.refresh_tray();
   return resolve_null();
 }
 
 CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto input = read_update_input_arg(args, "update_profile", &refusal);
-  if (!input) return refusal;
+  auto input = read_update_input_arg(args, "update_profile");
+  if (!input) return reject_text(input.error());
 
   UpdateProfileAnswer answer;
   {
@@ -50,17 +48,14 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       answer.error = "Another operation is in progress";
       return resolve_json(update_profile_answer_to_json(answer));
     }
-    auto worker = spawn_blocking([in = std::move(*input)] {
-      UpdateProfileAnswer applied = apply_profile_to_git(in);
-      if (applied.success) sync_folder_rules_from_store();
+    auto worker = spawn_blocking([in = std::move(input).value()] {
+      Status applied = apply_profile_to_git(in);
+      if (applied.ok()) sync_folder_rules_from_store();
       return applied;
     });
-    auto joined = join_worker(worker);
-    if (joined.ok()) {
-      answer = std::move(joined).value();
-    } else {
-      answer.error = std::move(joined).error();
-    }
+    Status joined = join_worker(worker);
+    answer.success = joined.ok();
+    if (!joined.ok()) answer.error = std::move(joined).error();
   }
   if (answer.success) (void)app.platform.refresh_tray();
   return resolve_json(update_profile_answer_to_json(answer));

@@ -14,20 +14,18 @@ CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
 }
 
 CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
-  CommandOutcome refusal;
-  auto settings = read_settings_arg(args, "save_settings", &refusal);
-  if (!settings) return refusal;
+  auto settings = read_settings_arg(args, "save_settings");
+  if (!settings) return reject_text(settings.error());
 
-  if (Status written = store::write_settings_file(*settings); !written) return reject_text(written.error());
+  if (Status written = store::write_settings_file(settings.value()); !written) return reject_text(written.error());
 
-  std::string refused;
-  auto applied = app.platform.run_on_main_thread(
-      [app, copy = *settings] { return apply_system_settings(app, copy); }, &refused);
-  if (!refused.empty()) return reject_text("Could not apply settings: " + refused);
+  auto applied =
+      app.platform.run_on_main_thread([app, copy = settings.value()] { return apply_system_settings(app, copy); });
+  if (!applied.ok()) return reject_text("Could not apply settings: " + applied.error());
 
-  SaveSettingsAnswer answer{*settings, std::nullopt};
+  SaveSettingsAnswer answer{settings.value(), std::nullopt};
   try {
-    Status result = applied.get();
+    Status result = applied.value().get();
     if (!result) answer.warning = result.error();
   } catch (const std::future_error&) {
     // The main thread dropped the closure without running it: no warning to give.

@@ -30,23 +30,20 @@ BuiltInConfig& call_built_in_context(BuiltInConfig& out, const assets::EmbeddedA
   return out;
 }
 
-ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets) {
-  ConfigResult result;
-  const bool ran = run_on_sized_thread(kConfigThreadStackBytes, [&] {
+Result<BuiltInConfig> produce_built_in_config(const assets::EmbeddedAssets& assets) {
+  // Stays the thread failure unless the thread runs and answers.
+  Result<BuiltInConfig> result = failure(std::string(kConfigThreadError));
+  run_on_sized_thread(kConfigThreadStackBytes, [&] {
     try {
-      auto config = std::make_unique<BuiltInConfig>();
-      call_built_in_context(*config, assets);
-      result.config = std::move(config);
+      BuiltInConfig config;
+      call_built_in_context(config, assets);
+      result = std::move(config);
     } catch (const std::exception& e) {
-      result.error = std::string(kConfigBuildError) + ": " + e.what();
+      result = failure(std::string(kConfigBuildError) + ": " + e.what());
     } catch (...) {
-      result.error = std::string(kConfigBuildError);
+      result = failure(std::string(kConfigBuildError));
     }
   });
-  if (!ran) {
-    result.thread_failed = true;
-    result.error = std::string(kConfigThreadError);
-  }
   return result;
 }
 

@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "app/config/updater_settings.h"
 #include "app/config/window_icon.h"
 #include "core/assets/embedded_assets.h"
+#include "core/base/result.h"
 
 namespace ostrel::config {
 
@@ -51,15 +51,15 @@ inline constexpr std::size_t kConfigThreadStackBytes = 8 * 1024 * 1024;
 inline constexpr std::string_view kConfigThreadError = "unable to create thread with 8MiB stack";
 inline constexpr std::string_view kConfigBuildError = "the built-in configuration failed during creation";
 
-struct ConfigResult {
-  std::unique_ptr<BuiltInConfig> config;  // set on success
-  bool thread_failed = false;             // the thread could not be created
-  std::string error;                      // kConfigThreadError or kConfigBuildError plus detail
-};
-
 // Runs call_built_in_context on a thread with an 8 MiB stack and waits for it.
-// Start-up stops with `error` when `config` is empty (exit code 101 when the
-// thread ran but building failed).
-ConfigResult produce_built_in_config(const assets::EmbeddedAssets& assets);
+// The failure is kConfigThreadError when no thread could be made, otherwise
+// kConfigBuildError with what stopped the build; start-up stops on either
+// (exit code 101 when the thread ran but building failed).
+Result<BuiltInConfig> produce_built_in_config(const assets::EmbeddedAssets& assets);
+
+// True when `produced` failed because its thread could not be created.
+inline bool config_thread_failed(const Result<BuiltInConfig>& produced) {
+  return !produced.ok() && produced.error() == kConfigThreadError;
+}
 
 }  // namespace ostrel::config

@@ -64,26 +64,25 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
 }
 
 void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy) {
-  UpdateProfileAnswer answer;
+  Status applied;
   {
     BusyGuard held = std::move(busy);
     try {
-      answer = apply_profile_to_git(input);
-      if (answer.success) sync_folder_rules_from_store();
+      applied = apply_profile_to_git(input);
+      if (applied.ok()) sync_folder_rules_from_store();
     } catch (...) {
-      // Only allocation can throw here; the answer stays a failure.
-      answer = UpdateProfileAnswer{};
+      // Only allocation can throw here; the activation failed without a text.
+      applied = failure("");
     }
   }
 
-  if (answer.success) {
+  if (applied.ok()) {
     app.platform.emit_event("profile-activated", nlohmann::json(name));
     toast(app, "Git profile activated: " + name);
-    if (answer.warning) toast(app, *answer.warning);
     (void)app.platform.refresh_tray();
     return;
   }
-  std::string text = answer.error && !answer.error->empty() ? *answer.error : "Could not activate profile";
+  std::string text = applied.error().empty() ? "Could not activate profile" : applied.error();
   app.platform.show_main_window(kNoEventTime);
   toast(app, text);
 }

@@ -18,10 +18,9 @@ struct UpdateOperations::Shared {
 
 namespace {
 
-
-void answer(const UpdateOperations::Post& post, const UpdateOperations::Respond& respond, bool ok,
-            nlohmann::json value) {
-  post([respond, ok, value = std::move(value)] { respond(ok, value); });
+void answer(const UpdateOperations::Post& post, const UpdateOperations::Respond& respond,
+            Result<nlohmann::json> outcome) {
+  post([respond, outcome = std::move(outcome)] { respond(outcome); });
 }
 
 }  // namespace
@@ -63,16 +62,15 @@ void UpdateOperations::start(const std::string& key, const nlohmann::json& args,
         std::lock_guard<std::mutex> lock(shared->mu);
         shared->offered = result.ok() ? result.value() : std::nullopt;
       }
-      if (!result.ok()) return answer(shared->post, respond, false, result.error());
+      if (!result.ok()) return answer(shared->post, respond, failure(result.error()));
       const std::optional<updater::UpdatePackage>& package = result.value();
-      if (!package) return answer(shared->post, respond, true, nullptr);
-      answer(shared->post, respond, true, {{"version", package->version}, {"body", package->body}});
+      if (!package) return answer(shared->post, respond, nlohmann::json(nullptr));
+      answer(shared->post, respond, nlohmann::json({{"version", package->version}, {"body", package->body}}));
     };
   } else if (key == kUpdaterDownloadAndInstall) {
     auto channel_it = args.is_object() ? args.find("onEvent") : args.end();
     if (channel_it == args.end() || !channel_it->is_number_integer() || channel_it->get<std::int64_t>() < 0) {
-      return answer(shared->post, respond, false,
-                    "Invalid arguments for " + key + ": onEvent must be a channel id");
+      return answer(shared->post, respond, failure("Invalid arguments for " + key + ": onEvent must be a channel id"));
     }
     const std::uint64_t channel = channel_it->get<std::uint64_t>();
     std::optional<std::string> wanted;
@@ -85,24 +83,24 @@ void UpdateOperations::start(const std::string& key, const nlohmann::json& args,
         std::lock_guard<std::mutex> lock(shared->mu);
         package = shared->offered;
       }
-      if (!package) return answer(shared->post, respond, false, "No update is on offer; check for updates first");
+      if (!package) return answer(shared->post, respond, failure("No update is on offer; check for updates first"));
       if (wanted && *wanted != package->version) {
-        return answer(shared->post, respond, false, "The update on offer is now version " + package->version);
+        return answer(shared->post, respond, failure("The update on offer is now version " + package->version));
       }
       auto progress = [shared, channel](const updater::ProgressEvent& event) {
         shared->post([shared, channel, message = progress_message(event)] { shared->deliver(channel, message); });
       };
       Status installed = updater::download_and_install(shared->config, *package, progress);
-      if (!installed) return answer(shared->post, respond, false, installed.error());
-      answer(shared->post, respond, true, nullptr);
+      if (!installed) return answer(shared->post, respond, failure(installed.error()));
+      answer(shared->post, respond, nlohmann::json(nullptr));
     };
   } else {
-    return answer(shared->post, respond, false, key + " is not an updater operation");
+    return answer(shared->post, respond, failure(key + " is not an updater operation"));
   }
   try {
     std::thread(std::move(work)).detach();
   } catch (const std::system_error& error) {
-    answer(shared->post, respond, false, std::string("Could not start the updater: ") + error.what());
+    answer(shared->post, respond, failure(std::string("Could not start the updater: ") + error.what()));
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/base/result.h"
 #include "core/updater/updater.h"
 
 namespace ostrel::updates {
@@ -29,7 +30,8 @@ class UpdateOperations {
  public:
   using Task = std::function<void()>;
   using Post = std::function<void(Task)>;
-  using Respond = std::function<void(bool ok, nlohmann::json value)>;
+  // The answer, or the text the operation was refused with.
+  using Respond = std::function<void(Result<nlohmann::json>)>;
   using Deliver = std::function<void(std::uint64_t channel, const nlohmann::json& message)>;
 
   UpdateOperations(updater::UpdaterConfig config, Post post, Deliver deliver);

@@ -29,35 +29,24 @@ Status first_rule_failure(const UpdateProfileInput& in) {
   return {};
 }
 
-UpdateProfileAnswer failed(std::string error) {
-  UpdateProfileAnswer answer;
-  answer.success = false;
-  answer.error = std::move(error);
-  return answer;
-}
-
 constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings failed: ";
 
 }  // namespace
 
-UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner) {
-  if (Status checked = first_rule_failure(input); !checked.ok()) return failed(std::move(checked).error());
-  if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) {
-    return failed(std::move(set).error());
-  }
+Status apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner) {
+  if (Status checked = first_rule_failure(input); !checked.ok()) return checked;
+  if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) return set;
   if (Status set = git_config_set_global("user.email", text::trim(input.email), runner); !set.ok()) {
-    return failed("Updated user.name but failed to set user.email: " + set.error());
+    return failure("Updated user.name but failed to set user.email: " + set.error());
   }
   Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
-  if (!entries.ok()) return failed(kAdvancedFailed + entries.error());
+  if (!entries.ok()) return failure(kAdvancedFailed + entries.error());
   for (const ConfigEntry& entry : entries.value()) {
     Status written = entry.value ? git_config_set_global(entry.key, *entry.value, runner)
                                  : git_config_unset_global(entry.key, runner);
-    if (!written.ok()) return failed(kAdvancedFailed + written.error());
+    if (!written.ok()) return failure(kAdvancedFailed + written.error());
   }
-  UpdateProfileAnswer answer;
-  answer.success = true;
-  return answer;
+  return {};
 }
 
 }  // namespace ostrel

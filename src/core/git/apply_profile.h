@@ -5,14 +5,13 @@
 //
 // Blocks while git runs; callers hold the busy flag around it.
 
-#include "core/model/answers.h"
+#include "core/base/result.h"
 #include "core/model/update_profile_input.h"
 #include "core/process/process_runner.h"
 
 namespace ostrel {
 
-// Never fails otherwise: every failure is success false with its text.
-UpdateProfileAnswer apply_profile_to_git(const UpdateProfileInput& input,
-                                         process::ProcessRunner& runner = process::system_process_runner());
+// Fails with the text of the first rule or git write that failed.
+Status apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel

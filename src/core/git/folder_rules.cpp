@@ -191,24 +191,24 @@ void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept
   }
 }
 
-std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
+Status sync_locked(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
   Result<fs::path> data = store::data_folder_location();
-  if (!data.ok()) return data.error();
+  if (!data.ok()) return failure(std::move(data).error());
   const fs::path includes = data.value() / "includes";
 
   std::vector<std::string> ids;
   for (const Profile& p : profiles) {
     if (has_folders(p)) ids.push_back(p.id);
   }
-  if (ids.empty() && !path_exists(includes)) return std::nullopt;
+  if (ids.empty() && !path_exists(includes)) return {};
 
   // Through a link the clean-up would delete files of the user's.
   if (is_other_than_real_folder(includes)) {
-    return "Could not create includes dir: " + std::make_error_code(std::errc::not_a_directory).message();
+    return failure("Could not create includes dir: " + std::make_error_code(std::errc::not_a_directory).message());
   }
   std::error_code ec;
   fs::create_directories(includes, ec);
-  if (ec) return "Could not create includes dir: " + ec.message();
+  if (ec) return failure("Could not create includes dir: " + ec.message());
 
   IncludesOutcome outcome = write_include_files(runner, includes, profiles, unique_include_file_stems(ids));
   std::vector<std::string> warnings = std::move(outcome.warnings);
@@ -219,18 +219,18 @@ std::optional<std::string> sync_locked(const std::vector<Profile>& profiles, pro
     fs::remove(includes, ignored);  // only succeeds when empty
   }
 
-  if (warnings.empty()) return std::nullopt;
-  return join_warnings(warnings);
+  if (warnings.empty()) return {};
+  return failure(join_warnings(warnings));
 }
 
 }  // namespace
 
-std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
+Status sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
   std::lock_guard<std::mutex> lock(sync_mutex());
   try {
     return sync_locked(profiles, runner);
   } catch (const std::exception& e) {
-    return std::string(e.what());
+    return failure(e.what());
   }
 }
 
@@ -241,8 +241,8 @@ void sync_folder_rules_from_store() {
   for (const Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
   // Without folders the rules stay until the next save of the profiles.
   if (!any_folders) return;
-  if (std::optional<std::string> warning = sync_folder_rules(profiles.value())) {
-    std::fprintf(stderr, "Folder rules warning: %s\n", warning->c_str());
+  if (Status synced = sync_folder_rules(profiles.value()); !synced.ok()) {
+    std::fprintf(stderr, "Folder rules warning: %s\n", synced.error().c_str());
   }
 }
 

@@ -10,19 +10,18 @@
 // at once (a save while a tray activation runs) would otherwise share
 // temporary files and undo each other's rules. Blocks while git runs.
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/base/result.h"
 #include "core/model/profile.h"
 #include "core/process/process_runner.h"
 
 namespace ostrel {
 
-// nullopt when all went well; otherwise the failure that stopped the sync,
-// or the warnings joined with " · ".
-std::optional<std::string> sync_folder_rules(const std::vector<Profile>& profiles,
-                                             process::ProcessRunner& runner = process::system_process_runner());
+// Fails with the failure that stopped the sync, or with the warnings joined
+// with " · " when some profile or rule could not be brought in line.
+Status sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner = process::system_process_runner());
 
 // Syncs from the stored profiles when some profile has folders; a returned
 // text goes to standard error. An unreadable store does nothing.

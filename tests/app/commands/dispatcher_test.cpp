@@ -63,15 +63,15 @@ TEST_F(DispatcherTest, ArgumentRefusals) {
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = call(app, c.command, c.args);
-    EXPECT_FALSE(outcome.resolved) << c.command;
+    EXPECT_FALSE(outcome.ok()) << c.command;
     EXPECT_EQ(refusal_of(outcome), c.refusal) << c.args.dump();
   }
 }
 
 TEST_F(DispatcherTest, RefusalIsAPlainJsonString) {
   CommandOutcome outcome = call(app, "open_external_url", {{"url", "ftp://x\"y"}, {"extra", 1}});
-  EXPECT_FALSE(outcome.resolved);
-  EXPECT_EQ(outcome.json, "\"Only https URLs can be opened\"");
+  EXPECT_FALSE(outcome.ok());
+  EXPECT_EQ(outcome_json(outcome), "\"Only https URLs can be opened\"");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(FileTest, ExportWritesTheGoldenLayout) {
   answer_dialog(target);
   const std::string today = today_ymd();
   CommandOutcome outcome = call(app, "export_profiles", {{"profiles", two_profiles()}});
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
   EXPECT_EQ(answer_of(outcome), (json{{"path", target.string()}}));
 
   ASSERT_EQ(platform.save_requests.size(), 1u);
@@ -78,23 +78,23 @@ TEST_F(FileTest, ExportRefusalsAndCancel) {
   EXPECT_EQ(refusal_of(call(app, "export_profiles", json::object())), "command export_profiles missing required key profiles");
 
   answer_dialog(std::nullopt);
-  EXPECT_EQ(call(app, "export_profiles", {{"profiles", two_profiles()}}).json, "null");
+  EXPECT_EQ(outcome_json(call(app, "export_profiles", {{"profiles", two_profiles()}})), "null");
 
   fs::path blocked = home.home() / "plain-file";
   write_file(blocked, "x");
   answer_dialog(blocked / "export.json");
   CommandOutcome outcome = call(app, "export_profiles", {{"profiles", two_profiles()}});
-  EXPECT_FALSE(outcome.resolved);
+  EXPECT_FALSE(outcome.ok());
   EXPECT_FALSE(refusal_of(outcome).empty());
 }
 
 TEST_F(FileTest, ExportThenImportRoundTrip) {
   fs::path target = home.home() / "round.json";
   answer_dialog(target);
-  ASSERT_TRUE(call(app, "export_profiles", {{"profiles", two_profiles()}}).resolved);
+  ASSERT_TRUE(call(app, "export_profiles", {{"profiles", two_profiles()}}).ok());
   answer_dialog(target);
   CommandOutcome outcome = call(app, "import_profiles_file");
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
   EXPECT_EQ(answer_of(outcome), (json{{"profiles", two_profiles()}, {"path", target.string()}}));
   ASSERT_EQ(platform.open_requests.size(), 1u);
   EXPECT_EQ(platform.open_requests[0].title, "Import profiles");
@@ -118,7 +118,7 @@ TEST_F(FileTest, ImportKeepsUsableProfiles) {
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = import_text(c.content);
-    ASSERT_TRUE(outcome.resolved) << c.content << " -> " << outcome.json;
+    ASSERT_TRUE(outcome.ok()) << c.content << " -> " << outcome_json(outcome);
     EXPECT_EQ(answer_of(outcome)["profiles"], c.profiles);
   }
 }
@@ -156,13 +156,13 @@ TEST_F(FileTest, ImportSizeLimit) {
   const std::string body = wrap(json::array({profile("a", "Ada", "ada@example.org")})).dump();
   const size_t limit = 5242880;
   CommandOutcome exact = import_text(body + std::string(limit - body.size(), ' '));
-  EXPECT_TRUE(exact.resolved) << exact.json.substr(0, 200);
+  EXPECT_TRUE(exact.ok()) << outcome_json(exact).substr(0, 200);
   EXPECT_EQ(refusal_of(import_text(body + std::string(limit + 1 - body.size(), ' '))), "Import file is too large (max 5 MB)");
 
   json many = json::array();
   for (int i = 0; i < 500; ++i) many.push_back(profile("id" + std::to_string(i), "N", "n@example.org"));
   CommandOutcome five_hundred = import_text(wrap(many).dump());
-  ASSERT_TRUE(five_hundred.resolved);
+  ASSERT_TRUE(five_hundred.ok());
   EXPECT_EQ(answer_of(five_hundred)["profiles"].size(), 500u);
 }
 
@@ -180,12 +180,12 @@ TEST_F(FileTest, ImportRefusesWhatIsNotAPlainFile) {
   EXPECT_TRUE(text.starts_with("Failed to read file: ") && text.size() > 21) << text;
 
   answer_dialog(std::nullopt);
-  EXPECT_EQ(call(app, "import_profiles_file").json, "null");
+  EXPECT_EQ(outcome_json(call(app, "import_profiles_file")), "null");
 }
 
 TEST_F(FileTest, Pickers) {
   answer_dialog(std::nullopt);
-  EXPECT_EQ(call(app, "select_directory").json, "null");
+  EXPECT_EQ(outcome_json(call(app, "select_directory")), "null");
   answer_dialog(fs::path("/srv/work \"x\"/caf\xC3\xA9\xFF"));
   EXPECT_EQ(answer_of(call(app, "select_directory")), "/srv/work \"x\"/caf\xC3\xA9\xEF\xBF\xBD");
   ASSERT_EQ(platform.folder_requests.size(), 2u);
@@ -195,7 +195,7 @@ TEST_F(FileTest, Pickers) {
   EXPECT_EQ(answer_of(call(app, "select_ssh_key_file")), (home.home() / "key").string());
   fs::create_directories(home.home() / ".ssh");
   answer_dialog(std::nullopt);
-  EXPECT_EQ(call(app, "select_ssh_key_file").json, "null");
+  EXPECT_EQ(outcome_json(call(app, "select_ssh_key_file")), "null");
   ASSERT_EQ(platform.open_requests.size(), 2u);
   EXPECT_EQ(platform.open_requests[0].title, "Select SSH Key File");
   EXPECT_TRUE(platform.open_requests[0].filters.empty());

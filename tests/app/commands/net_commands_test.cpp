@@ -94,13 +94,13 @@ struct NetTest : ::testing::Test {
 
 TEST_F(NetTest, SshRunsWithExactlyTheseArguments) {
   CommandOutcome outcome = ssh("", "Hi octo! You've successfully authenticated, but GitHub does not provide shell access.\n");
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
   std::string key = (home.home() / ".ssh" / "id_test").string();
   EXPECT_EQ(read_file(home.home() / "ssh-args"),
             "-i\n" + key +
                 "\n-o\nIdentitiesOnly=yes\n-o\nBatchMode=yes\n-o\nStrictHostKeyChecking=accept-new\n"
                 "-o\nConnectTimeout=10\n-T\ngit@github.com\n");
-  EXPECT_EQ(outcome.json,
+  EXPECT_EQ(outcome_json(outcome),
             R"({"success":true,"message":"Hi octo! You've successfully authenticated, but GitHub does not provide shell access."})");
 }
 
@@ -171,9 +171,9 @@ TEST_F(NetTest, UpdateChannelFetch) {
   };
   for (const auto& c : cases) {
     CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", c.url}});
-    ASSERT_EQ(outcome.resolved, c.resolved) << c.url << " " << outcome.json;
+    ASSERT_EQ(outcome.ok(), c.resolved) << c.url << " " << outcome_json(outcome);
     if (c.resolved) {
-      EXPECT_EQ(outcome.json, c.json_or_refusal);
+      EXPECT_EQ(outcome_json(outcome), c.json_or_refusal);
     } else {
       EXPECT_TRUE(refusal_of(outcome).starts_with(c.json_or_refusal)) << refusal_of(outcome);
     }
@@ -185,7 +185,7 @@ TEST_F(NetTest, UpdateChannelRequestHeaders) {
   HttpServer server;
   server.route("/ch?x=1", {200, "application/json", R"({"v":1})"});
   CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", server.url("/ch?x=1")}});
-  EXPECT_EQ(outcome.json, R"({"v":1})");
+  EXPECT_EQ(outcome_json(outcome), R"({"v":1})");
   ASSERT_EQ(server.request_heads().size(), 1u);
   std::string head = server.request_heads()[0];
   EXPECT_TRUE(head.starts_with("GET /ch?x=1 HTTP/1.1\r\n")) << head;
@@ -207,8 +207,8 @@ TEST_F(NetTest, UpdateChannelWithoutServer) {
 TEST_F(NetTest, LinkReachesTheBrowserUnchangedAndTheAnswerDoesNotWaitForIt) {
   const std::string url = "https://example.org/a?b=1&c=2;touch $HOME/pwned;$(touch $HOME/pwned)`id`'\"#x";
   CommandOutcome outcome = call(app, "open_external_url", {{"url", url}});
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
-  EXPECT_EQ(outcome.json, "null");
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
+  EXPECT_EQ(outcome_json(outcome), "null");
   EXPECT_FALSE(fs::exists(home.home() / "browser-exited")) << "the answer waited for the browser to end";
   ASSERT_TRUE(appears(home.home() / "open-args"));
   EXPECT_EQ(read_file(home.home() / "open-args"), "1\n" + url + "\n");

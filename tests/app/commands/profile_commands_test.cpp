@@ -51,26 +51,26 @@ struct ProfileTest : ::testing::Test {
 };
 
 TEST_F(ProfileTest, ListRoundTrip) {
-  EXPECT_EQ(call(app, "get_profiles").json, "[]");
+  EXPECT_EQ(outcome_json(call(app, "get_profiles")), "[]");
 
   json list = json::array({profile("a", "Ada", "ada@example.org"),
                            {{"id", "b"}, {"name", " Bo "}, {"email", "bo@example.org"}, {"pullRebase", false},
                             {"description", ""}, {"directories", json::array()}}});
   CommandOutcome saved = call(app, "save_profiles", {{"profiles", list}});
-  ASSERT_TRUE(saved.resolved) << saved.json;
-  EXPECT_EQ(saved.json, "null");
-  EXPECT_EQ(call(app, "get_profiles").json,
+  ASSERT_TRUE(saved.ok()) << outcome_json(saved);
+  EXPECT_EQ(outcome_json(saved), "null");
+  EXPECT_EQ(outcome_json(call(app, "get_profiles")),
             R"([{"id":"a","name":"Ada","email":"ada@example.org"},)"
             R"({"id":"b","name":" Bo ","email":"bo@example.org","description":"","pullRebase":false,"directories":[]}])");
   EXPECT_EQ(platform.entries(), std::vector<std::string>{"refresh_tray"});
 
   CommandOutcome empty = call(app, "save_profiles", {{"profiles", json::array()}});
-  EXPECT_TRUE(empty.resolved);
+  EXPECT_TRUE(empty.ok());
   EXPECT_EQ(read_file(profiles_file()), "[]");
 }
 
 TEST_F(ProfileTest, SaveRefusalsLeaveTheFileAlone) {
-  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).resolved);
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).ok());
   const std::string before = read_file(profiles_file());
   platform.log.clear();
 
@@ -83,7 +83,7 @@ TEST_F(ProfileTest, SaveRefusalsLeaveTheFileAlone) {
   };
   for (const auto& [args, refusal] : cases) {
     CommandOutcome outcome = call(app, "save_profiles", args);
-    ASSERT_FALSE(outcome.resolved) << args.dump();
+    ASSERT_FALSE(outcome.ok()) << args.dump();
     if (!refusal.empty()) {
       EXPECT_EQ(refusal_of(outcome), refusal);
     }
@@ -100,7 +100,7 @@ TEST_F(ProfileTest, FolderRuleWarningIsToastedBeforeTheTrayRebuild) {
   json p = profile("w", "Wendy", "wendy@example.org");
   p["directories"] = json::array({work.string()});
   CommandOutcome outcome = call(app, "save_profiles", {{"profiles", json::array({p})}});
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
   auto log = platform.entries();
   ASSERT_EQ(log.size(), 2u);
   EXPECT_TRUE(log[0].starts_with("event:tray-toast:\"Folder rules: ")) << log[0];
@@ -110,11 +110,11 @@ TEST_F(ProfileTest, FolderRuleWarningIsToastedBeforeTheTrayRebuild) {
 
 TEST_F(ProfileTest, ActivationAndLiveIdentity) {
   json list = json::array({profile("a", "Ada", "ada@example.org"), profile("b", "Bo", "bo@example.org")});
-  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", list}}).resolved);
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", list}}).ok());
   platform.log.clear();
 
   CommandOutcome outcome = call(app, "update_profile", {{"profile", {{"name", "Bo"}, {"email", "bo@example.org"}}}});
-  EXPECT_EQ(outcome.json, R"({"success":true})");
+  EXPECT_EQ(outcome_json(outcome), R"({"success":true})");
   EXPECT_EQ(git_get("user.name"), "Bo\n");
   EXPECT_EQ(platform.entries(), std::vector<std::string>{"refresh_tray"});
   EXPECT_FALSE(state.is_busy());
@@ -131,7 +131,7 @@ TEST_F(ProfileTest, ActivationAndLiveIdentity) {
   EXPECT_EQ(live["name"], "Bo");
   EXPECT_EQ(live["matchedProfileId"], nullptr);
   EXPECT_FALSE(live.contains("error"));
-  EXPECT_TRUE(call(app, "get_profiles").json.starts_with("\"Failed to parse profiles: "));
+  EXPECT_TRUE(outcome_json(call(app, "get_profiles")).starts_with("\"Failed to parse profiles: "));
 }
 
 TEST_F(ProfileTest, FailedActivationFreesTheFlagAndSkipsTheTray) {
@@ -144,7 +144,7 @@ TEST_F(ProfileTest, FailedActivationFreesTheFlagAndSkipsTheTray) {
   EXPECT_TRUE(platform.entries().empty());
 
   outcome = call(app, "update_profile", {{"profile", {{"name", "Cy"}, {"email", "cy@example.org"}}}});
-  EXPECT_EQ(outcome.json, R"({"success":true})");
+  EXPECT_EQ(outcome_json(outcome), R"({"success":true})");
 
   // Argument refusals never touch the flag.
   state.busy = true;
@@ -156,7 +156,7 @@ TEST_F(ProfileTest, FailedActivationFreesTheFlagAndSkipsTheTray) {
 }
 
 TEST_F(ProfileTest, BusyWhileAnActivationRuns) {
-  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).resolved);
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({profile("a", "Ada", "ada@example.org")})}}).ok());
   write_file(home.home() / "gate", "");
 
   std::promise<CommandOutcome> first;
@@ -166,7 +166,7 @@ TEST_F(ProfileTest, BusyWhileAnActivationRuns) {
   ASSERT_TRUE(state.is_busy());
   const size_t calls_before = git_calls();
 
-  EXPECT_EQ(call(app, "update_profile", {{"profile", {{"name", "Bo"}, {"email", "bo@example.org"}}}}).json,
+  EXPECT_EQ(outcome_json(call(app, "update_profile", {{"profile", {{"name", "Bo"}, {"email", "bo@example.org"}}}})),
             R"({"success":false,"error":"Another operation is in progress"})");
   EXPECT_EQ(answer_of(call(app, "get_active_profile")),
             (json{{"name", ""}, {"email", ""}, {"editor", ""}, {"pullRebase", false}, {"autocrlf", ""},
@@ -179,7 +179,7 @@ TEST_F(ProfileTest, BusyWhileAnActivationRuns) {
   fs::remove(home.home() / "gate");
   auto done = first.get_future();
   ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready);
-  EXPECT_EQ(done.get().json, R"({"success":true})");
+  EXPECT_EQ(outcome_json(done.get()), R"({"success":true})");
   EXPECT_FALSE(state.is_busy());
   EXPECT_EQ(answer_of(call(app, "get_active_profile"))["matchedProfileId"], "a");
 }

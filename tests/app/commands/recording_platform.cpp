@@ -132,11 +132,11 @@ commands::CommandOutcome call(AppHandle app, const std::string& name, const nloh
   return future.get();
 }
 
-nlohmann::json answer_of(const commands::CommandOutcome& outcome) { return nlohmann::json::parse(outcome.json); }
+nlohmann::json answer_of(const commands::CommandOutcome& outcome) { return nlohmann::json::parse(commands::outcome_json(outcome)); }
 
 std::string refusal_of(const commands::CommandOutcome& outcome) {
-  if (outcome.resolved) return "";
-  return nlohmann::json::parse(outcome.json).get<std::string>();
+  if (outcome.ok()) return "";
+  return nlohmann::json::parse(commands::outcome_json(outcome)).get<std::string>();
 }
 
 }  // namespace ostrel::testing

@@ -34,9 +34,9 @@ struct SettingsTest : ::testing::Test {
 
 TEST_F(SettingsTest, DefaultsWithoutFileAndAfterGarbage) {
   CommandOutcome outcome = call(app, "get_settings");
-  ASSERT_TRUE(outcome.resolved);
+  ASSERT_TRUE(outcome.ok());
   EXPECT_EQ(answer_of(outcome), kDefaults);
-  EXPECT_EQ(outcome.json.find(' '), std::string::npos);
+  EXPECT_EQ(outcome_json(outcome).find(' '), std::string::npos);
 
   fs::create_directories(home.data_dir());
   write_file(home.data_dir() / "settings.json", "{not json");
@@ -47,7 +47,7 @@ TEST_F(SettingsTest, SaveStoresAppliesAndEchoes) {
   json given = settings_with({{"theme", "dark"}, {"launchAtLogin", true}, {"trayEnabled", false},
                               {"globalShortcut", "  Ctrl+Shift+K  "}, {"showProfileInMenuBar", true}});
   CommandOutcome outcome = call(app, "save_settings", {{"settings", given}});
-  ASSERT_TRUE(outcome.resolved) << outcome.json;
+  ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
   EXPECT_EQ(answer_of(outcome), (json{{"settings", given}, {"warning", nullptr}}));
   EXPECT_EQ(answer_of(call(app, "get_settings")), given);
 
@@ -82,7 +82,7 @@ TEST_F(SettingsTest, WarningsAreJoinedInStepOrder) {
     }
     json given = settings_with({{"globalShortcut", c.shortcut}});
     CommandOutcome outcome = call(app, "save_settings", {{"settings", given}});
-    ASSERT_TRUE(outcome.resolved) << outcome.json;
+    ASSERT_TRUE(outcome.ok()) << outcome_json(outcome);
     EXPECT_EQ(answer_of(outcome), (json{{"settings", given}, {"warning", c.warning}})) << c.shortcut;
     EXPECT_EQ(platform.entries(), c.log);
   }
@@ -131,7 +131,7 @@ TEST_F(SettingsTest, AutostartEntries) {
     std::lock_guard<std::mutex> lock(platform.mu);
     platform.exe = std::filesystem::path("/home/u/my apps/o$t\"r%l\\x`y`");
   }
-  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}).resolved);
+  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}).ok());
   EXPECT_FALSE(fs::exists(autostart("ostrel-new")));
   EXPECT_FALSE(fs::exists(autostart("Ostrel")));
   EXPECT_TRUE(fs::exists(autostart("other-app")));
@@ -143,7 +143,7 @@ TEST_F(SettingsTest, AutostartEntries) {
             "Terminal=false\n"
             "X-GNOME-Autostart-enabled=true\n");
 
-  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", false}})}}).resolved);
+  EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", false}})}}).ok());
   EXPECT_FALSE(fs::exists(autostart("com.tandrevik.ostrel")));
   EXPECT_TRUE(fs::exists(autostart("other-app")));
 }

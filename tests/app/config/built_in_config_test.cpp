@@ -17,9 +17,10 @@ TEST(BuiltInConfigTest, ContentSecurityPolicyText) {
 }
 
 TEST(BuiltInConfigTest, ProducedOnItsOwnThreadWithEveryPiece) {
-  ConfigResult result = produce_built_in_config(kNoAssets);
-  ASSERT_TRUE(result.config) << result.error;
-  const BuiltInConfig& c = *result.config;
+  Result<BuiltInConfig> result = produce_built_in_config(kNoAssets);
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_FALSE(config_thread_failed(result));
+  const BuiltInConfig& c = result.value();
   EXPECT_EQ(c.product_name, "Ostrel");
   EXPECT_EQ(c.version, "1.1.1");
   EXPECT_EQ(c.identifier, "com.tandrevik.ostrel");
@@ -55,6 +56,22 @@ TEST(BuiltInConfigTest, ProducedOnItsOwnThreadWithEveryPiece) {
   EXPECT_EQ(c.default_window_icon.width, 32u);
   EXPECT_EQ(c.default_window_icon.height, 32u);
   EXPECT_EQ(c.default_window_icon.pixels.size(), 4096u);
+}
+
+// Start-up aborts only when no thread could be made; a failed build exits instead.
+TEST(BuiltInConfigTest, OnlyTheThreadFailureCountsAsOne) {
+  const struct {
+    std::string error;
+    bool thread_failed;
+  } cases[] = {
+      {std::string(kConfigThreadError), true},
+      {std::string(kConfigBuildError), false},
+      {std::string(kConfigBuildError) + ": " + std::string(kConfigThreadError), false},
+  };
+  for (const auto& c : cases) {
+    const Result<BuiltInConfig> produced = failure(c.error);
+    EXPECT_EQ(config_thread_failed(produced), c.thread_failed) << c.error;
+  }
 }
 
 TEST(BuiltInConfigTest, CallPassesThroughToThePlaceGiven) {

@@ -87,7 +87,9 @@ class UpdateOperationsTest : public ::testing::Test {
   // Starts one operation and waits for its answer: {ok, value}.
   json call(UpdateOperations& ops, const std::string& key, const json& args = json::object()) {
     log_ = {};
-    ops.start(key, args, [this](bool ok, json value) {
+    ops.start(key, args, [this](const Result<json>& outcome) {
+      const bool ok = outcome.ok();
+      const json value = ok ? outcome.value() : json(outcome.error());
       log_.answered = true;
       log_.last_answer = {ok, value};
       log_.seen.push_back({{"answer", {ok, value}}});

@@ -36,10 +36,8 @@ TEST(ApplyProfileToGit, FullProfileLeavesExactlyItsKeys) {
   input.signing_mode = "ssh";
   input.signing_key = "~/.ssh/id_work.pub";
 
-  UpdateProfileAnswer answer = apply_profile_to_git(input);
-  ASSERT_TRUE(answer.success) << answer.error.value_or("");
-  EXPECT_EQ(answer.error, std::nullopt);
-  EXPECT_EQ(answer.warning, std::nullopt);
+  Status applied = apply_profile_to_git(input);
+  ASSERT_TRUE(applied.ok()) << applied.error();
   const std::string key = (home.home() / ".ssh" / "id_work").string();
   EXPECT_EQ(global_config_lines(), (Lines{
                                        "alias.st=status",
@@ -61,7 +59,7 @@ TEST(ApplyProfileToGit, FullProfileLeavesExactlyItsKeys) {
 TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
   TempHome home;
   GitStandIn recorder;
-  ASSERT_TRUE(apply_profile_to_git(identity()).success);
+  ASSERT_TRUE(apply_profile_to_git(identity()).ok());
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--global][user.name][Ada Lovelace]",
                                   "[config][--global][user.email][ada@example.org]",
@@ -76,7 +74,7 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
   input.signing_key = "~/ABC";
   input.pull_rebase = false;
   input.color_ui = "never";
-  ASSERT_TRUE(apply_profile_to_git(input).success);
+  ASSERT_TRUE(apply_profile_to_git(input).ok());
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--global][user.name][Ada Lovelace]",
                                   "[config][--global][user.email][ada@example.org]",
@@ -128,8 +126,8 @@ TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
     }
     UpdateProfileInput input = identity();
     c.edit(input);
-    UpdateProfileAnswer answer = apply_profile_to_git(input);
-    ASSERT_TRUE(answer.success) << answer.error.value_or("");
+    Status applied = apply_profile_to_git(input);
+    ASSERT_TRUE(applied.ok()) << applied.error();
     EXPECT_EQ(global_config_lines(), c.expected);
   }
 }
@@ -142,8 +140,8 @@ TEST(ApplyProfileToGit, KeysWithSeveralValuesAreUnsetWhole) {
   }
   UpdateProfileInput input = identity();
   input.signing_mode = "off";
-  UpdateProfileAnswer answer = apply_profile_to_git(input);
-  ASSERT_TRUE(answer.success) << answer.error.value_or("");
+  Status applied = apply_profile_to_git(input);
+  ASSERT_TRUE(applied.ok()) << applied.error();
   EXPECT_EQ(global_config_lines(), (Lines{"commit.gpgsign=false", "user.email=ada@example.org",
                                           "user.name=Ada Lovelace"}));
 }
@@ -179,9 +177,9 @@ TEST(ApplyProfileToGit, FieldRuleFailureWritesNothing) {
     GitStandIn recorder;
     UpdateProfileInput input = identity();
     c.edit(input);
-    UpdateProfileAnswer answer = apply_profile_to_git(input);
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.error, c.error);
+    Status applied = apply_profile_to_git(input);
+    EXPECT_FALSE(applied.ok());
+    EXPECT_EQ(applied.error(), c.error);
     EXPECT_EQ(recorder.calls(), Lines{});
   }
 }
@@ -210,9 +208,9 @@ TEST(ApplyProfileToGit, GitFailureStopsAndKeepsWhatWasWritten) {
     input.editor = "vim";
     input.push_default = "nothing";
     input.color_ui = "auto";
-    UpdateProfileAnswer answer = apply_profile_to_git(input);
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.error, c.error);
+    Status applied = apply_profile_to_git(input);
+    EXPECT_FALSE(applied.ok());
+    EXPECT_EQ(applied.error(), c.error);
     EXPECT_EQ(global_config_lines(), c.left);
   }
 }
@@ -244,22 +242,22 @@ TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayEndsTheRunAtThatCommand) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fail_at);
     testing::RecordingRunner runner(c.fail_at);
-    UpdateProfileAnswer answer = apply_profile_to_git(input, runner);
-    EXPECT_FALSE(answer.success);
-    EXPECT_EQ(answer.error, c.error);
+    Status applied = apply_profile_to_git(input, runner);
+    EXPECT_FALSE(applied.ok());
+    EXPECT_EQ(applied.error(), c.error);
     EXPECT_EQ(runner.calls(), Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.fail_at) + 1));
   }
   testing::RecordingRunner runner;
-  EXPECT_TRUE(apply_profile_to_git(input, runner).success);
+  EXPECT_TRUE(apply_profile_to_git(input, runner).ok());
   EXPECT_EQ(runner.calls(), all);
 }
 
 TEST(ApplyProfileToGit, ReportsAMissingGit) {
   TempHome home;
   testing::NoGitOnPath no_git;
-  UpdateProfileAnswer answer = apply_profile_to_git(identity());
-  EXPECT_FALSE(answer.success);
-  EXPECT_EQ(answer.error, "Failed to run git: No such file or directory");
+  Status applied = apply_profile_to_git(identity());
+  EXPECT_FALSE(applied.ok());
+  EXPECT_EQ(applied.error(), "Failed to run git: No such file or directory");
 }
 
 TEST(ProfileConfigEntries, SshKeyFailureEndsTheList) {

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "git_fixture.h"
@@ -22,6 +23,12 @@ using testing::git;
 using testing::GitStandIn;
 using testing::TempHome;
 using Lines = std::vector<std::string>;
+
+// What a sync reported; nothing when it went well.
+std::optional<std::string> reported(const Status& synced) {
+  if (synced.ok()) return std::nullopt;
+  return synced.error();
+}
 
 Profile bound(std::string id, std::string email, std::vector<std::string> folders) {
   Profile p;
@@ -69,9 +76,9 @@ TEST(SyncFolderRules, RepositoriesUnderABoundFolderTakeItsIdentity) {
   std::vector<Profile> profiles = {bound("work", "work@example.org", {work.string() + "/"}),
                                    bound("oss", "oss@example.org", {"~/oss"}), bound("plain", "p@x.org", {})};
   profiles[0].editor = "code";
-  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   // Twice: every sync rebuilds the same state.
-  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
 
   EXPECT_EQ(repo_email(work / "api"), "work@example.org");
   EXPECT_EQ(repo_email(home.home() / "WORK" / "case"), "work@example.org");
@@ -94,14 +101,14 @@ TEST(SyncFolderRules, WithoutFoldersRunsNoGitAndCleansUpLeftovers) {
   TempHome home;
   GitStandIn recorder;
   std::vector<Profile> none = {bound("a", "a@x.org", {})};
-  EXPECT_EQ(sync_folder_rules(none), std::nullopt);
+  EXPECT_EQ(reported(sync_folder_rules(none)), std::nullopt);
   EXPECT_EQ(recorder.calls(), Lines{});
   EXPECT_FALSE(fs::exists(home.data_dir()));
 
-  ASSERT_EQ(sync_folder_rules({bound("a", "a@x.org", {"/srv/a"})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("a", "a@x.org", {"/srv/a"})})), std::nullopt);
   git({"config", "--global", "includeIf.gitdir:/mine/.path", "/home/mine.gitconfig"});
   testing::write_file(home.data_dir() / "includes" / "stray.txt", "x");
-  EXPECT_EQ(sync_folder_rules(none), std::nullopt);
+  EXPECT_EQ(reported(sync_folder_rules(none)), std::nullopt);
   EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir:/mine/.path=/home/mine.gitconfig"}));
   EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));
 }
@@ -110,8 +117,8 @@ TEST(SyncFolderRules, CollidingIdsKeepSeparateIdentities) {
   TempHome home;
   fs::path first = home.home() / "first";
   fs::path second = home.home() / "second";
-  ASSERT_EQ(sync_folder_rules({bound("a.b", "dot@x.org", {first.string()}),
-                               bound("a_b", "underscore@x.org", {second.string()})}),
+  ASSERT_EQ(reported(sync_folder_rules({bound("a.b", "dot@x.org", {first.string()}),
+                                        bound("a_b", "underscore@x.org", {second.string()})})),
             std::nullopt);
   EXPECT_EQ(repo_email(first / "r"), "dot@x.org");
   EXPECT_EQ(repo_email(second / "r"), "underscore@x.org");
@@ -124,8 +131,8 @@ TEST(SyncFolderRules, ProblemsBecomeWarningsAndOtherProfilesStillSync) {
   Profile broken = bound("broken", "b@x.org", {"/srv/broken"});
   broken.ssh_key = "~/.ssh/gone";
   Profile mixed = bound("mixed", "m@x.org", {"relative/dir", good.string(), "C:\\Work\\Repos\\"});
-  std::optional<std::string> result = sync_folder_rules({broken, mixed});
-  EXPECT_EQ(result, "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir");
+  EXPECT_EQ(reported(sync_folder_rules({broken, mixed})),
+            "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir");
   const fs::path includes = home.data_dir() / "includes";
   EXPECT_EQ(files_in(includes), (Lines{"mixed.gitconfig"}));
   EXPECT_EQ(folder_rules(), (Lines{
@@ -139,23 +146,25 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
   TempHome home;
   {
     GitStandIn failing("user.email");  // fails writing the include file's entry
-    EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), "Could not write user.email for \"Name of w\"");
+    EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})),
+              "Could not write user.email for \"Name of w\"");
     EXPECT_EQ(files_in(home.data_dir() / "includes"), Lines{});
     EXPECT_EQ(folder_rules(), Lines{});
   }
   {
     GitStandIn failing("--add");
-    EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}),
+    EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})),
               "Could not add folder rule includeIf.gitdir/i:/srv/w/.path");
   }
-  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})), std::nullopt);
   {
     GitStandIn failing("--unset-all");
-    EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w2"})}),
+    EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w2"})})),
               "Could not remove folder rule includeif.gitdir/i:/srv/w/.path");
   }
   testing::NoGitOnPath no_git;
-  EXPECT_EQ(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})}), "Failed to run git: No such file or directory");
+  EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})),
+            "Failed to run git: No such file or directory");
 }
 
 // Everything a sync may change: the global file and every include file.
@@ -173,11 +182,11 @@ TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
   Profile work = bound("work", "work@x.org", {"/srv/work", "/srv/more"});
   work.editor = "code";
   std::vector<Profile> profiles = {work, bound("oss", "oss@x.org", {"/srv/oss"})};
-  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const std::string before = rules_and_includes(home);
 
   GitStandIn recorder;
-  EXPECT_EQ(sync_folder_rules(profiles), std::nullopt);
+  EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const fs::path includes = home.data_dir() / "includes";
   EXPECT_EQ(recorder.calls(), (Lines{
                                   "[config][--file][" + (includes / "work.gitconfig").string() + "][--null][--list]",
@@ -194,12 +203,12 @@ TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
   fs::path mine = home.home() / "mine.gitconfig";
   git({"config", "--global", "includeIf.gitdir:/before/.path", mine.string()});
   const std::vector<Profile> profiles = {bound("w", "w@x.org", {work.string()})};
-  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   // An activation that creates the [user] section puts it after the rule.
   git({"config", "--global", "user.email", "global@x.org"});
   ASSERT_EQ(repo_email(work / "r"), "global@x.org");
 
-  ASSERT_EQ(sync_folder_rules(profiles), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
   const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
   EXPECT_EQ(testing::read_file(home.git_config()), "[includeIf \"gitdir:/before/\"]\n\tpath = " + mine.string() +
@@ -210,7 +219,7 @@ TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
 TEST(SyncFolderRules, RulesKeepTheirPlaceAmongTheUsersOwn) {
   TempHome home;
   fs::path work = home.home() / "work";
-  ASSERT_EQ(sync_folder_rules({bound("work", "work@x.org", {work.string()})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("work", "work@x.org", {work.string()})})), std::nullopt);
   // The user's own rule for a folder below, after ours, wins there.
   fs::path special = home.home() / "special.gitconfig";
   git({"config", "--file", special.string(), "user.email", "special@x.org"});
@@ -218,14 +227,14 @@ TEST(SyncFolderRules, RulesKeepTheirPlaceAmongTheUsersOwn) {
   ASSERT_EQ(repo_email(work / "special" / "r"), "special@x.org");
 
   // A changed identity rewrites the include file but leaves the rule alone.
-  ASSERT_EQ(sync_folder_rules({bound("work", "new@x.org", {work.string()})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("work", "new@x.org", {work.string()})})), std::nullopt);
   EXPECT_EQ(repo_email(work / "special" / "r2"), "special@x.org");
   EXPECT_EQ(repo_email(work / "plain"), "new@x.org");
 
   // A copy of a rule made by hand becomes one again, in the first one's place.
   const std::string ours = (home.data_dir() / "includes" / "work.gitconfig").string();
   git({"config", "--global", "--add", "includeIf.gitdir/i:" + work.string() + "/.path", ours});
-  ASSERT_EQ(sync_folder_rules({bound("work", "new@x.org", {work.string()})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("work", "new@x.org", {work.string()})})), std::nullopt);
   EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + ours,
                                    "includeif.gitdir/i:" + work.string() + "/special/.path=" + special.string()}));
   EXPECT_EQ(repo_email(work / "special" / "r3"), "special@x.org");
@@ -238,14 +247,14 @@ void expect_failed_change_keeps_state(const TempHome& home, const std::function<
                                       const std::string& result) {
   fs::path w = home.home() / "w";
   fs::path o = home.home() / "o";
-  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {w.string()}), bound("o", "o@x.org", {o.string()})}),
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {w.string()}), bound("o", "o@x.org", {o.string()})})),
             std::nullopt);
   const std::string before = rules_and_includes(home);
   {
     std::shared_ptr<void> broken = break_writes();
     Profile changed = bound("w", "changed@x.org", {w.string(), "/srv/new"});
     changed.editor = "vim";
-    EXPECT_EQ(sync_folder_rules({changed, bound("o", "o2@x.org", {o.string()})}), result);
+    EXPECT_EQ(reported(sync_folder_rules({changed, bound("o", "o2@x.org", {o.string()})})), result);
   }
   EXPECT_EQ(rules_and_includes(home), before);
   EXPECT_EQ(repo_email(w / "r"), "w@x.org");
@@ -352,7 +361,7 @@ TEST(SyncFolderRules, AnIncludesFolderThatIsNotARealFolderFailsAndChangesNothing
 
     std::vector<Profile> profiles = {bound("w", "w@x.org", c.with_folders ? std::vector<std::string>{"/srv/w"}
                                                                          : std::vector<std::string>{})};
-    EXPECT_EQ(sync_folder_rules(profiles), "Could not create includes dir: Not a directory");
+    EXPECT_EQ(reported(sync_folder_rules(profiles)), "Could not create includes dir: Not a directory");
     EXPECT_EQ(testing::read_file(home.git_config()), before);
     EXPECT_EQ(files_in(users), Lines{"notes.txt"});
     EXPECT_EQ(testing::read_file(users / "notes.txt"), "keep me");
@@ -364,7 +373,7 @@ TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
   TempHome home;
   testing::ScopedEnv config_home("XDG_CONFIG_HOME", (home.home() / "back\\slash").string());
   fs::path work = home.home() / "work";
-  ASSERT_EQ(sync_folder_rules({bound("w", "w@x.org", {work.string()})}), std::nullopt);
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {work.string()})})), std::nullopt);
   const fs::path include = home.home() / "back\\slash" / "com.tandrevik.ostrel" / "includes" / "w.gitconfig";
   EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + include.string()}));
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
@@ -378,7 +387,7 @@ TEST(SyncFolderRules, ConcurrentSyncsLeaveOneConsistentState) {
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&, i] {
-      for (int round = 0; round < 3; ++round) sync_folder_rules(i % 2 == 0 ? a : b);
+      for (int round = 0; round < 3; ++round) (void)sync_folder_rules(i % 2 == 0 ? a : b);
     });
   }
   for (std::thread& t : threads) t.join();

@@ -49,7 +49,7 @@ TEST(ReadLiveGitConfig, ReadsBackWhatAnActivationWrote) {
   p.ssh_key = "~/.ssh/id with blanks";
   p.signing_mode = "gpg";
   p.signing_key = "~/ABCD";
-  ASSERT_TRUE(apply_profile_to_git(update_input_from_profile(p)).success);
+  ASSERT_TRUE(apply_profile_to_git(update_input_from_profile(p)).ok());
 
   ActiveProfileAnswer live = read_live_git_config();
   EXPECT_EQ(live.name, "Ada");
