@@ -10,8 +10,7 @@ namespace ostrel {
 
 UpdateProfileInput update_input_from_profile(const Profile& profile) {
   UpdateProfileInput input;
-  for (std::size_t row : kGitRows) {
-    const ProfileFieldRow& field = kProfileFields[row];
+  for (const ProfileFieldRow& field : kGitFields) {
     const ProfileMember& m = field.member;
     if (field.input.flag) {
       input.*field.input.flag = profile.*m.flag;
@@ -76,8 +75,7 @@ void push_signing_entries(std::vector<ConfigEntry>& entries, const UpdateProfile
 Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput& input) {
   std::vector<ConfigEntry> entries;
   entries.reserve(10);
-  for (std::size_t row : kGitRows) {
-    const ProfileFieldRow& field = kProfileFields[row];
+  for (const ProfileFieldRow& field : kGitFields) {
     switch (field.git) {
       case GitForm::identity:
       case GitForm::signing_key: break;

@@ -24,8 +24,7 @@ bool agrees_when_set(const std::optional<std::string>& field, const std::string&
 // The identity and the key are matched already; signing is not compared.
 // A value an empty text unsets has to agree even when empty.
 bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
-  for (std::size_t row : kGitRows) {
-    const ProfileFieldRow& field = kProfileFields[row];
+  for (const ProfileFieldRow& field : kGitFields) {
     if (field.git != GitForm::plain && field.git != GitForm::editor) continue;
     const ProfileMember& m = field.member;
     if (m.kind == FieldKind::flag) {
@@ -44,8 +43,7 @@ bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
 ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   auto get = [&config](std::string_view key) { return config_map_get(config, key); };
   ActiveProfileAnswer live;
-  for (std::size_t row : kGitRows) {
-    const ProfileFieldRow& field = kProfileFields[row];
+  for (const ProfileFieldRow& field : kGitFields) {
     std::string value = get(field.git_key);
     if (field.live.flag) {
       live.*field.live.flag = value == "true";

@@ -31,8 +31,7 @@ std::string active_profile_answer_to_json(const ActiveProfileAnswer& a) {
   std::string out;
   JsonWriter w(out);
   w.begin_object();
-  for (std::size_t row : kGitRows) {
-    const ProfileFieldRow& field = kProfileFields[row];
+  for (const ProfileFieldRow& field : kGitFields) {
     if (field.live.flag) {
       w.key(field.key);
       w.boolean(a.*field.live.flag);

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/model/answers.h"
@@ -77,8 +78,8 @@ struct ProfileFieldRow {
   InputMember input = {};
   LiveMember live = {};
   std::string_view git_key = {};
-  WhenEmpty when_empty = WhenEmpty::keeps;
   GitForm git = GitForm::plain;
+  WhenEmpty when_empty = WhenEmpty::keeps;
 
   constexpr bool is_git() const { return !git_key.empty(); }
 };
@@ -87,39 +88,66 @@ struct ProfileFieldRow {
 // entries in this order, the signing group last.
 inline constexpr ProfileFieldRow kProfileFields[] = {
     {"id", &Profile::id},
-    {"name", &Profile::name, &UpdateProfileInput::name, &ActiveProfileAnswer::name, "user.name", WhenEmpty::keeps,
-     GitForm::identity},
-    {"email", &Profile::email, &UpdateProfileInput::email, &ActiveProfileAnswer::email, "user.email", WhenEmpty::keeps,
+    {"name", &Profile::name, &UpdateProfileInput::name, &ActiveProfileAnswer::name, "user.name", GitForm::identity},
+    {"email", &Profile::email, &UpdateProfileInput::email, &ActiveProfileAnswer::email, "user.email",
      GitForm::identity},
     {"description", &Profile::description},
     {"editor", &Profile::editor, &UpdateProfileInput::editor, &ActiveProfileAnswer::editor, "core.editor",
-     WhenEmpty::unsets, GitForm::editor},
+     GitForm::editor, WhenEmpty::unsets},
     {"pullRebase", &Profile::pull_rebase, &UpdateProfileInput::pull_rebase, &ActiveProfileAnswer::pull_rebase,
      "pull.rebase"},
     {"autocrlf", &Profile::autocrlf, &UpdateProfileInput::autocrlf, &ActiveProfileAnswer::autocrlf, "core.autocrlf"},
     {"defaultBranch", &Profile::default_branch, &UpdateProfileInput::default_branch,
      &ActiveProfileAnswer::default_branch, "init.defaultBranch"},
     {"pushDefault", &Profile::push_default, &UpdateProfileInput::push_default, &ActiveProfileAnswer::push_default,
-     "push.default", WhenEmpty::unsets},
+     "push.default", GitForm::plain, WhenEmpty::unsets},
     {"colorUi", &Profile::color_ui, &UpdateProfileInput::color_ui, &ActiveProfileAnswer::color_ui, "color.ui"},
     {"sshKey", &Profile::ssh_key, &UpdateProfileInput::ssh_key, &ActiveProfileAnswer::ssh_key, "core.sshCommand",
-     WhenEmpty::unsets, GitForm::ssh_command},
+     GitForm::ssh_command, WhenEmpty::unsets},
     {"signingMode", &Profile::signing_mode, &UpdateProfileInput::signing_mode, &ActiveProfileAnswer::signing_mode,
-     "commit.gpgsign", WhenEmpty::keeps, GitForm::signing_mode},
+     "commit.gpgsign", GitForm::signing_mode},
     {"signingKey", &Profile::signing_key, &UpdateProfileInput::signing_key, &ActiveProfileAnswer::signing_key,
-     "user.signingkey", WhenEmpty::keeps, GitForm::signing_key},
+     "user.signingkey", GitForm::signing_key},
     {"directories", &Profile::directories},
 };
 
 static_assert(std::size(kProfileFields) == kProfileFieldCount);
 
-// The rows an activation input holds, by position in the input's array form.
+namespace profile_fields_detail {
+
+// A Git value has its member in the input and the answer, a flag for a flag
+// and a text otherwise; the record's other fields have neither.
+constexpr bool row_agrees(const ProfileFieldRow& row) {
+  const InputMember& in = row.input;
+  const LiveMember& live = row.live;
+  if (!row.is_git()) return !in.text && !in.flag && !live.text && !live.flag;
+  switch (row.member.kind) {
+    case FieldKind::flag: return in.flag && !in.text && live.flag && !live.text;
+    case FieldKind::text:
+    case FieldKind::optional_text: return in.text && !in.flag && live.text && !live.flag;
+    case FieldKind::list: return false;
+  }
+  return false;
+}
+
+}  // namespace profile_fields_detail
+
+static_assert([] {
+  for (const ProfileFieldRow& row : kProfileFields) {
+    if (!profile_fields_detail::row_agrees(row)) return false;
+  }
+  return true;
+}());
+
 inline constexpr std::size_t kGitFieldCount = [] {
   std::size_t n = 0;
   for (const ProfileFieldRow& row : kProfileFields) n += row.is_git() ? 1 : 0;
   return n;
 }();
-inline constexpr std::array<std::size_t, kGitFieldCount> kGitRows = [] {
+
+namespace profile_fields_detail {
+
+inline constexpr std::array<std::size_t, kGitFieldCount> kGitRowIndices = [] {
   std::array<std::size_t, kGitFieldCount> rows{};
   std::size_t n = 0;
   for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
@@ -127,6 +155,18 @@ inline constexpr std::array<std::size_t, kGitFieldCount> kGitRows = [] {
   }
   return rows;
 }();
+
+template <std::size_t... I>
+constexpr std::array<ProfileFieldRow, sizeof...(I)> git_rows(std::index_sequence<I...>) {
+  return {kProfileFields[kGitRowIndices[I]]...};
+}
+
+}  // namespace profile_fields_detail
+
+// The rows of the Git values, in order: the members of the activation input
+// (its array form by position) and of the live answer.
+inline constexpr std::array<ProfileFieldRow, kGitFieldCount> kGitFields =
+    profile_fields_detail::git_rows(std::make_index_sequence<kGitFieldCount>());
 
 // The leading required texts; an array form shorter than this fails.
 inline constexpr std::size_t kRequiredProfileFields = [] {

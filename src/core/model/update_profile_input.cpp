@@ -14,13 +14,13 @@ using namespace value_fields;
 // The required texts come first.
 constexpr std::size_t kRequiredGitFields = [] {
   std::size_t n = 0;
-  while (n < kGitFieldCount && kProfileFields[kGitRows[n]].member.kind == FieldKind::text) ++n;
+  while (n < kGitFieldCount && kGitFields[n].member.kind == FieldKind::text) ++n;
   return n;
 }();
 
 template <bool Move>
 Status read_field(Ref<Move> v, UpdateProfileInput& in, std::size_t i) {
-  const InputMember& m = kProfileFields[kGitRows[i]].input;
+  const InputMember& m = kGitFields[i].input;
   if (m.flag) return read_optional_bool(v, in.*m.flag);
   return read_string<Move>(v, in.*m.text);
 }
@@ -32,14 +32,14 @@ Result<UpdateProfileInput> read_input(Ref<Move> value) {
     bool seen[kRequiredGitFields] = {};
     for (auto& [key, member] : value.template get_ref<ObjectRef<Move>>()) {
       std::size_t i = 0;
-      while (i < kGitFieldCount && kProfileFields[kGitRows[i]].key != key) ++i;
+      while (i < kGitFieldCount && kGitFields[i].key != key) ++i;
       if (i == kGitFieldCount) continue;
       if (i < kRequiredGitFields) seen[i] = true;
       Status s = read_field<Move>(member, in, i);
       if (!s) return failure(std::move(s).error());
     }
     for (std::size_t i = 0; i < kRequiredGitFields; ++i) {
-      if (!seen[i]) return failure(missing_field_message(kProfileFields[kGitRows[i]].key));
+      if (!seen[i]) return failure(missing_field_message(kGitFields[i].key));
     }
     return in;
   }
