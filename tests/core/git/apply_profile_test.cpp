@@ -289,6 +289,35 @@ TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
   EXPECT_EQ(input, expected);
 }
 
+TEST(UpdateInputFromProfile, CarriesEachValueToItsOwnMember) {
+  Profile p;
+  p.id = "w";
+  p.name = "n";
+  p.email = "e@x";
+  p.editor = "vim";
+  p.pull_rebase = false;
+  p.autocrlf = "input";
+  p.default_branch = "trunk";
+  p.push_default = "current";
+  p.color_ui = "never";
+  p.ssh_key = "~/.ssh/k";
+  p.signing_mode = "ssh";
+  p.signing_key = "~/.ssh/k.pub";
+  UpdateProfileInput expected;
+  expected.name = "n";
+  expected.email = "e@x";
+  expected.editor = "vim";
+  expected.pull_rebase = false;
+  expected.autocrlf = "input";
+  expected.default_branch = "trunk";
+  expected.push_default = "current";
+  expected.color_ui = "never";
+  expected.ssh_key = "~/.ssh/k";
+  expected.signing_mode = "ssh";
+  expected.signing_key = "~/.ssh/k.pub";
+  EXPECT_EQ(update_input_from_profile(p), expected);
+}
+
 TEST(SigningKeyForConfig, ExpandsOnlySshKeysFromHome) {
   TempHome home;
   EXPECT_EQ(signing_key_for_config(" ssh ", " ~/.ssh/id.pub "), (home.home() / ".ssh/id.pub").string());

@@ -32,6 +32,25 @@ TEST(Answers, ActiveProfile) {
             R"("message":"Could not retrieve profile information"})");
 }
 
+TEST(Answers, ActiveProfileWritesEachValueUnderItsOwnKey) {
+  ActiveProfileAnswer a;
+  a.name = "n";
+  a.email = "e";
+  a.editor = "vim";
+  a.pull_rebase = true;
+  a.autocrlf = "input";
+  a.default_branch = "trunk";
+  a.push_default = "current";
+  a.color_ui = "never";
+  a.ssh_key = "/k";
+  a.signing_mode = "ssh";
+  a.signing_key = "/k.pub";
+  EXPECT_EQ(active_profile_answer_to_json(a),
+            R"({"name":"n","email":"e","editor":"vim","pullRebase":true,"autocrlf":"input","defaultBranch":"trunk",)"
+            R"("pushDefault":"current","colorUi":"never","sshKey":"/k","signingMode":"ssh","signingKey":"/k.pub",)"
+            R"("matchedProfileId":null})");
+}
+
 TEST(Answers, SshTestAndSaveSettings) {
   EXPECT_EQ(ssh_test_answer_to_json({true, "Hi\nthere"}), R"({"success":true,"message":"Hi\nthere"})");
   EXPECT_EQ(save_settings_answer_to_json({}),
