@@ -290,32 +290,15 @@ TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
 }
 
 TEST(UpdateInputFromProfile, CarriesEachValueToItsOwnMember) {
-  Profile p;
-  p.id = "w";
-  p.name = "n";
-  p.email = "e@x";
-  p.editor = "vim";
-  p.pull_rebase = false;
-  p.autocrlf = "input";
-  p.default_branch = "trunk";
-  p.push_default = "current";
-  p.color_ui = "never";
-  p.ssh_key = "~/.ssh/k";
-  p.signing_mode = "ssh";
-  p.signing_key = "~/.ssh/k.pub";
-  UpdateProfileInput expected;
-  expected.name = "n";
-  expected.email = "e@x";
-  expected.editor = "vim";
-  expected.pull_rebase = false;
-  expected.autocrlf = "input";
-  expected.default_branch = "trunk";
-  expected.push_default = "current";
-  expected.color_ui = "never";
-  expected.ssh_key = "~/.ssh/k";
-  expected.signing_mode = "ssh";
-  expected.signing_key = "~/.ssh/k.pub";
-  EXPECT_EQ(update_input_from_profile(p), expected);
+  const Profile p{.id = "w", .name = "n", .email = "e@x", .description = std::nullopt, .editor = "vim",
+                  .pull_rebase = false, .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
+                  .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh", .signing_key = "~/.ssh/k.pub",
+                  .directories = std::nullopt};
+  EXPECT_EQ(update_input_from_profile(p),
+            (UpdateProfileInput{.name = "n", .email = "e@x", .editor = "vim", .pull_rebase = false,
+                                .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
+                                .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh",
+                                .signing_key = "~/.ssh/k.pub"}));
 }
 
 TEST(SigningKeyForConfig, ExpandsOnlySshKeysFromHome) {

@@ -33,18 +33,9 @@ TEST(Answers, ActiveProfile) {
 }
 
 TEST(Answers, ActiveProfileWritesEachValueUnderItsOwnKey) {
-  ActiveProfileAnswer a;
-  a.name = "n";
-  a.email = "e";
-  a.editor = "vim";
-  a.pull_rebase = true;
-  a.autocrlf = "input";
-  a.default_branch = "trunk";
-  a.push_default = "current";
-  a.color_ui = "never";
-  a.ssh_key = "/k";
-  a.signing_mode = "ssh";
-  a.signing_key = "/k.pub";
+  const ActiveProfileAnswer a{.name = "n", .email = "e", .editor = "vim", .pull_rebase = true, .autocrlf = "input",
+                              .default_branch = "trunk", .push_default = "current", .color_ui = "never",
+                              .ssh_key = "/k", .signing_mode = "ssh", .signing_key = "/k.pub"};
   EXPECT_EQ(active_profile_answer_to_json(a),
             R"({"name":"n","email":"e","editor":"vim","pullRebase":true,"autocrlf":"input","defaultBranch":"trunk",)"
             R"("pushDefault":"current","colorUi":"never","sshKey":"/k","signingMode":"ssh","signingKey":"/k.pub",)"
