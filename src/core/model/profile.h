@@ -15,6 +15,7 @@
 
 namespace ostrel {
 
+// Each member's JSON key, kind and Git value: kProfileFields (profile_fields.h).
 struct Profile {
   std::string id;
   std::string name;
