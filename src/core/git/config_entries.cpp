@@ -2,31 +2,25 @@
 
 #include "core/git/editor_command.h"
 #include "core/git/ssh_command.h"
+#include "core/model/profile_fields.h"
 #include "core/rules/home.h"
 #include "core/text/trim.h"
 
 namespace ostrel {
 
 UpdateProfileInput update_input_from_profile(const Profile& profile) {
-  auto text = [](const std::optional<std::string>& field) { return field.value_or(std::string()); };
   UpdateProfileInput input;
-  input.name = profile.name;
-  input.email = profile.email;
-  input.editor = text(profile.editor);
-  input.pull_rebase = profile.pull_rebase;
-  input.autocrlf = text(profile.autocrlf);
-  input.default_branch = text(profile.default_branch);
-  input.push_default = text(profile.push_default);
-  input.color_ui = text(profile.color_ui);
-  input.ssh_key = text(profile.ssh_key);
-  input.signing_mode = text(profile.signing_mode);
-  input.signing_key = text(profile.signing_key);
+  for (const ProfileFieldRow& field : kGitFields) {
+    const ProfileMember& m = field.member;
+    if (field.input.flag) {
+      input.*field.input.flag = profile.*m.flag;
+    } else if (m.kind == FieldKind::text) {
+      input.*field.input.text = profile.*m.text;
+    } else {
+      input.*field.input.text = (profile.*m.optional_text).value_or(std::string());
+    }
+  }
   return input;
-}
-
-void push_trimmed_entry(std::vector<ConfigEntry>& entries, std::string_view key, std::string_view value) {
-  std::string_view trimmed = text::trim(value);
-  if (!trimmed.empty()) entries.push_back({std::string(key), std::string(trimmed)});
 }
 
 std::string signing_key_for_config(std::string_view mode, std::string_view key) {
@@ -35,46 +29,61 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key) 
   return std::string(trimmed_key);
 }
 
-Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput& input) {
-  std::vector<ConfigEntry> entries;
-  entries.reserve(10);
-  auto unset = [&entries](const char* key) { entries.push_back({key, std::nullopt}); };
+namespace {
 
-  // An empty editor, push default or SSH key unsets its key; the other
-  // optional values leave theirs alone.
-  std::string_view editor = text::trim(input.editor);
-  if (editor.empty()) {
-    unset("core.editor");
-  } else {
-    entries.push_back({"core.editor", editor_config_value(editor)});
+// The entry of one value: nothing, an unset, the value or the SSH key's failure.
+Status push_entry(std::vector<ConfigEntry>& entries, const ProfileFieldRow& field, const UpdateProfileInput& input) {
+  std::string key(field.git_key);
+  if (field.input.flag) {
+    if (const std::optional<bool>& flag = input.*field.input.flag) entries.push_back({key, *flag ? "true" : "false"});
+    return {};
   }
-  if (input.pull_rebase) entries.push_back({"pull.rebase", *input.pull_rebase ? "true" : "false"});
-  push_trimmed_entry(entries, "core.autocrlf", input.autocrlf);
-  push_trimmed_entry(entries, "init.defaultBranch", input.default_branch);
-  std::string_view push_default = text::trim(input.push_default);
-  if (push_default.empty()) {
-    unset("push.default");
-  } else {
-    entries.push_back({"push.default", std::string(push_default)});
+  std::string_view value = text::trim(input.*field.input.text);
+  if (value.empty()) {
+    if (field.when_empty == WhenEmpty::unsets) entries.push_back({key, std::nullopt});
+    return {};
   }
-  push_trimmed_entry(entries, "color.ui", input.color_ui);
-  if (text::trim(input.ssh_key).empty()) {
-    unset("core.sshCommand");
-  } else {
-    Result<std::string> command = ssh_command_for_key(input.ssh_key);
-    if (!command.ok()) return failure(std::move(command).error());
-    entries.push_back({"core.sshCommand", std::move(command).value()});
+  switch (field.git) {
+    case GitForm::editor: entries.push_back({key, editor_config_value(value)}); break;
+    case GitForm::ssh_command: {
+      Result<std::string> command = ssh_command_for_key(value);
+      if (!command.ok()) return failure(std::move(command).error());
+      entries.push_back({key, std::move(command).value()});
+      break;
+    }
+    default: entries.push_back({key, std::string(value)}); break;
   }
+  return {};
+}
 
+// Signing is on with a key and a format, off with neither, or left alone.
+void push_signing_entries(std::vector<ConfigEntry>& entries, const UpdateProfileInput& input) {
   std::string_view mode = text::trim(input.signing_mode);
   if (mode == "gpg" || mode == "ssh") {
     entries.push_back({"user.signingkey", signing_key_for_config(mode, input.signing_key)});
     entries.push_back({"gpg.format", mode == "gpg" ? "openpgp" : "ssh"});
     entries.push_back({"commit.gpgsign", "true"});
   } else if (mode == "off") {
-    unset("user.signingkey");
-    unset("gpg.format");
+    entries.push_back({"user.signingkey", std::nullopt});
+    entries.push_back({"gpg.format", std::nullopt});
     entries.push_back({"commit.gpgsign", "false"});
+  }
+}
+
+}  // namespace
+
+Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput& input) {
+  std::vector<ConfigEntry> entries;
+  entries.reserve(10);
+  for (const ProfileFieldRow& field : kGitFields) {
+    switch (field.git) {
+      case GitForm::identity:
+      case GitForm::signing_key: break;
+      case GitForm::signing_mode: push_signing_entries(entries, input); break;
+      default:
+        if (Status pushed = push_entry(entries, field, input); !pushed.ok()) return failure(std::move(pushed).error());
+        break;
+    }
   }
   return entries;
 }

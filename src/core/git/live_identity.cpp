@@ -2,6 +2,7 @@
 
 #include "core/git/editor_command.h"
 #include "core/git/ssh_command.h"
+#include "core/model/profile_fields.h"
 #include "core/rules/home.h"
 #include "core/text/trim.h"
 
@@ -20,10 +21,21 @@ bool agrees_when_set(const std::optional<std::string>& field, const std::string&
   return value.empty() || value == live;
 }
 
+// The identity and the key are matched already; signing is not compared.
+// A value an empty text unsets has to agree even when empty.
 bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
-  return trimmed(p.editor) == live.editor && trimmed(p.push_default) == live.push_default &&
-         (!p.pull_rebase || *p.pull_rebase == live.pull_rebase) && agrees_when_set(p.autocrlf, live.autocrlf) &&
-         agrees_when_set(p.default_branch, live.default_branch) && agrees_when_set(p.color_ui, live.color_ui);
+  for (const ProfileFieldRow& field : kGitFields) {
+    if (field.git != GitForm::plain && field.git != GitForm::editor) continue;
+    const ProfileMember& m = field.member;
+    if (m.kind == FieldKind::flag) {
+      if (p.*m.flag && *(p.*m.flag) != live.*field.live.flag) return false;
+    } else if (field.when_empty == WhenEmpty::unsets) {
+      if (trimmed(p.*m.optional_text) != live.*field.live.text) return false;
+    } else if (!agrees_when_set(p.*m.optional_text, live.*field.live.text)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -31,21 +43,26 @@ bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
 ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   auto get = [&config](std::string_view key) { return config_map_get(config, key); };
   ActiveProfileAnswer live;
-  live.name = get("user.name");
-  live.email = get("user.email");
-  live.editor = editor_from_config_value(get("core.editor"));
-  live.pull_rebase = get("pull.rebase") == "true";
-  live.autocrlf = get("core.autocrlf");
-  live.default_branch = get("init.defaultBranch");
-  live.push_default = get("push.default");
-  live.color_ui = get("color.ui");
-  live.ssh_key = ssh_key_from_command(get("core.sshCommand"));
-  if (get("commit.gpgsign") != "true") {
-    live.signing_mode = "off";
-  } else {
-    live.signing_mode = get("gpg.format") == "ssh" ? "ssh" : "gpg";
+  for (const ProfileFieldRow& field : kGitFields) {
+    std::string value = get(field.git_key);
+    if (field.live.flag) {
+      live.*field.live.flag = value == "true";
+      continue;
+    }
+    std::string& text = live.*field.live.text;
+    switch (field.git) {
+      case GitForm::editor: text = editor_from_config_value(value); break;
+      case GitForm::ssh_command: text = ssh_key_from_command(value); break;
+      case GitForm::signing_mode:
+        if (value != "true") {
+          text = "off";
+        } else {
+          text = get("gpg.format") == "ssh" ? "ssh" : "gpg";
+        }
+        break;
+      default: text = std::move(value); break;
+    }
   }
-  live.signing_key = get("user.signingkey");
   return live;
 }
 

@@ -2,6 +2,8 @@
 
 #include "core/model/answers.h"
 
+#include "core/model/profile_fields.h"
+
 namespace ostrel {
 
 namespace {
@@ -29,18 +31,14 @@ std::string active_profile_answer_to_json(const ActiveProfileAnswer& a) {
   std::string out;
   json::JsonWriter w(out);
   w.begin_object();
-  text_member(w, "name", a.name);
-  text_member(w, "email", a.email);
-  text_member(w, "editor", a.editor);
-  w.key("pullRebase");
-  w.boolean(a.pull_rebase);
-  text_member(w, "autocrlf", a.autocrlf);
-  text_member(w, "defaultBranch", a.default_branch);
-  text_member(w, "pushDefault", a.push_default);
-  text_member(w, "colorUi", a.color_ui);
-  text_member(w, "sshKey", a.ssh_key);
-  text_member(w, "signingMode", a.signing_mode);
-  text_member(w, "signingKey", a.signing_key);
+  for (const ProfileFieldRow& field : kGitFields) {
+    if (field.live.flag) {
+      w.key(field.key);
+      w.boolean(a.*field.live.flag);
+    } else {
+      text_member(w, field.key, a.*field.live.text);
+    }
+  }
   w.key("matchedProfileId");
   if (a.matched_profile_id) {
     w.string(*a.matched_profile_id);

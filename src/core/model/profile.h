@@ -15,6 +15,7 @@
 
 namespace ostrel {
 
+// Each member's JSON key, kind and Git value: kProfileFields (profile_fields.h).
 struct Profile {
   std::string id;
   std::string name;
@@ -83,12 +84,9 @@ void serialize_profiles(json::JsonWriter& writer, const std::vector<Profile>& pr
 std::string profiles_to_json(std::vector<Profile> profiles);
 // `key` and a compact array of profiles as a member of the object being written.
 void serialize_profiles_field(json::JsonWriter& writer, std::string_view key, const std::vector<Profile>& profiles);
-void serialize_directories_field(json::JsonWriter& writer, const std::vector<std::string>& directories);
 // Pretty forms (the writer is created with a two-space unit by the caller).
 void serialize_profile_pretty(json::JsonWriter& writer, const Profile& profile);
 void serialize_profiles_pretty(json::JsonWriter& writer, const std::vector<Profile>& profiles);
-void serialize_pull_rebase_field_pretty(json::JsonWriter& writer, bool pull_rebase);
-void serialize_directories_field_pretty(json::JsonWriter& writer, const std::vector<std::string>& directories);
 // Generic value forms (members come out in key byte order).
 json::JsonValue profile_to_value(const Profile& profile);
 json::JsonValue profiles_to_value(const std::vector<Profile>& profiles);

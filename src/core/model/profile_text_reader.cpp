@@ -1,6 +1,7 @@
 // Reading profiles straight from JSON text in one pass.
 
 #include "core/model/profile.h"
+#include "core/model/profile_fields.h"
 #include "core/model/text_fields.h"
 
 namespace ostrel {
@@ -8,24 +9,14 @@ namespace ostrel {
 namespace {
 
 constexpr std::string_view kProfileExpecting = "struct Profile";
-constexpr std::string_view kProfileLength = "struct Profile with 14 elements";
 
 bool read_field(json::JsonReader& r, Profile& p, ProfileField field) {
-  switch (field) {
-    case ProfileField::id: return text_fields::read_string(r, p.id);
-    case ProfileField::name: return text_fields::read_string(r, p.name);
-    case ProfileField::email: return text_fields::read_string(r, p.email);
-    case ProfileField::description: return text_fields::read_optional_string(r, p.description);
-    case ProfileField::editor: return text_fields::read_optional_string(r, p.editor);
-    case ProfileField::pull_rebase: return text_fields::read_optional_bool(r, p.pull_rebase);
-    case ProfileField::autocrlf: return text_fields::read_optional_string(r, p.autocrlf);
-    case ProfileField::default_branch: return text_fields::read_optional_string(r, p.default_branch);
-    case ProfileField::push_default: return text_fields::read_optional_string(r, p.push_default);
-    case ProfileField::color_ui: return text_fields::read_optional_string(r, p.color_ui);
-    case ProfileField::ssh_key: return text_fields::read_optional_string(r, p.ssh_key);
-    case ProfileField::signing_mode: return text_fields::read_optional_string(r, p.signing_mode);
-    case ProfileField::signing_key: return text_fields::read_optional_string(r, p.signing_key);
-    case ProfileField::directories: return text_fields::read_optional_string_list(r, p.directories);
+  const ProfileMember& m = kProfileFields[static_cast<std::size_t>(field)].member;
+  switch (m.kind) {
+    case FieldKind::text: return text_fields::read_string(r, p.*m.text);
+    case FieldKind::optional_text: return text_fields::read_optional_string(r, p.*m.optional_text);
+    case FieldKind::flag: return text_fields::read_optional_bool(r, p.*m.flag);
+    case FieldKind::list: return text_fields::read_optional_string_list(r, p.*m.list);
   }
   return false;
 }
@@ -49,10 +40,8 @@ bool read_profile_object(json::JsonReader& r, Profile& p) {
     if (!r.colon() || !read_field(r, p, *field)) return false;
   }
   r.leave();
-  for (ProfileField required : {ProfileField::id, ProfileField::name, ProfileField::email}) {
-    if (!seen[static_cast<std::size_t>(required)]) {
-      return r.fail_container(json::missing_field_message(profile_field_key(required)), '}');
-    }
+  for (std::size_t i = 0; i < kRequiredProfileFields; ++i) {
+    if (!seen[i]) return r.fail_container(json::missing_field_message(kProfileFields[i].key), '}');
   }
   return r.end_object();
 }
@@ -63,7 +52,10 @@ bool read_profile_array(json::JsonReader& r, Profile& p) {
   for (std::size_t i = 0; i < kProfileFieldCount; ++i) {
     if (!r.next_element(first, more)) return false;
     if (!more) {
-      if (i < 3) return r.fail_container(json::invalid_length_message(i, kProfileLength), ']');
+      if (i < kRequiredProfileFields) {
+        return r.fail_container(json::invalid_length_message(i, struct_length_expectation("Profile", kProfileFieldCount)),
+                                ']');
+      }
       break;
     }
     if (!read_field(r, p, static_cast<ProfileField>(i))) return false;

@@ -1,6 +1,7 @@
 // Reading profiles from generic values (import files and command arguments).
 
 #include "core/model/profile.h"
+#include "core/model/profile_fields.h"
 #include "core/model/value_fields.h"
 
 namespace ostrel {
@@ -11,21 +12,12 @@ using namespace value_fields;
 
 template <bool Move>
 Status read_field(Ref<Move> v, Profile& p, ProfileField field) {
-  switch (field) {
-    case ProfileField::id: return read_string<Move>(v, p.id);
-    case ProfileField::name: return read_string<Move>(v, p.name);
-    case ProfileField::email: return read_string<Move>(v, p.email);
-    case ProfileField::description: return read_optional_string<Move>(v, p.description);
-    case ProfileField::editor: return read_optional_string<Move>(v, p.editor);
-    case ProfileField::pull_rebase: return read_optional_bool(v, p.pull_rebase);
-    case ProfileField::autocrlf: return read_optional_string<Move>(v, p.autocrlf);
-    case ProfileField::default_branch: return read_optional_string<Move>(v, p.default_branch);
-    case ProfileField::push_default: return read_optional_string<Move>(v, p.push_default);
-    case ProfileField::color_ui: return read_optional_string<Move>(v, p.color_ui);
-    case ProfileField::ssh_key: return read_optional_string<Move>(v, p.ssh_key);
-    case ProfileField::signing_mode: return read_optional_string<Move>(v, p.signing_mode);
-    case ProfileField::signing_key: return read_optional_string<Move>(v, p.signing_key);
-    case ProfileField::directories: return read_optional_string_list<Move>(v, p.directories);
+  const ProfileMember& m = kProfileFields[static_cast<std::size_t>(field)].member;
+  switch (m.kind) {
+    case FieldKind::text: return read_string<Move>(v, p.*m.text);
+    case FieldKind::optional_text: return read_optional_string<Move>(v, p.*m.optional_text);
+    case FieldKind::flag: return read_optional_bool(v, p.*m.flag);
+    case FieldKind::list: return read_optional_string_list<Move>(v, p.*m.list);
   }
   return {};
 }
@@ -41,8 +33,8 @@ Result<Profile> read_object(ObjectRef<Move> object) {
     Status s = read_field<Move>(value, p, *field);
     if (!s) return failure(std::move(s).error());
   }
-  for (ProfileField required : {ProfileField::id, ProfileField::name, ProfileField::email}) {
-    if (!seen[static_cast<std::size_t>(required)]) return failure(json::missing_field_message(profile_field_key(required)));
+  for (std::size_t i = 0; i < kRequiredProfileFields; ++i) {
+    if (!seen[i]) return failure(json::missing_field_message(kProfileFields[i].key));
   }
   return p;
 }
@@ -55,7 +47,9 @@ Result<Profile> read_array(ArrayRef<Move> array) {
     Status s = read_field<Move>(array[i], p, static_cast<ProfileField>(i));
     if (!s) return failure(std::move(s).error());
   }
-  if (n < 3) return failure(json::invalid_length_message(n, "struct Profile with 14 elements"));
+  if (n < kRequiredProfileFields) {
+    return failure(json::invalid_length_message(n, struct_length_expectation("Profile", kProfileFieldCount)));
+  }
   if (n > kProfileFieldCount) return failure(json::invalid_length_message(n, "fewer elements in array"));
   return p;
 }

@@ -287,6 +287,18 @@ TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
   EXPECT_EQ(input, expected);
 }
 
+TEST(UpdateInputFromProfile, CarriesEachValueToItsOwnMember) {
+  const Profile p{.id = "w", .name = "n", .email = "e@x", .description = std::nullopt, .editor = "vim",
+                  .pull_rebase = false, .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
+                  .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh", .signing_key = "~/.ssh/k.pub",
+                  .directories = std::nullopt};
+  EXPECT_EQ(update_input_from_profile(p),
+            (UpdateProfileInput{.name = "n", .email = "e@x", .editor = "vim", .pull_rebase = false,
+                                .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
+                                .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh",
+                                .signing_key = "~/.ssh/k.pub"}));
+}
+
 TEST(SigningKeyForConfig, ExpandsOnlySshKeysFromHome) {
   TempHome home;
   EXPECT_EQ(signing_key_for_config(" ssh ", " ~/.ssh/id.pub "), (home.home() / ".ssh/id.pub").string());

@@ -32,6 +32,16 @@ TEST(Answers, ActiveProfile) {
             R"("message":"Could not retrieve profile information"})");
 }
 
+TEST(Answers, ActiveProfileWritesEachValueUnderItsOwnKey) {
+  const ActiveProfileAnswer a{.name = "n", .email = "e", .editor = "vim", .pull_rebase = true, .autocrlf = "input",
+                              .default_branch = "trunk", .push_default = "current", .color_ui = "never",
+                              .ssh_key = "/k", .signing_mode = "ssh", .signing_key = "/k.pub"};
+  EXPECT_EQ(active_profile_answer_to_json(a),
+            R"({"name":"n","email":"e","editor":"vim","pullRebase":true,"autocrlf":"input","defaultBranch":"trunk",)"
+            R"("pushDefault":"current","colorUi":"never","sshKey":"/k","signingMode":"ssh","signingKey":"/k.pub",)"
+            R"("matchedProfileId":null})");
+}
+
 TEST(Answers, SshTestAndSaveSettings) {
   EXPECT_EQ(ssh_test_answer_to_json({true, "Hi\nthere"}), R"({"success":true,"message":"Hi\nthere"})");
   EXPECT_EQ(save_settings_answer_to_json({}),
