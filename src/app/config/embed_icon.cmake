@@ -8,6 +8,6 @@ endif()
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 string(REGEX REPLACE "((0x..,){16})" "\\1\n  " bytes "${bytes}")
 file(WRITE ${OUT}.tmp "// Generated at build time from the page's 32 x 32 icon; do not edit.\n"
-  "namespace ostrel {\nextern const unsigned char kWindowIconPixels[4096];\n"
-  "const unsigned char kWindowIconPixels[4096] = {\n  ${bytes}\n};\n}  // namespace ostrel\n")
+  "namespace ostrel::config {\nextern const unsigned char kWindowIconPixels[4096];\n"
+  "const unsigned char kWindowIconPixels[4096] = {\n  ${bytes}\n};\n}  // namespace ostrel::config\n")
 file(RENAME ${OUT}.tmp ${OUT})
