@@ -14,10 +14,10 @@
 
 namespace {
 
-std::string pretty(const std::vector<ostrel::Profile>& profiles) {
+std::string pretty(const std::vector<ostrel::model::Profile>& profiles) {
   std::string out;
   ostrel::json::JsonWriter writer(out, "  ");
-  ostrel::serialize_profiles_pretty(writer, profiles);
+  ostrel::model::serialize_profiles_pretty(writer, profiles);
   return out;
 }
 
@@ -25,12 +25,12 @@ std::string pretty(const std::vector<ostrel::Profile>& profiles) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto from_text = ostrel::parse_profiles_json(text);
+  auto from_text = ostrel::model::parse_profiles_json(text);
   if (from_text.ok()) {
-    auto again = ostrel::parse_profiles_json(pretty(from_text.value()));
+    auto again = ostrel::model::parse_profiles_json(pretty(from_text.value()));
     FUZZ_CHECK(again.ok());
     FUZZ_CHECK(again.value() == from_text.value());
-    auto compact = ostrel::parse_profiles_json(ostrel::profiles_to_json(from_text.value()));
+    auto compact = ostrel::model::parse_profiles_json(ostrel::model::profiles_to_json(from_text.value()));
     FUZZ_CHECK(compact.ok());
     FUZZ_CHECK(compact.value() == from_text.value());
   } else {
@@ -40,9 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
   if (value.is_discarded()) return 0;
   ostrel::json::JsonValue copy = value;
-  auto taken = ostrel::profiles_from_value(std::move(copy));
+  auto taken = ostrel::model::profiles_from_value(std::move(copy));
   if (value.is_array()) {
-    auto kept = ostrel::profiles_from_value_ref(value.get_ref<const ostrel::json::JsonArray&>());
+    auto kept = ostrel::model::profiles_from_value_ref(value.get_ref<const ostrel::json::JsonArray&>());
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());

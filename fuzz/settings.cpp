@@ -10,12 +10,12 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
-  auto from_text = ostrel::parse_app_settings_json(text);
+  auto from_text = ostrel::model::parse_app_settings_json(text);
   if (from_text.ok()) {
-    auto pretty = ostrel::parse_app_settings_json(ostrel::app_settings_to_pretty_json(from_text.value()));
+    auto pretty = ostrel::model::parse_app_settings_json(ostrel::model::app_settings_to_pretty_json(from_text.value()));
     FUZZ_CHECK(pretty.ok());
     FUZZ_CHECK(pretty.value() == from_text.value());
-    auto compact = ostrel::parse_app_settings_json(ostrel::app_settings_to_json(from_text.value()));
+    auto compact = ostrel::model::parse_app_settings_json(ostrel::model::app_settings_to_json(from_text.value()));
     FUZZ_CHECK(compact.ok());
     FUZZ_CHECK(compact.value() == from_text.value());
   } else {
@@ -26,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (value.is_discarded()) return 0;
   if (value.is_object()) {
     const auto& object = value.get_ref<const ostrel::json::JsonObject&>();
-    auto kept = ostrel::app_settings_from_value_ref_object(object);
-    auto taken = ostrel::app_settings_from_value_object(ostrel::json::JsonObject(object));
+    auto kept = ostrel::model::app_settings_from_value_ref_object(object);
+    auto taken = ostrel::model::app_settings_from_value_object(ostrel::json::JsonObject(object));
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());
@@ -36,8 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else if (value.is_array()) {
     const auto& array = value.get_ref<const ostrel::json::JsonArray&>();
-    auto kept = ostrel::app_settings_from_value_ref_array(array);
-    auto taken = ostrel::app_settings_from_value_array(ostrel::json::JsonArray(array));
+    auto kept = ostrel::model::app_settings_from_value_ref_array(array);
+    auto taken = ostrel::model::app_settings_from_value_array(ostrel::json::JsonArray(array));
     FUZZ_CHECK(kept.ok() == taken.ok());
     if (kept.ok()) {
       FUZZ_CHECK(kept.value() == taken.value());

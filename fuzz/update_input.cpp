@@ -13,8 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view text(reinterpret_cast<const char*>(data), size);
   ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
   if (value.is_discarded()) return 0;
-  auto kept = ostrel::update_profile_input_from_value_ref(value);
-  auto taken = ostrel::update_profile_input_from_value(ostrel::json::JsonValue(value));
+  auto kept = ostrel::model::update_profile_input_from_value_ref(value);
+  auto taken = ostrel::model::update_profile_input_from_value(ostrel::json::JsonValue(value));
   FUZZ_CHECK(kept.ok() == taken.ok());
   if (kept.ok()) {
     FUZZ_CHECK(kept.value() == taken.value());

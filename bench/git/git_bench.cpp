@@ -41,7 +41,7 @@ std::string shell_quote(const std::string& text) {
 struct BenchHome {
   fs::path root;
   fs::path script;
-  UpdateProfileInput input;
+  model::UpdateProfileInput input;
 
   BenchHome() {
     char pattern[] = "/tmp/ostrel-bench-XXXXXX";
@@ -68,8 +68,8 @@ struct BenchHome {
     std::ofstream out(script);
     out << "git config --global user.name " << shell_quote(input.name) << "\n";
     out << "git config --global user.email " << shell_quote(input.email) << "\n";
-    Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
-    for (const ConfigEntry& e : entries.value()) {
+    Result<std::vector<git::ConfigEntry>> entries = git::profile_config_entries(input);
+    for (const git::ConfigEntry& e : entries.value()) {
       out << "git config --global " << shell_quote(e.key) << " " << shell_quote(*e.value) << "\n";
     }
   }
@@ -121,7 +121,7 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
   run_paired(
       state,
       [&] {
-        Status applied = apply_profile_to_git(home.input);
+        Status applied = git::apply_profile_to_git(home.input);
         if (!applied.ok()) state.SkipWithError(applied.error().c_str());
       },
       [&] {
@@ -133,7 +133,7 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
 void BM_ReadLiveVsListing(benchmark::State& state) {
   bench_home();
   run_paired(
-      state, [] { benchmark::DoNotOptimize(read_live_git_config()); },
+      state, [] { benchmark::DoNotOptimize(git::read_live_git_config()); },
       [] { benchmark::DoNotOptimize(process::run_process("git", {"config", "--global", "--list", "--null"}, process::RunMode::kRead)); },
       "read_live_git_config / bare git config --global --list --null");
 }
@@ -144,9 +144,9 @@ std::string output_of(const process::RunResult& run) { return run.ok() ? run.val
 // What the engine adds to a listing: parsing it and building the answer.
 void BM_LiveAnswerFromListing(benchmark::State& state) {
   BenchHome& home = bench_home();
-  if (!apply_profile_to_git(home.input).ok()) state.SkipWithError("apply failed");
+  if (!git::apply_profile_to_git(home.input).ok()) state.SkipWithError("apply failed");
   std::string listing = output_of(process::run_process("git", {"config", "--global", "--list", "--null"}, process::RunMode::kRead));
-  for (auto _ : state) benchmark::DoNotOptimize(live_answer_from_config(parse_git_config_listing(listing)));
+  for (auto _ : state) benchmark::DoNotOptimize(git::live_answer_from_config(git::parse_git_config_listing(listing)));
 }
 
 void use_home(const fs::path& root) {
@@ -162,9 +162,9 @@ fs::path activation_home(const char* name, bool bound) {
   fs::create_directories(root / ".ssh");
   std::ofstream(root / ".ssh" / "id_bench") << "key";
   use_home(root);
-  std::vector<Profile> profiles;
+  std::vector<model::Profile> profiles;
   for (int i = 0; i < 20; ++i) {
-    Profile p;
+    model::Profile p;
     p.id = "profile-" + std::to_string(i);
     p.name = "Developer " + std::to_string(i);
     p.email = "dev" + std::to_string(i) + "@example.org";
@@ -178,14 +178,14 @@ fs::path activation_home(const char* name, bool bound) {
 }
 
 // What update_profile's worker does.
-bool activate(const UpdateProfileInput& input) {
-  if (!apply_profile_to_git(input).ok()) return false;
-  sync_folder_rules_from_store();
+bool activate(const model::UpdateProfileInput& input) {
+  if (!git::apply_profile_to_git(input).ok()) return false;
+  git::sync_folder_rules_from_store();
   return true;
 }
 
 // The git processes one activation starts, counted by a stand-in on PATH.
-int git_runs_of_activation(const fs::path& home, const UpdateProfileInput& input) {
+int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput& input) {
   fs::path shim = bench_home().root / "shim";
   fs::create_directories(shim);
   fs::path log = shim / "runs.log";
@@ -214,7 +214,7 @@ double median(std::vector<double> samples) {
 // The same activation in both homes, alternating so that load from other
 // processes falls on both alike; nothing changes between activations.
 void BM_ActivationBoundVsNone(benchmark::State& state) {
-  const UpdateProfileInput input = bench_home().input;
+  const model::UpdateProfileInput input = bench_home().input;
   const fs::path bound = activation_home("bound", true);
   const fs::path none = activation_home("none", false);
   use_home(bound);

@@ -12,11 +12,11 @@
 
 namespace {
 
-using ostrel::Profile;
+using ostrel::model::Profile;
 
-Profile full_profile(std::size_t i) {
+ostrel::model::Profile full_profile(std::size_t i) {
   std::string n = std::to_string(i);
-  Profile p;
+  ostrel::model::Profile p;
   p.id = "profile-" + n + "-5f0c2a7e-9b1d-4c3a-8e2f";
   p.name = "Developer Number " + n;
   p.email = "developer" + n + "@example.com";
@@ -35,11 +35,11 @@ Profile full_profile(std::size_t i) {
 }
 
 std::string pretty_file(std::size_t count) {
-  std::vector<Profile> list;
+  std::vector<ostrel::model::Profile> list;
   for (std::size_t i = 0; i < count; ++i) list.push_back(full_profile(i));
   std::string out;
   ostrel::json::JsonWriter writer(out, "  ");
-  ostrel::serialize_profiles_pretty(writer, list);
+  ostrel::model::serialize_profiles_pretty(writer, list);
   return out;
 }
 
@@ -64,7 +64,7 @@ const std::string& file_5mib() {
 
 void read_ours(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
-    ostrel::Result<std::vector<Profile>> r = ostrel::parse_profiles_json(text);
+    ostrel::Result<std::vector<ostrel::model::Profile>> r = ostrel::model::parse_profiles_json(text);
     if (!r.ok()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }
@@ -74,7 +74,7 @@ void read_ours(benchmark::State& state, const std::string& text) {
 void read_nlohmann(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     ostrel::json::JsonValue value = ostrel::json::JsonValue::parse(text, nullptr, false);
-    ostrel::Result<std::vector<Profile>> r = ostrel::profiles_from_value(std::move(value));
+    ostrel::Result<std::vector<ostrel::model::Profile>> r = ostrel::model::profiles_from_value(std::move(value));
     if (!r.ok()) state.SkipWithError(r.error().c_str());
     benchmark::DoNotOptimize(r);
   }

@@ -104,7 +104,7 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
   std::thread reader([&] {
     const fs::path file = home.data_dir() / "profiles.json";
     while (!stop.load()) {
-      auto parsed = parse_profiles_json(read_file(file));
+      auto parsed = model::parse_profiles_json(read_file(file));
       if (!parsed.ok() || parsed.value().size() != 4) {
         if (torn_reads++ == 0) torn_example = parsed.ok() ? "wrong size" : parsed.error();
       }

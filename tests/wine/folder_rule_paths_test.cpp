@@ -17,21 +17,21 @@ namespace fs = std::filesystem;
 
 TEST(WindowsIncludePaths, RuleValuesUseForwardSlashes) {
   const fs::path include(L"C:\\Users\\Jos\u00e9\\AppData\\Roaming\\ostrel\\includes\\w.gitconfig");
-  EXPECT_EQ(to_forward_slashes(include), "C:/Users/Jos\xC3\xA9/AppData/Roaming/ostrel/includes/w.gitconfig");
+  EXPECT_EQ(git::to_forward_slashes(include), "C:/Users/Jos\xC3\xA9/AppData/Roaming/ostrel/includes/w.gitconfig");
 }
 
 TEST(WindowsIncludesFolder, OnlyARealFolderCounts) {
   wine::TempFolder dir;
   const fs::path folder = dir.path() / L"includes";
-  EXPECT_FALSE(is_other_than_real_folder(folder));  // nothing there
+  EXPECT_FALSE(git::is_other_than_real_folder(folder));  // nothing there
   fs::create_directory(folder);
-  EXPECT_FALSE(is_other_than_real_folder(folder));
+  EXPECT_FALSE(git::is_other_than_real_folder(folder));
   // Links cannot be tried here: wine reports them made but makes none.
   const fs::path file = dir.path() / L"file";
   HANDLE created = ::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
   ASSERT_NE(created, INVALID_HANDLE_VALUE);
   ::CloseHandle(created);
-  EXPECT_TRUE(is_other_than_real_folder(file));
+  EXPECT_TRUE(git::is_other_than_real_folder(file));
 }
 
 }  // namespace

@@ -64,19 +64,19 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
   if (!root.is_object() || !root.contains("profiles")) {
     return reject_text("Invalid profile file format: missing profiles array");
   }
-  auto read = profiles_from_value(std::move(root["profiles"]));
+  auto read = model::profiles_from_value(std::move(root["profiles"]));
   if (!read) return reject_text("Invalid profiles data: " + read.error());
-  std::vector<Profile> profiles = std::move(read).value();
+  std::vector<model::Profile> profiles = std::move(read).value();
 
   store::drop_invalid_push_defaults(profiles);
   if (profiles.size() > kMaxImportProfiles) {
     return reject_text("Too many profiles in file (max " + std::to_string(kMaxImportProfiles) + ")");
   }
 
-  std::vector<Profile> kept;
+  std::vector<model::Profile> kept;
   std::vector<std::string> messages;
   for (std::size_t i = 0; i < profiles.size(); ++i) {
-    Profile& p = profiles[i];
+    model::Profile& p = profiles[i];
     if (text::trim(p.name).empty() || text::trim(p.email).empty() || text::trim(p.id).empty()) {
       messages.push_back("Profile #" + std::to_string(i + 1) + " is missing id, name, or email");
     } else if (Status valid = store::validate_profile(p); !valid) {
@@ -85,7 +85,7 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
       kept.push_back(std::move(p));
     }
   }
-  if (!kept.empty()) return resolve_json(import_answer_to_json(ImportAnswer{std::move(kept), path_text(*chosen)}));
+  if (!kept.empty()) return resolve_json(model::import_answer_to_json(model::ImportAnswer{std::move(kept), path_text(*chosen)}));
   if (!messages.empty()) return reject_text("No valid profiles found. " + join_messages(messages));
   return reject_text("No valid profiles found in file");
 }
@@ -103,13 +103,13 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
 
   json::JsonValue document = json::JsonValue::object();
   document["exportDate"] = utc_timestamp();
-  document["profiles"] = profiles_to_value(profiles.value());
+  document["profiles"] = model::profiles_to_value(profiles.value());
   document["version"] = "1.0";
   // Objects hold their members in key byte order, so every level comes out sorted.
   std::string bytes = json::json_value_to_pretty(document);
 
   if (Status written = store::write_atomic(*chosen, std::move(bytes)); !written) return reject_text(written.error());
-  return resolve_json(export_answer_to_json(ExportAnswer{path_text(*chosen)}));
+  return resolve_json(model::export_answer_to_json(model::ExportAnswer{path_text(*chosen)}));
 }
 
 }  // namespace ostrel::commands

@@ -32,7 +32,7 @@ CommandOutcome test_ssh_connection(const nlohmann::json& args) {
   auto worker = spawn_blocking([key_path, host_name] { return run_ssh_test(key_path, host_name); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
-  return resolve_json(ssh_test_answer_to_json(joined.value()));
+  return resolve_json(model::ssh_test_answer_to_json(joined.value()));
 }
 
 CommandOutcome fetch_update_channel(const nlohmann::json& args) {

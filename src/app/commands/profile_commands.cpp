@@ -16,7 +16,7 @@ CommandOutcome get_profiles(const nlohmann::json&, AppHandle) {
   auto worker = spawn_blocking([] { return store::load_profiles(); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
-  return resolve_json(profiles_to_json(joined.value()));
+  return resolve_json(model::profiles_to_json(joined.value()));
 }
 
 CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
@@ -26,7 +26,7 @@ CommandOutcome save_profiles(const nlohmann::json& args, AppHandle app) {
   // Stored: how the folder rules went, whose failure is only a notice.
   auto worker = spawn_blocking([list = std::move(profiles).value()]() -> Result<Status> {
     if (Status written = store::write_profiles_file(list); !written) return failure(std::move(written).error());
-    return sync_folder_rules(list);
+    return git::sync_folder_rules(list);
   });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
@@ -41,16 +41,16 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
   auto input = read_update_input_arg(args, "update_profile");
   if (!input) return reject_text(input.error());
 
-  UpdateProfileAnswer answer;
+  model::UpdateProfileAnswer answer;
   {
     BusyGuard busy(app.state);
     if (!busy.held()) {
       answer.error = "Another operation is in progress";
-      return resolve_json(update_profile_answer_to_json(answer));
+      return resolve_json(model::update_profile_answer_to_json(answer));
     }
     auto worker = spawn_blocking([in = std::move(input).value()] {
-      Status applied = apply_profile_to_git(in);
-      if (applied.ok()) sync_folder_rules_from_store();
+      Status applied = git::apply_profile_to_git(in);
+      if (applied.ok()) git::sync_folder_rules_from_store();
       return applied;
     });
     Status joined = join_worker(worker);
@@ -58,31 +58,31 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
     if (!joined.ok()) answer.error = std::move(joined).error();
   }
   if (answer.success) (void)app.platform.refresh_tray();
-  return resolve_json(update_profile_answer_to_json(answer));
+  return resolve_json(model::update_profile_answer_to_json(answer));
 }
 
 CommandOutcome get_active_profile(const nlohmann::json&, AppHandle app) {
   if (app.state.is_busy()) {
-    ActiveProfileAnswer answer;
+    model::ActiveProfileAnswer answer;
     answer.processing_in_progress = true;
-    return resolve_json(active_profile_answer_to_json(answer));
+    return resolve_json(model::active_profile_answer_to_json(answer));
   }
   auto worker = spawn_blocking([] {
-    ActiveProfileAnswer answer = read_live_git_config();
+    model::ActiveProfileAnswer answer = git::read_live_git_config();
     auto stored = store::load_profiles();
-    std::vector<Profile> profiles;
+    std::vector<model::Profile> profiles;
     if (stored) profiles = std::move(stored).value();
-    if (auto match = find_matching_profile(profiles, answer)) answer.matched_profile_id = match->id;
+    if (auto match = git::find_matching_profile(profiles, answer)) answer.matched_profile_id = match->id;
     return answer;
   });
   auto joined = join_worker(worker);
   if (!joined.ok()) {
-    ActiveProfileAnswer answer;
+    model::ActiveProfileAnswer answer;
     answer.error = true;
     answer.message = "Could not retrieve profile information";
-    return resolve_json(active_profile_answer_to_json(answer));
+    return resolve_json(model::active_profile_answer_to_json(answer));
   }
-  return resolve_json(active_profile_answer_to_json(joined.value()));
+  return resolve_json(model::active_profile_answer_to_json(joined.value()));
 }
 
 }  // namespace ostrel::commands

@@ -13,34 +13,34 @@ Result<T> accept(Result<T> read, std::string_view command, std::string_view key)
 
 }  // namespace
 
-Result<std::vector<Profile>> read_profiles_arg(const nlohmann::json& args, std::string_view command) {
+Result<std::vector<model::Profile>> read_profiles_arg(const nlohmann::json& args, std::string_view command) {
   constexpr std::string_view kKey = "profiles";
   Result<const nlohmann::json*> found = find_arg(args, command, kKey);
   if (!found) return failure(std::move(found).error());
   const nlohmann::json& value = *found.value();
   if (!value.is_array()) return failure(invalid_args_text(command, kKey, type_message(value, "a sequence")));
-  return accept(profiles_from_value_ref(value.get_ref<const json::JsonArray&>()), command, kKey);
+  return accept(model::profiles_from_value_ref(value.get_ref<const json::JsonArray&>()), command, kKey);
 }
 
-Result<UpdateProfileInput> read_update_input_arg(const nlohmann::json& args, std::string_view command) {
+Result<model::UpdateProfileInput> read_update_input_arg(const nlohmann::json& args, std::string_view command) {
   constexpr std::string_view kKey = "profile";
   Result<const nlohmann::json*> found = find_arg(args, command, kKey);
   if (!found) return failure(std::move(found).error());
-  return accept(update_profile_input_from_value_ref(*found.value()), command, kKey);
+  return accept(model::update_profile_input_from_value_ref(*found.value()), command, kKey);
 }
 
-Result<AppSettings> read_settings_arg(const nlohmann::json& args, std::string_view command) {
+Result<model::AppSettings> read_settings_arg(const nlohmann::json& args, std::string_view command) {
   constexpr std::string_view kKey = "settings";
   Result<const nlohmann::json*> found = find_arg(args, command, kKey);
   if (!found) return failure(std::move(found).error());
   const nlohmann::json& value = *found.value();
   if (value.is_object()) {
-    return accept(app_settings_from_value_ref_object(value.get_ref<const json::JsonObject&>()), command, kKey);
+    return accept(model::app_settings_from_value_ref_object(value.get_ref<const json::JsonObject&>()), command, kKey);
   }
   if (value.is_array()) {
-    return accept(app_settings_from_value_ref_array(value.get_ref<const json::JsonArray&>()), command, kKey);
+    return accept(model::app_settings_from_value_ref_array(value.get_ref<const json::JsonArray&>()), command, kKey);
   }
-  return failure(invalid_args_text(command, kKey, type_message(value, app_settings_expecting())));
+  return failure(invalid_args_text(command, kKey, type_message(value, model::app_settings_expecting())));
 }
 
 }  // namespace ostrel::commands

@@ -14,8 +14,8 @@
 namespace ostrel::commands {
 
 // Each is the record, or the refusal text.
-Result<std::vector<Profile>> read_profiles_arg(const nlohmann::json& args, std::string_view command);
-Result<UpdateProfileInput> read_update_input_arg(const nlohmann::json& args, std::string_view command);
-Result<AppSettings> read_settings_arg(const nlohmann::json& args, std::string_view command);
+Result<std::vector<model::Profile>> read_profiles_arg(const nlohmann::json& args, std::string_view command);
+Result<model::UpdateProfileInput> read_update_input_arg(const nlohmann::json& args, std::string_view command);
+Result<model::AppSettings> read_settings_arg(const nlohmann::json& args, std::string_view command);
 
 }  // namespace ostrel::commands

@@ -9,7 +9,7 @@
 
 namespace ostrel::commands {
 
-Status apply_system_settings(AppHandle app, const AppSettings& settings) {
+Status apply_system_settings(AppHandle app, const model::AppSettings& settings) {
   std::vector<std::string> failures;
 
   if (Status applied = apply_launch_at_login(app, settings.launch_at_login); !applied) {

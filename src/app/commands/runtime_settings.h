@@ -10,6 +10,6 @@ namespace ostrel::commands {
 
 // Runs every step whatever the earlier ones gave; the failures are joined
 // with " · " in step order.
-Status apply_system_settings(AppHandle app, const AppSettings& settings);
+Status apply_system_settings(AppHandle app, const model::AppSettings& settings);
 
 }  // namespace ostrel::commands

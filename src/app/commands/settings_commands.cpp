@@ -10,7 +10,7 @@
 namespace ostrel::commands {
 
 CommandOutcome get_settings(const nlohmann::json&, AppHandle) {
-  return resolve_json(app_settings_to_json(store::load_settings()));
+  return resolve_json(model::app_settings_to_json(store::load_settings()));
 }
 
 CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
@@ -23,14 +23,14 @@ CommandOutcome save_settings(const nlohmann::json& args, AppHandle app) {
       app.platform.run_on_main_thread([app, copy = settings.value()] { return apply_system_settings(app, copy); });
   if (!applied.ok()) return reject_text("Could not apply settings: " + applied.error());
 
-  SaveSettingsAnswer answer{settings.value(), std::nullopt};
+  model::SaveSettingsAnswer answer{settings.value(), std::nullopt};
   try {
     Status result = applied.value().get();
     if (!result) answer.warning = result.error();
   } catch (const std::future_error&) {
     // The main thread dropped the closure without running it: no warning to give.
   }
-  return resolve_json(save_settings_answer_to_json(answer));
+  return resolve_json(model::save_settings_answer_to_json(answer));
 }
 
 }  // namespace ostrel::commands

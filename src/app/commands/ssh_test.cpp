@@ -49,8 +49,8 @@ std::vector<std::string> ssh_output_lines(std::string_view text) {
   return lines;
 }
 
-SshTestAnswer judge_ssh_output(std::string_view combined) {
-  SshTestAnswer result;
+model::SshTestAnswer judge_ssh_output(std::string_view combined) {
+  model::SshTestAnswer result;
   std::string lower = text::to_lower(combined);
   for (auto phrase : kSuccessPhrases) {
     if (lower.find(phrase) != std::string::npos) result.success = true;
@@ -64,7 +64,7 @@ SshTestAnswer judge_ssh_output(std::string_view combined) {
   return result;
 }
 
-Result<SshTestAnswer> run_ssh_test(const std::string& key_path, const std::string& host) {
+Result<model::SshTestAnswer> run_ssh_test(const std::string& key_path, const std::string& host) {
   process::RunResult r = process::run_process("ssh", ssh_test_arguments(key_path, host), process::RunMode::kRead);
   if (!r) return failure("Could not run ssh: " + r.error());
   return judge_ssh_output(text::to_valid_utf8(r.value().out) + "\n" + text::to_valid_utf8(r.value().err));

@@ -31,8 +31,8 @@ void migrate() {
   if (!migrated.ok()) warn("Migration warning: ", migrated.error());
 }
 
-void prepare_window(window::WindowHost& window, const AppSettings& settings, bool hidden, StartupShell& shell) {
-  const std::string stored_theme(theme_mode_name(settings.theme));
+void prepare_window(window::WindowHost& window, const model::AppSettings& settings, bool hidden, StartupShell& shell) {
+  const std::string stored_theme(model::theme_mode_name(settings.theme));
   window.set_theme(fixed_theme(stored_theme));
   const config::Rgba color = background_for(stored_theme, window.current_theme());
   if (window.set_background_color(color)) window.set_page_background_color(color);
@@ -60,11 +60,11 @@ void create_initial_profile() {
   // file that cannot be read still holds the user's list.
   if (!store::nothing_at(path.value())) return;
 
-  auto name = git_config_get_global("user.name");
-  auto email = git_config_get_global("user.email");
+  auto name = git::git_config_get_global("user.name");
+  auto email = git::git_config_get_global("user.email");
   if (!name || name->empty() || !email || email->empty()) return;
 
-  Profile profile;
+  model::Profile profile;
   profile.id = initial_profile_id(std::chrono::system_clock::now(), static_cast<std::uint32_t>(getpid()));
   profile.name = *name;
   profile.email = *email;
@@ -76,11 +76,11 @@ void create_initial_profile() {
 void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
-  const AppSettings settings = store::load_settings();
+  const model::AppSettings settings = store::load_settings();
   const bool marker_found = take_show_marker();
   const bool hidden = starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
 
-  shell.set_app_theme(fixed_theme(std::string(theme_mode_name(settings.theme))));
+  shell.set_app_theme(fixed_theme(std::string(model::theme_mode_name(settings.theme))));
   if (window.exists()) prepare_window(window, settings, hidden, shell);
 
   auto applied = commands::apply_system_settings(app, settings);
@@ -89,7 +89,7 @@ void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, c
 }
 
 bool on_main_window_close_requested(window::WindowHost& window, bool tray_shown) {
-  const AppSettings settings = store::load_settings();
+  const model::AppSettings settings = store::load_settings();
   if (!(settings.tray_enabled && settings.run_in_background && tray_shown)) return false;
   window::hide_main_window(window);
   return true;

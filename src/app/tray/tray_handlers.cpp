@@ -25,9 +25,9 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
     if (!busy.held()) return failure("Another operation is in progress");
     auto stored = store::load_profiles();
     if (!stored) return failure("Failed to load profiles: " + stored.error());
-    const std::vector<Profile>& profiles = stored.value();
-    const Profile* chosen = nullptr;
-    for (const Profile& profile : profiles) {
+    const std::vector<model::Profile>& profiles = stored.value();
+    const model::Profile* chosen = nullptr;
+    for (const model::Profile& profile : profiles) {
       if (profile.id == profile_id) {
         chosen = &profile;
         break;
@@ -37,11 +37,11 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
     // The worker owns the flag from here; a job the pool drops unrun frees
     // it as it is destroyed.
     struct Job {
-      UpdateProfileInput input;
+      model::UpdateProfileInput input;
       std::string name;
       BusyGuard busy;
     };
-    auto job = std::make_shared<Job>(update_input_from_profile(*chosen), chosen->name, std::move(busy));
+    auto job = std::make_shared<Job>(git::update_input_from_profile(*chosen), chosen->name, std::move(busy));
     commands::blocking_pool().submit([job, app] {
       activate_profile_from_tray(std::move(job->input), std::move(job->name), app, std::move(job->busy));
     });
@@ -63,13 +63,13 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
   return TrayMenuOutcome::kNothing;
 }
 
-void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy) {
+void activate_profile_from_tray(model::UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy) {
   Status applied;
   {
     BusyGuard held = std::move(busy);
     try {
-      applied = apply_profile_to_git(input);
-      if (applied.ok()) sync_folder_rules_from_store();
+      applied = git::apply_profile_to_git(input);
+      if (applied.ok()) git::sync_folder_rules_from_store();
     } catch (...) {
       // Only allocation can throw here; the activation failed without a text.
       applied = failure("");

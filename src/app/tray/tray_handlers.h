@@ -23,7 +23,7 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
 // Applies `input`, re-syncs the folder rules on success, frees the busy flag
 // (which `busy` holds), then reports to the page and refreshes the tray, or
 // on failure shows the window and reports the error.
-void activate_profile_from_tray(UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy);
+void activate_profile_from_tray(model::UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy);
 
 enum class TrayIconEventKind { kClick, kDoubleClick, kEnter, kMove, kLeave };
 enum class MouseButton { kLeft, kRight, kMiddle };

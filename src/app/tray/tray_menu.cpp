@@ -13,19 +13,19 @@ TrayMenuItem separator() { return TrayMenuItem{TrayItemKind::kSeparator, "", "",
 
 }  // namespace
 
-std::string tray_tooltip(const std::optional<Profile>& match) {
+std::string tray_tooltip(const std::optional<model::Profile>& match) {
   if (!match) return "Ostrel \xE2\x80\x94 switch Git identity";
   return "Ostrel: " + std::string(text::trim(match->name)) + " <" + std::string(text::trim(match->email)) + ">";
 }
 
-TrayMenu build_tray_menu(const std::vector<Profile>& profiles, const std::optional<Profile>& match) {
+TrayMenu build_tray_menu(const std::vector<model::Profile>& profiles, const std::optional<model::Profile>& match) {
   TrayMenu menu;
   menu.items.push_back(text_item(kTrayHeaderId, "Switch Git Profile", false));
   menu.items.push_back(separator());
   menu.items.push_back(text_item(kTrayShowId, "Open Ostrel", true));
   if (!profiles.empty()) {
     menu.items.push_back(separator());
-    for (const Profile& profile : profiles) {
+    for (const model::Profile& profile : profiles) {
       // Stored texts untrimmed, joined by two spaces, a middle dot and two spaces.
       menu.items.push_back(TrayMenuItem{TrayItemKind::kCheck, kTrayProfilePrefix + profile.id,
                                         profile.name + "  \xC2\xB7  " + profile.email, true,

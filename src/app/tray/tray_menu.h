@@ -37,11 +37,11 @@ struct TrayMenu {
 
 // "Ostrel: " + trimmed name + " <" + trimmed e-mail + ">" for a match,
 // otherwise "Ostrel — switch Git identity".
-std::string tray_tooltip(const std::optional<Profile>& match);
+std::string tray_tooltip(const std::optional<model::Profile>& match);
 
 // Header, separator, "Open Ostrel", the profiles (behind a separator, only
 // when there are any), separator, "Quit Ostrel". A profile is checked when
 // its id equals the match's id byte for byte, so equal ids check together.
-TrayMenu build_tray_menu(const std::vector<Profile>& profiles, const std::optional<Profile>& match);
+TrayMenu build_tray_menu(const std::vector<model::Profile>& profiles, const std::optional<model::Profile>& match);
 
 }  // namespace ostrel::tray

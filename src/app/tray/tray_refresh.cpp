@@ -9,10 +9,10 @@
 namespace ostrel::tray {
 
 TrayMenu current_tray_menu() {
-  std::vector<Profile> profiles;
+  std::vector<model::Profile> profiles;
   if (auto stored = store::load_profiles()) profiles = std::move(stored).value();
-  ActiveProfileAnswer live = read_live_git_config();
-  return build_tray_menu(profiles, find_matching_profile(profiles, live));
+  model::ActiveProfileAnswer live = git::read_live_git_config();
+  return build_tray_menu(profiles, git::find_matching_profile(profiles, live));
 }
 
 Status refresh_tray(TrayHost& host) {

@@ -8,11 +8,11 @@
 #include "core/rules/ssh_key_rules.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 // The field rules in their fixed order; the first failure ends the check.
-Status first_rule_failure(const UpdateProfileInput& in) {
+Status first_rule_failure(const model::UpdateProfileInput& in) {
   const std::function<Status()> rules[] = {
       [&] { return rules::validate_identity(in.name, in.email); },
       [&] { return rules::validate_editor(in.editor); },
@@ -33,7 +33,7 @@ constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings fail
 
 }  // namespace
 
-Status apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner) {
+Status apply_profile_to_git(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
   if (Status checked = first_rule_failure(input); !checked.ok()) return checked;
   if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) return set;
   if (Status set = git_config_set_global("user.email", text::trim(input.email), runner); !set.ok()) {
@@ -49,4 +49,4 @@ Status apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRun
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -9,9 +9,9 @@
 #include "core/model/update_profile_input.h"
 #include "core/process/process_runner.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // Fails with the text of the first rule or git write that failed.
-Status apply_profile_to_git(const UpdateProfileInput& input, process::ProcessRunner& runner = process::system_process_runner());
+Status apply_profile_to_git(const model::UpdateProfileInput& input, process::ProcessRunner& runner = process::system_process_runner());
 
-}  // namespace ostrel
+}  // namespace ostrel::git

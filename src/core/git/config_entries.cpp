@@ -6,15 +6,15 @@
 #include "core/rules/home.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
-UpdateProfileInput update_input_from_profile(const Profile& profile) {
-  UpdateProfileInput input;
-  for (const ProfileFieldRow& field : kGitFields) {
-    const ProfileMember& m = field.member;
+model::UpdateProfileInput update_input_from_profile(const model::Profile& profile) {
+  model::UpdateProfileInput input;
+  for (const model::ProfileFieldRow& field : model::kGitFields) {
+    const model::ProfileMember& m = field.member;
     if (field.input.flag) {
       input.*field.input.flag = profile.*m.flag;
-    } else if (m.kind == FieldKind::text) {
+    } else if (m.kind == model::FieldKind::text) {
       input.*field.input.text = profile.*m.text;
     } else {
       input.*field.input.text = (profile.*m.optional_text).value_or(std::string());
@@ -32,7 +32,7 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key) 
 namespace {
 
 // The entry of one value: nothing, an unset, the value or the SSH key's failure.
-Status push_entry(std::vector<ConfigEntry>& entries, const ProfileFieldRow& field, const UpdateProfileInput& input) {
+Status push_entry(std::vector<ConfigEntry>& entries, const model::ProfileFieldRow& field, const model::UpdateProfileInput& input) {
   std::string key(field.git_key);
   if (field.input.flag) {
     if (const std::optional<bool>& flag = input.*field.input.flag) entries.push_back({key, *flag ? "true" : "false"});
@@ -40,12 +40,12 @@ Status push_entry(std::vector<ConfigEntry>& entries, const ProfileFieldRow& fiel
   }
   std::string_view value = text::trim(input.*field.input.text);
   if (value.empty()) {
-    if (field.when_empty == WhenEmpty::unsets) entries.push_back({key, std::nullopt});
+    if (field.when_empty == model::WhenEmpty::unsets) entries.push_back({key, std::nullopt});
     return {};
   }
   switch (field.git) {
-    case GitForm::editor: entries.push_back({key, editor_config_value(value)}); break;
-    case GitForm::ssh_command: {
+    case model::GitForm::editor: entries.push_back({key, editor_config_value(value)}); break;
+    case model::GitForm::ssh_command: {
       Result<std::string> command = ssh_command_for_key(value);
       if (!command.ok()) return failure(std::move(command).error());
       entries.push_back({key, std::move(command).value()});
@@ -57,7 +57,7 @@ Status push_entry(std::vector<ConfigEntry>& entries, const ProfileFieldRow& fiel
 }
 
 // Signing is on with a key and a format, off with neither, or left alone.
-void push_signing_entries(std::vector<ConfigEntry>& entries, const UpdateProfileInput& input) {
+void push_signing_entries(std::vector<ConfigEntry>& entries, const model::UpdateProfileInput& input) {
   std::string_view mode = text::trim(input.signing_mode);
   if (mode == "gpg" || mode == "ssh") {
     entries.push_back({"user.signingkey", signing_key_for_config(mode, input.signing_key)});
@@ -72,14 +72,14 @@ void push_signing_entries(std::vector<ConfigEntry>& entries, const UpdateProfile
 
 }  // namespace
 
-Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput& input) {
+Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input) {
   std::vector<ConfigEntry> entries;
   entries.reserve(10);
-  for (const ProfileFieldRow& field : kGitFields) {
+  for (const model::ProfileFieldRow& field : model::kGitFields) {
     switch (field.git) {
-      case GitForm::identity:
-      case GitForm::signing_key: break;
-      case GitForm::signing_mode: push_signing_entries(entries, input); break;
+      case model::GitForm::identity:
+      case model::GitForm::signing_key: break;
+      case model::GitForm::signing_mode: push_signing_entries(entries, input); break;
       default:
         if (Status pushed = push_entry(entries, field, input); !pushed.ok()) return failure(std::move(pushed).error());
         break;
@@ -88,4 +88,4 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput
   return entries;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -11,7 +11,7 @@
 #include "core/model/profile.h"
 #include "core/model/update_profile_input.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // One configuration entry; an absent value means the key is to be unset.
 struct ConfigEntry {
@@ -23,7 +23,7 @@ struct ConfigEntry {
 
 // The activation input of a stored profile: absent texts become "", nothing
 // is trimmed; id, description and folders are not taken.
-UpdateProfileInput update_input_from_profile(const Profile& profile);
+model::UpdateProfileInput update_input_from_profile(const model::Profile& profile);
 
 // The value for "user.signingkey": an SSH key beginning "~/" is home-expanded,
 // anything else (a GPG key always) is the trimmed key itself.
@@ -31,6 +31,6 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key);
 
 // The entries in the order of the profile's fields, the signing group last,
 // or the SSH key's failure text.
-Result<std::vector<ConfigEntry>> profile_config_entries(const UpdateProfileInput& input);
+Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input);
 
-}  // namespace ostrel
+}  // namespace ostrel::git

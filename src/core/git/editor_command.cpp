@@ -1,6 +1,6 @@
 #include "core/git/editor_command.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 struct EditorCommand {
@@ -33,4 +33,4 @@ std::string editor_from_config_value(std::string_view value) {
   return std::string(value);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

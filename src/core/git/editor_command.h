@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::git {
 
 // The command written for a trimmed editor name; unknown names stand for themselves.
 std::string editor_config_value(std::string_view editor);
@@ -14,4 +14,4 @@ std::string editor_config_value(std::string_view editor);
 // case-sensitive, untrimmed. "subl -n -w" reads back as "subl", never "sublime".
 std::string editor_from_config_value(std::string_view value);
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -2,7 +2,7 @@
 
 #include "core/git/git_config.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 std::string folder_rule_key(std::string_view normal_folder) {
   return "includeIf.gitdir/i:" + std::string(normal_folder) + "/.path";
@@ -22,4 +22,4 @@ std::optional<FolderRule> next_managed_folder_rule(std::string_view& listing, st
   return std::nullopt;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel {
+namespace ostrel::git {
 
 struct FolderRule {
   std::string key;    // "includeIf.gitdir/i:<folder>/.path"
@@ -28,4 +28,4 @@ std::string folder_rule_twin_key(std::string_view key);
 // elsewhere are the user's own and are passed over, and so are other keys.
 std::optional<FolderRule> next_managed_folder_rule(std::string_view& listing, std::string_view prefix);
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -20,7 +20,7 @@
 #include "core/store/stored_file.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ std::mutex& sync_mutex() {
   return mutex;
 }
 
-bool has_folders(const Profile& p) { return p.directories && !p.directories->empty(); }
+bool has_folders(const model::Profile& p) { return p.directories && !p.directories->empty(); }
 
 bool path_exists(const fs::path& path) { return store::file_facts(path).ok(); }
 
@@ -61,10 +61,10 @@ struct IncludesOutcome {
 // Replaces the include files before any rule changes, so a bound folder
 // always names a whole file. A file that cannot be written stays as it was.
 IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::path& includes,
-                                    const std::vector<Profile>& profiles, const std::vector<std::string>& stems) {
+                                    const std::vector<model::Profile>& profiles, const std::vector<std::string>& stems) {
   IncludesOutcome out;
   size_t next_stem = 0;
-  for (const Profile& profile : profiles) {
+  for (const model::Profile& profile : profiles) {
     if (!has_folders(profile)) continue;
     fs::path file = includes / (stems[next_stem++] + ".gitconfig");
     Result<std::vector<ConfigEntry>> entries = include_entries(profile);
@@ -191,13 +191,13 @@ void remove_stale_files(const fs::path& includes, const std::set<fs::path>& kept
   }
 }
 
-Status sync_locked(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
+Status sync_locked(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
   Result<fs::path> data = store::data_folder_location();
   if (!data.ok()) return failure(std::move(data).error());
   const fs::path includes = data.value() / "includes";
 
   std::vector<std::string> ids;
-  for (const Profile& p : profiles) {
+  for (const model::Profile& p : profiles) {
     if (has_folders(p)) ids.push_back(p.id);
   }
   if (ids.empty() && !path_exists(includes)) return {};
@@ -225,7 +225,7 @@ Status sync_locked(const std::vector<Profile>& profiles, process::ProcessRunner&
 
 }  // namespace
 
-Status sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner) {
+Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
   std::lock_guard<std::mutex> lock(sync_mutex());
   try {
     return sync_locked(profiles, runner);
@@ -235,10 +235,10 @@ Status sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessR
 }
 
 void sync_folder_rules_from_store() {
-  Result<std::vector<Profile>> profiles = store::load_profiles();
+  Result<std::vector<model::Profile>> profiles = store::load_profiles();
   if (!profiles.ok()) return;
   bool any_folders = false;
-  for (const Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
+  for (const model::Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
   // Without folders the rules stay until the next save of the profiles.
   if (!any_folders) return;
   if (Status synced = sync_folder_rules(profiles.value()); !synced.ok()) {
@@ -246,4 +246,4 @@ void sync_folder_rules_from_store() {
   }
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -17,14 +17,14 @@
 #include "core/model/profile.h"
 #include "core/process/process_runner.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // Fails with the failure that stopped the sync, or with the warnings joined
 // with " · " when some profile or rule could not be brought in line.
-Status sync_folder_rules(const std::vector<Profile>& profiles, process::ProcessRunner& runner = process::system_process_runner());
+Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner = process::system_process_runner());
 
 // Syncs from the stored profiles when some profile has folders; a returned
 // text goes to standard error. An unreadable store does nothing.
 void sync_folder_rules_from_store();
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 constexpr char kGit[] = "git";
@@ -67,4 +67,4 @@ Status git_config_unset_global(std::string_view key, process::ProcessRunner& run
   return failure("git config --unset " + std::string(key) + " failed");
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

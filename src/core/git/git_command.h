@@ -12,7 +12,7 @@
 #include "core/base/result.h"
 #include "core/process/process_runner.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // "Failed to run git: " followed by the system's start error.
 std::string git_start_failure(const process::RunResult& run);
@@ -44,4 +44,4 @@ process::RunResult git_merge_folder_rule_copies(process::ProcessRunner& runner, 
 // counts as done.
 Status git_config_unset_global(std::string_view key, process::ProcessRunner& runner = process::system_process_runner());
 
-}  // namespace ostrel
+}  // namespace ostrel::git

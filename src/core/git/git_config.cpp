@@ -2,7 +2,7 @@
 
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 std::optional<ConfigListingItem> next_config_listing_item(std::string_view& listing) {
   while (!listing.empty()) {
@@ -67,4 +67,4 @@ Status git_config_set_global(std::string_view key, std::string_view value, proce
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -12,7 +12,7 @@
 
 #include "core/git/git_command.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // Key as git lists it (section and variable lower case) to value; of a key
 // listed twice the later value counts. Built per use, never cached.
@@ -51,4 +51,4 @@ std::optional<std::string> git_config_get_global(std::string_view key,
 Status git_config_set_global(std::string_view key, std::string_view value,
                              process::ProcessRunner& runner = process::system_process_runner());
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -8,7 +8,7 @@
 #include "core/text/native_path.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -40,8 +40,8 @@ Status write_entries(process::ProcessRunner& runner, const fs::path& file, const
 
 }  // namespace
 
-Result<std::vector<ConfigEntry>> include_entries(const Profile& profile) {
-  UpdateProfileInput input = update_input_from_profile(profile);
+Result<std::vector<ConfigEntry>> include_entries(const model::Profile& profile) {
+  model::UpdateProfileInput input = update_input_from_profile(profile);
   Result<std::vector<ConfigEntry>> built = profile_config_entries(input);
   if (!built.ok()) return failure(std::move(built).error());
   std::vector<ConfigEntry> entries;
@@ -75,4 +75,4 @@ Status replace_include_file(const fs::path& file, const std::vector<ConfigEntry>
   return written;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -16,12 +16,12 @@
 #include "core/model/profile.h"
 #include "core/process/process_runner.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // The identity, then the activation entries with a value, in order. Of the
 // unset ones only core.sshCommand stays, as plain "ssh", so that a globally
 // active key does not leak in. Fails with the SSH key's text.
-Result<std::vector<ConfigEntry>> include_entries(const Profile& profile);
+Result<std::vector<ConfigEntry>> include_entries(const model::Profile& profile);
 
 // Makes `file` hold exactly `entries`, in order. One reading run tells
 // whether it does already; then nothing is written. On failure the file is
@@ -30,4 +30,4 @@ Result<std::vector<ConfigEntry>> include_entries(const Profile& profile);
 Status replace_include_file(const std::filesystem::path& file, const std::vector<ConfigEntry>& entries,
                             std::string_view profile_name, process::ProcessRunner& runner = process::system_process_runner());
 
-}  // namespace ostrel
+}  // namespace ostrel::git

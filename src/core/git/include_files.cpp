@@ -8,7 +8,7 @@
 #include "core/text/native_path.h"
 #include "core/text/utf8.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 std::string include_file_stem(std::string_view id) {
   std::string stem;
@@ -53,4 +53,4 @@ std::string to_forward_slashes(const std::filesystem::path& path) {
   return text;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

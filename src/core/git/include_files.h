@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ostrel {
+namespace ostrel::git {
 
 // The profile id with every character other than an ASCII letter, digit or
 // "-" replaced by one "_" (one per character, whatever its UTF-8 length).
@@ -22,4 +22,4 @@ std::vector<std::string> unique_include_file_stems(const std::vector<std::string
 // "\" is turned into "/".
 std::string to_forward_slashes(const std::filesystem::path& path);
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -6,7 +6,7 @@
 #include "core/rules/home.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 std::string expanded_key(std::string_view key_path) { return rules::expand_home(text::trim(key_path)); }
@@ -23,13 +23,13 @@ bool agrees_when_set(const std::optional<std::string>& field, const std::string&
 
 // The identity and the key are matched already; signing is not compared.
 // A value an empty text unsets has to agree even when empty.
-bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
-  for (const ProfileFieldRow& field : kGitFields) {
-    if (field.git != GitForm::plain && field.git != GitForm::editor) continue;
-    const ProfileMember& m = field.member;
-    if (m.kind == FieldKind::flag) {
+bool refinement_holds(const model::Profile& p, const model::ActiveProfileAnswer& live) {
+  for (const model::ProfileFieldRow& field : model::kGitFields) {
+    if (field.git != model::GitForm::plain && field.git != model::GitForm::editor) continue;
+    const model::ProfileMember& m = field.member;
+    if (m.kind == model::FieldKind::flag) {
       if (p.*m.flag && *(p.*m.flag) != live.*field.live.flag) return false;
-    } else if (field.when_empty == WhenEmpty::unsets) {
+    } else if (field.when_empty == model::WhenEmpty::unsets) {
       if (trimmed(p.*m.optional_text) != live.*field.live.text) return false;
     } else if (!agrees_when_set(p.*m.optional_text, live.*field.live.text)) {
       return false;
@@ -40,10 +40,10 @@ bool refinement_holds(const Profile& p, const ActiveProfileAnswer& live) {
 
 }  // namespace
 
-ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
+model::ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   auto get = [&config](std::string_view key) { return config_map_get(config, key); };
-  ActiveProfileAnswer live;
-  for (const ProfileFieldRow& field : kGitFields) {
+  model::ActiveProfileAnswer live;
+  for (const model::ProfileFieldRow& field : model::kGitFields) {
     std::string value = get(field.git_key);
     if (field.live.flag) {
       live.*field.live.flag = value == "true";
@@ -51,9 +51,9 @@ ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
     }
     std::string& text = live.*field.live.text;
     switch (field.git) {
-      case GitForm::editor: text = editor_from_config_value(value); break;
-      case GitForm::ssh_command: text = ssh_key_from_command(value); break;
-      case GitForm::signing_mode:
+      case model::GitForm::editor: text = editor_from_config_value(value); break;
+      case model::GitForm::ssh_command: text = ssh_key_from_command(value); break;
+      case model::GitForm::signing_mode:
         if (value != "true") {
           text = "off";
         } else {
@@ -66,14 +66,14 @@ ActiveProfileAnswer live_answer_from_config(const GitConfigMap& config) {
   return live;
 }
 
-ActiveProfileAnswer read_live_git_config(process::ProcessRunner& runner) {
+model::ActiveProfileAnswer read_live_git_config(process::ProcessRunner& runner) {
   return live_answer_from_config(read_global_git_config(runner));
 }
 
-std::optional<size_t> next_identity_match(std::span<const Profile> remaining, const ActiveProfileAnswer& live,
+std::optional<size_t> next_identity_match(std::span<const model::Profile> remaining, const model::ActiveProfileAnswer& live,
                                           std::string_view live_key) {
   for (size_t i = 0; i < remaining.size(); ++i) {
-    const Profile& p = remaining[i];
+    const model::Profile& p = remaining[i];
     if (text::trim(p.name) == live.name && text::trim(p.email) == live.email &&
         expanded_key(p.ssh_key.value_or(std::string())) == live_key) {
       return i;
@@ -82,21 +82,21 @@ std::optional<size_t> next_identity_match(std::span<const Profile> remaining, co
   return std::nullopt;
 }
 
-std::optional<Profile> find_matching_profile(const std::vector<Profile>& profiles, const ActiveProfileAnswer& live) {
+std::optional<model::Profile> find_matching_profile(const std::vector<model::Profile>& profiles, const model::ActiveProfileAnswer& live) {
   if (live.name.empty()) return std::nullopt;
   std::string live_key = expanded_key(live.ssh_key);
   std::optional<size_t> first;
-  std::span<const Profile> rest(profiles);
+  std::span<const model::Profile> rest(profiles);
   size_t offset = 0;
   while (auto found = next_identity_match(rest, live, live_key)) {
     size_t index = offset + *found;
     if (!first) first = index;
     if (refinement_holds(profiles[index], live)) return profiles[index];
     offset = index + 1;
-    rest = std::span<const Profile>(profiles).subspan(offset);
+    rest = std::span<const model::Profile>(profiles).subspan(offset);
   }
   if (first) return profiles[*first];
   return std::nullopt;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

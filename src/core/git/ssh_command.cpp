@@ -8,7 +8,7 @@
 #include "core/rules/ssh_key_rules.h"
 #include "core/text/trim.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 // Words separated by runs of Unicode white space; malformed bytes count as
@@ -66,4 +66,4 @@ std::string ssh_key_from_command(std::string_view command) {
   return {};
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -7,7 +7,7 @@
 
 #include "core/base/result.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 // "ssh -i '<expanded path>' -o IdentitiesOnly=yes" for an existing key file,
 // or the key rule's message; a home folder holding a single quote is refused
@@ -17,4 +17,4 @@ Result<std::string> ssh_command_for_key(std::string_view key_path);
 // The key path named by the command's "-i", or "" when there is none.
 std::string ssh_key_from_command(std::string_view command);
 
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -4,7 +4,7 @@
 
 #include "core/model/profile_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::string export_answer_to_json(const std::optional<ExportAnswer>& answer) {
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

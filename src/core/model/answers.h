@@ -9,7 +9,7 @@
 #include "core/model/app_settings.h"
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 struct UpdateProfileAnswer {
   bool success = false;
@@ -64,4 +64,4 @@ std::string export_answer_to_json(const std::optional<ExportAnswer>& answer);
 void serialize_import_answer(json::JsonWriter& writer, const ImportAnswer& answer);
 void serialize_export_answer(json::JsonWriter& writer, const ExportAnswer& answer);
 
-}  // namespace ostrel
+}  // namespace ostrel::model

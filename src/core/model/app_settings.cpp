@@ -6,7 +6,7 @@
 #include "core/model/theme_mode_text.h"
 #include "core/model/value_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -178,4 +178,4 @@ std::string app_settings_to_pretty_json(const AppSettings& settings) {
   return out;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

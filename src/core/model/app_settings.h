@@ -11,7 +11,7 @@
 #include "core/json/value.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 enum class ThemeMode { light = 0, dark = 1, system = 2 };
 
@@ -78,4 +78,4 @@ void serialize_settings_field(json::JsonWriter& writer, std::string_view key, co
 // The eight-line body of "settings.json" (two-space unit, no final line feed).
 std::string app_settings_to_pretty_json(const AppSettings& settings);
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -13,7 +13,7 @@
 #include "core/json/value.h"
 #include "core/json/writer.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 // Each member's JSON key, kind and Git value: kProfileFields (profile_fields.h).
 struct Profile {
@@ -91,4 +91,4 @@ void serialize_profiles_pretty(json::JsonWriter& writer, const std::vector<Profi
 json::JsonValue profile_to_value(const Profile& profile);
 json::JsonValue profiles_to_value(const std::vector<Profile>& profiles);
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -1,6 +1,6 @@
 #include "core/model/profile_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 std::string_view profile_field_key(ProfileField field) { return kProfileFields[static_cast<std::size_t>(field)].key; }
 
@@ -15,4 +15,4 @@ std::string struct_length_expectation(std::string_view name, std::size_t count) 
   return "struct " + std::string(name) + " with " + std::to_string(count) + " elements";
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -17,7 +17,7 @@
 #include "core/model/profile.h"
 #include "core/model/update_profile_input.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 // How a field is held in a Profile.
 enum class FieldKind : std::uint8_t {
@@ -199,4 +199,4 @@ void for_each_present_field(const Profile& p, Visit&& visit) {
 // "struct <name> with <count> elements", what a short array form is measured against.
 std::string struct_length_expectation(std::string_view name, std::size_t count);
 
-}  // namespace ostrel
+}  // namespace ostrel::model

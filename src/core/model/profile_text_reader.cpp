@@ -4,7 +4,7 @@
 #include "core/model/profile_fields.h"
 #include "core/model/text_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -108,4 +108,4 @@ Result<Profile> profile_from_json(json::JsonReader& reader) {
   return profile;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -4,7 +4,7 @@
 #include "core/model/profile_fields.h"
 #include "core/model/value_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -95,4 +95,4 @@ Result<Profile> profile_from_value_ref_array(const json::JsonArray& array) { ret
 
 Result<Profile> profile_from_value_ref_object(const json::JsonObject& object) { return read_object<false>(object); }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

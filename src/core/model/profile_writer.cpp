@@ -3,7 +3,7 @@
 #include "core/model/profile.h"
 #include "core/model/profile_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -72,4 +72,4 @@ json::JsonValue profiles_to_value(const std::vector<Profile>& profiles) {
   return v;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -1,6 +1,6 @@
 #include "core/model/text_fields.h"
 
-namespace ostrel::text_fields {
+namespace ostrel::model::text_fields {
 
 bool read_string(json::JsonReader& r, std::string& out) {
   int c = r.peek_nonspace();
@@ -52,4 +52,4 @@ bool read_optional_string_list(json::JsonReader& r, std::optional<std::vector<st
   return r.end_array();
 }
 
-}  // namespace ostrel::text_fields
+}  // namespace ostrel::model::text_fields

@@ -8,7 +8,7 @@
 
 #include "core/json/reader.h"
 
-namespace ostrel::text_fields {
+namespace ostrel::model::text_fields {
 
 // A JSON string; anything else fails with expectation "a string".
 bool read_string(json::JsonReader& r, std::string& out);
@@ -20,4 +20,4 @@ bool read_optional_bool(json::JsonReader& r, std::optional<bool>& out);
 // null gives absent; an array of strings, else expectation "a sequence".
 bool read_optional_string_list(json::JsonReader& r, std::optional<std::vector<std::string>>& out);
 
-}  // namespace ostrel::text_fields
+}  // namespace ostrel::model::text_fields

@@ -4,7 +4,7 @@
 #include "core/model/app_settings.h"
 #include "core/model/theme_mode_text.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -126,4 +126,4 @@ Result<ThemeMode> theme_mode_from_value(json::JsonValue&& value) {
   return failure(json::invalid_type_message(json::describe_value(value), "string or map"));
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

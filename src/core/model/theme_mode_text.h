@@ -5,10 +5,10 @@
 #include "core/json/reader.h"
 #include "core/model/app_settings.h"
 
-namespace ostrel::theme_text {
+namespace ostrel::model::theme_text {
 
 bool read_theme(json::JsonReader& r, ThemeMode& out);
 bool read_variant_string(json::JsonReader& r, ThemeMode& out);
 bool read_variant_key(json::JsonReader& r, ThemeMode& out);
 
-}  // namespace ostrel::theme_text
+}  // namespace ostrel::model::theme_text

@@ -5,7 +5,7 @@
 #include "core/model/profile_fields.h"
 #include "core/model/value_fields.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 namespace {
 
@@ -67,4 +67,4 @@ Result<UpdateProfileInput> update_profile_input_from_value_ref(const json::JsonV
   return read_input<false>(value);
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::model

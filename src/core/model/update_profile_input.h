@@ -8,7 +8,7 @@
 #include "core/base/result.h"
 #include "core/json/value.h"
 
-namespace ostrel {
+namespace ostrel::model {
 
 struct UpdateProfileInput {
   std::string name;
@@ -30,4 +30,4 @@ struct UpdateProfileInput {
 Result<UpdateProfileInput> update_profile_input_from_value(json::JsonValue&& value);
 Result<UpdateProfileInput> update_profile_input_from_value_ref(const json::JsonValue& value);
 
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -13,7 +13,7 @@
 #include "core/json/messages.h"
 #include "core/json/value.h"
 
-namespace ostrel::value_fields {
+namespace ostrel::model::value_fields {
 
 template <bool Move>
 using Ref = std::conditional_t<Move, json::JsonValue&, const json::JsonValue&>;
@@ -83,4 +83,4 @@ Status read_optional_string_list(Ref<Move> v, std::optional<std::vector<std::str
   return {};
 }
 
-}  // namespace ostrel::value_fields
+}  // namespace ostrel::model::value_fields

@@ -28,17 +28,17 @@ Status write_marker(const fs::path& marker, std::string_view word) {
 // profile list or empty. A candidate that cannot be read (too large, an I/O
 // error, a dangling link) gives its reason instead: it may hold the user's
 // profiles, so it must not count as no source.
-Result<std::vector<Profile>> read_candidate(const fs::path& path) {
+Result<std::vector<model::Profile>> read_candidate(const fs::path& path) {
   Result<std::string> read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/false);
-  if (read.is_not_found()) return std::vector<Profile>{};
+  if (read.is_not_found()) return std::vector<model::Profile>{};
   if (read.is_too_large()) {
     return failure("Could not read " + text::native_path_text(path) + ": larger than " +
                    std::to_string(kMaxProfilesFileBytes) + " bytes");
   }
   if (!read.ok()) return failure("Could not read " + text::native_path_text(path) + ": " + read.error());
-  if (!text::is_valid_utf8(read.value())) return std::vector<Profile>{};
-  Result<std::vector<Profile>> profiles = parse_profiles_json(read.value());
-  if (!profiles.ok()) return std::vector<Profile>{};
+  if (!text::is_valid_utf8(read.value())) return std::vector<model::Profile>{};
+  Result<std::vector<model::Profile>> profiles = model::parse_profiles_json(read.value());
+  if (!profiles.ok()) return std::vector<model::Profile>{};
   return std::move(profiles).value();
 }
 
@@ -58,7 +58,7 @@ Result<bool> migrate_from_previous_version() {
   if (!store.ok()) return failure(std::move(store).error());
   // Anything at the path, a dangling link too, is the user's and is loaded.
   if (!nothing_at(store.value())) {
-    Result<std::vector<Profile>> existing = load_profiles();
+    Result<std::vector<model::Profile>> existing = load_profiles();
     if (!existing.ok()) return failure(std::move(existing).error());
     if (!existing.value().empty()) {
       if (Status s = write_marker(marker, "skipped-existing"); !s.ok()) return failure(std::move(s).error());
@@ -66,10 +66,10 @@ Result<bool> migrate_from_previous_version() {
     }
   }
 
-  std::vector<Profile> taken;
+  std::vector<model::Profile> taken;
   std::optional<std::string> unreadable;  // the first candidate that could not be read
   for (const fs::path& candidate : previous_version_candidates()) {
-    Result<std::vector<Profile>> read = read_candidate(candidate);
+    Result<std::vector<model::Profile>> read = read_candidate(candidate);
     if (!read.ok()) {
       if (!unreadable) unreadable = std::move(read).error();
       continue;

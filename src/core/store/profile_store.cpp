@@ -19,13 +19,13 @@ namespace {
 
 constexpr std::size_t kFieldLimit = 512;
 
-Result<std::vector<Profile>> load_profiles_from(const std::filesystem::path& path) {
+Result<std::vector<model::Profile>> load_profiles_from(const std::filesystem::path& path) {
   Result<std::string> read = read_stored_file(path, kMaxProfilesFileBytes, /*require_utf8=*/true);
-  if (read.is_not_found()) return std::vector<Profile>{};
+  if (read.is_not_found()) return std::vector<model::Profile>{};
   if (read.is_too_large()) return failure("Profiles file is too large");
   if (!read.ok()) return failure("Failed to read profiles: " + read.error());
 
-  Result<std::vector<Profile>> profiles = parse_profiles_json(read.value());
+  Result<std::vector<model::Profile>> profiles = model::parse_profiles_json(read.value());
   if (!profiles.ok()) return failure(profiles_parse_error(profiles.error()));
   drop_invalid_push_defaults(profiles.value());
   return profiles;
@@ -37,19 +37,19 @@ std::string profiles_parse_error(std::string_view reader_message) {
   return "Failed to parse profiles: " + std::string(reader_message);
 }
 
-void drop_invalid_push_defaults(std::vector<Profile>& profiles) {
-  for (Profile& profile : profiles) {
+void drop_invalid_push_defaults(std::vector<model::Profile>& profiles) {
+  for (model::Profile& profile : profiles) {
     if (profile.push_default && !rules::is_valid_push_default(*profile.push_default)) profile.push_default.reset();
   }
 }
 
-Result<std::vector<Profile>> load_profiles() {
+Result<std::vector<model::Profile>> load_profiles() {
   Result<std::filesystem::path> path = profiles_file_path();
   if (!path.ok()) return failure(std::move(path).error());
   return load_profiles_from(path.value());
 }
 
-Status validate_profile(const Profile& p) {
+Status validate_profile(const model::Profile& p) {
   if (text::trim(p.id).empty()) return failure("Profile id is required");
   if (p.id.size() > kFieldLimit) return failure("Profile id is too long");
   if (Status s = rules::validate_identity(p.name, p.email); !s.ok()) return s;
@@ -85,9 +85,9 @@ Status validate_profile(const Profile& p) {
   return {};
 }
 
-Status validate_folder_rules(const std::vector<Profile>& profiles) {
+Status validate_folder_rules(const std::vector<model::Profile>& profiles) {
   std::unordered_map<std::string, std::string> owners;  // folder key -> trimmed profile name
-  for (const Profile& profile : profiles) {
+  for (const model::Profile& profile : profiles) {
     if (!profile.directories) continue;
     for (const std::string& folder : *profile.directories) {
       Result<std::string> normal = rules::normalize_folder_path(folder);
@@ -103,11 +103,11 @@ Status validate_folder_rules(const std::vector<Profile>& profiles) {
   return {};
 }
 
-Status write_profiles_file(std::vector<Profile> profiles) {
+Status write_profiles_file(std::vector<model::Profile> profiles) {
   if (profiles.size() > kMaxStoredProfiles) {
     return failure("Too many profiles (max " + std::to_string(kMaxStoredProfiles) + ")");
   }
-  for (const Profile& profile : profiles) {
+  for (const model::Profile& profile : profiles) {
     if (Status s = validate_profile(profile); !s.ok()) return s;
   }
   if (Status s = validate_folder_rules(profiles); !s.ok()) return s;
@@ -117,14 +117,14 @@ Status write_profiles_file(std::vector<Profile> profiles) {
 
   std::string body;
   json::JsonWriter writer(body, "  ");
-  serialize_profiles_pretty(writer, profiles);
+  model::serialize_profiles_pretty(writer, profiles);
   profiles.clear();
   // Control characters stored as six-byte escapes can make a valid list
   // larger than any load accepts; such a file would lock the user out.
   if (body.size() > kMaxProfilesFileBytes) return failure("Profiles file is too large");
   // A file that does not load may still be the user's only copy of the list
   // (a stray comma typed by hand, say): it is kept, not written over.
-  if (Result<std::vector<Profile>> current = load_profiles_from(path.value()); !current.ok()) {
+  if (Result<std::vector<model::Profile>> current = load_profiles_from(path.value()); !current.ok()) {
     if (Status s = move_aside(path.value(), current.error()); !s.ok()) return s;
   }
   return write_atomic(path.value(), std::move(body));

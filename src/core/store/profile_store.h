@@ -20,22 +20,22 @@ inline constexpr std::size_t kMaxStoredProfiles = 500;
 
 // The stored list in file order; an empty list when there is no file. Drops
 // (in memory only) every "pushDefault" that is_valid_push_default refuses.
-Result<std::vector<Profile>> load_profiles();
+Result<std::vector<model::Profile>> load_profiles();
 
 // Checks the list (count, every profile, folder collisions) and only then
 // replaces the file; on any failure the old file stays as it was.
-Status write_profiles_file(std::vector<Profile> profiles);
+Status write_profiles_file(std::vector<model::Profile> profiles);
 
 // Every field rule of one profile, in a fixed order; the first failure wins.
-Status validate_profile(const Profile& profile);
+Status validate_profile(const model::Profile& profile);
 
 // No folder may be bound twice (compared by normal form, lower-cased).
-Status validate_folder_rules(const std::vector<Profile>& profiles);
+Status validate_folder_rules(const std::vector<model::Profile>& profiles);
 
 // "Failed to parse profiles: " + the reader's message.
 std::string profiles_parse_error(std::string_view reader_message);
 
 // Makes "pushDefault" absent where is_valid_push_default refuses it.
-void drop_invalid_push_defaults(std::vector<Profile>& profiles);
+void drop_invalid_push_defaults(std::vector<model::Profile>& profiles);
 
 }  // namespace ostrel::store

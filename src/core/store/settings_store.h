@@ -13,10 +13,10 @@ namespace ostrel::store {
 // not UTF-8 or not valid settings. A file that does not read cleanly gets one
 // warning line on standard error; a key given twice then reads with its last
 // value, any other fault gives the defaults for every field.
-AppSettings load_settings();
+model::AppSettings load_settings();
 
 // Checks the global shortcut (trimmed; empty means none) with the accelerator
 // parser, then replaces the file with the record as given, spaces included.
-Status write_settings_file(const AppSettings& settings);
+Status write_settings_file(const model::AppSettings& settings);
 
 }  // namespace ostrel::store

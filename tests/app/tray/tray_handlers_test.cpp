@@ -141,13 +141,13 @@ TEST_F(TrayHandlerTest, ActivationKeepsTheFlagUntilTheWorkerEnds) {
 TEST_F(TrayHandlerTest, FailedActivationShowsTheWindowFirstAndKeepsTheTray) {
   struct Case {
     const char* name;
-    UpdateProfileInput input;
+    model::UpdateProfileInput input;
     std::string toast;
   };
-  UpdateProfileInput bad_email;
+  model::UpdateProfileInput bad_email;
   bad_email.name = "Ada";
   bad_email.email = "not an address";
-  UpdateProfileInput git_fails = bad_email;
+  model::UpdateProfileInput git_fails = bad_email;
   git_fails.email = "ada@example.org";
   const Case cases[] = {
       {"field rule", bad_email, "Invalid email address"},

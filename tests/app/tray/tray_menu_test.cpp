@@ -7,8 +7,8 @@
 namespace ostrel::tray {
 namespace {
 
-Profile profile(std::string id, std::string name, std::string email) {
-  Profile p;
+model::Profile profile(std::string id, std::string name, std::string email) {
+  model::Profile p;
   p.id = std::move(id);
   p.name = std::move(name);
   p.email = std::move(email);
@@ -27,8 +27,8 @@ const char* const kNoMatchTip = "Ostrel \xE2\x80\x94 switch Git identity";
 
 struct MenuCase {
   const char* name;
-  std::vector<Profile> profiles;
-  std::optional<Profile> match;
+  std::vector<model::Profile> profiles;
+  std::optional<model::Profile> match;
   std::vector<TrayMenuItem> items;
   std::string tooltip;
 };
@@ -44,10 +44,10 @@ TEST_P(TrayMenuTest, BuildsItemsAndTooltip) {
   EXPECT_EQ(menu.tooltip, c.tooltip);
 }
 
-const Profile kSpaced = profile("w", "  Work Me ", " me@work.example ");
-const Profile kTwinA = profile("same", "First", "first@example.org");
-const Profile kTwinB = profile("same", "Second", "second@example.org");
-const Profile kOther = profile("o", "Other_name", "o@example.org");
+const model::Profile kSpaced = profile("w", "  Work Me ", " me@work.example ");
+const model::Profile kTwinA = profile("same", "First", "first@example.org");
+const model::Profile kTwinB = profile("same", "Second", "second@example.org");
+const model::Profile kOther = profile("o", "Other_name", "o@example.org");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TrayMenuTest,

@@ -5,7 +5,7 @@
 #include "core/git/config_entries.h"
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 using testing::git;
@@ -14,8 +14,8 @@ using testing::GitStandIn;
 using testing::TempHome;
 using Lines = std::vector<std::string>;
 
-UpdateProfileInput identity(std::string name = "Ada Lovelace", std::string email = "ada@example.org") {
-  UpdateProfileInput input;
+model::UpdateProfileInput identity(std::string name = "Ada Lovelace", std::string email = "ada@example.org") {
+  model::UpdateProfileInput input;
   input.name = std::move(name);
   input.email = std::move(email);
   return input;
@@ -25,7 +25,7 @@ TEST(ApplyProfileToGit, FullProfileLeavesExactlyItsKeys) {
   TempHome home;
   testing::make_file(home.home() / ".ssh" / "id_work");
   git({"config", "--global", "alias.st", "status"});  // the user's own, untouched
-  UpdateProfileInput input = identity("  Ada Lovelace ", " ada@example.org\t");
+  model::UpdateProfileInput input = identity("  Ada Lovelace ", " ada@example.org\t");
   input.editor = " code ";
   input.pull_rebase = true;
   input.autocrlf = "input";
@@ -69,7 +69,7 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
                               }));
 
   recorder.clear_calls();
-  UpdateProfileInput input = identity();
+  model::UpdateProfileInput input = identity();
   input.signing_mode = "gpg";
   input.signing_key = "~/ABC";
   input.pull_rebase = false;
@@ -92,7 +92,7 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
 TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
   struct Case {
     const char* name;
-    void (*edit)(UpdateProfileInput&);
+    void (*edit)(model::UpdateProfileInput&);
     Lines expected;  // starting from the configuration below
   };
   const Lines before_identity = {"color.ui=always",  "commit.gpgsign=true", "core.autocrlf=true",
@@ -100,15 +100,15 @@ TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
                                  "pull.rebase=true", "push.default=current", "user.signingkey=K"};
   const Case cases[] = {
       {"identity only keeps the values that activation leaves alone",
-       [](UpdateProfileInput&) {},
+       [](model::UpdateProfileInput&) {},
        {"color.ui=always", "commit.gpgsign=true", "core.autocrlf=true", "gpg.format=ssh", "init.defaultbranch=trunk",
         "pull.rebase=true", "user.email=ada@example.org", "user.name=Ada Lovelace", "user.signingkey=K"}},
       {"signing off unsets the key and format",
-       [](UpdateProfileInput& in) { in.signing_mode = " off "; },
+       [](model::UpdateProfileInput& in) { in.signing_mode = " off "; },
        {"color.ui=always", "commit.gpgsign=false", "core.autocrlf=true", "init.defaultbranch=trunk", "pull.rebase=true",
         "user.email=ada@example.org", "user.name=Ada Lovelace"}},
       {"editor names map to commands; blank values count as empty",
-       [](UpdateProfileInput& in) {
+       [](model::UpdateProfileInput& in) {
          in.editor = "sublime";
          in.autocrlf = "  ";
          in.pull_rebase = false;
@@ -124,7 +124,7 @@ TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
       size_t eq = line.find('=');
       git({"config", "--global", line.substr(0, eq), line.substr(eq + 1)});
     }
-    UpdateProfileInput input = identity();
+    model::UpdateProfileInput input = identity();
     c.edit(input);
     Status applied = apply_profile_to_git(input);
     ASSERT_TRUE(applied.ok()) << applied.error();
@@ -138,7 +138,7 @@ TEST(ApplyProfileToGit, KeysWithSeveralValuesAreUnsetWhole) {
     git({"config", "--global", "--add", key, "first"});
     git({"config", "--global", "--add", key, "second"});
   }
-  UpdateProfileInput input = identity();
+  model::UpdateProfileInput input = identity();
   input.signing_mode = "off";
   Status applied = apply_profile_to_git(input);
   ASSERT_TRUE(applied.ok()) << applied.error();
@@ -149,33 +149,33 @@ TEST(ApplyProfileToGit, KeysWithSeveralValuesAreUnsetWhole) {
 TEST(ApplyProfileToGit, FieldRuleFailureWritesNothing) {
   struct Case {
     const char* name;
-    void (*edit)(UpdateProfileInput&);
+    void (*edit)(model::UpdateProfileInput&);
     const char* error;
   };
   const Case cases[] = {
-      {"identity", [](UpdateProfileInput& in) { in.email = "no-at-sign"; }, "Invalid email address"},
+      {"identity", [](model::UpdateProfileInput& in) { in.email = "no-at-sign"; }, "Invalid email address"},
       {"editor before branch",
-       [](UpdateProfileInput& in) {
+       [](model::UpdateProfileInput& in) {
          in.editor = "emacs";
          in.default_branch = "..";
        },
        "Editor must be one of: vim, nano, code, atom, sublime, subl, notepad, notepad++"},
       {"push default before autocrlf",
-       [](UpdateProfileInput& in) {
+       [](model::UpdateProfileInput& in) {
          in.push_default = "Simple";
          in.autocrlf = "yes";
        },
        "push.default must be one of: simple, current, upstream, matching, nothing"},
-      {"missing key file", [](UpdateProfileInput& in) { in.ssh_key = "~/.ssh/nope"; }, "SSH key file does not exist"},
+      {"missing key file", [](model::UpdateProfileInput& in) { in.ssh_key = "~/.ssh/nope"; }, "SSH key file does not exist"},
       {"signing last",
-       [](UpdateProfileInput& in) { in.signing_mode = "ssh"; },
+       [](model::UpdateProfileInput& in) { in.signing_mode = "ssh"; },
        "A signing key is required when commit signing is on"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempHome home;
     GitStandIn recorder;
-    UpdateProfileInput input = identity();
+    model::UpdateProfileInput input = identity();
     c.edit(input);
     Status applied = apply_profile_to_git(input);
     EXPECT_FALSE(applied.ok());
@@ -204,7 +204,7 @@ TEST(ApplyProfileToGit, GitFailureStopsAndKeepsWhatWasWritten) {
     SCOPED_TRACE(c.fail_key);
     TempHome home;
     GitStandIn failing(c.fail_key);
-    UpdateProfileInput input = identity();
+    model::UpdateProfileInput input = identity();
     input.editor = "vim";
     input.push_default = "nothing";
     input.color_ui = "auto";
@@ -236,7 +236,7 @@ TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayEndsTheRunAtThatCommand) {
       {5, "Identity updated, but advanced settings failed: Failed to run git: Resource temporarily unavailable"},
   };
   TempHome home;
-  UpdateProfileInput input = identity();
+  model::UpdateProfileInput input = identity();
   input.editor = "vim";
   input.color_ui = "auto";
   for (const Case& c : cases) {
@@ -262,7 +262,7 @@ TEST(ApplyProfileToGit, ReportsAMissingGit) {
 
 TEST(ProfileConfigEntries, SshKeyFailureEndsTheList) {
   TempHome home;
-  UpdateProfileInput input = identity();
+  model::UpdateProfileInput input = identity();
   input.ssh_key = "~/.ssh/gone";
   Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
   ASSERT_FALSE(entries.ok());
@@ -270,7 +270,7 @@ TEST(ProfileConfigEntries, SshKeyFailureEndsTheList) {
 }
 
 TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
-  Profile p;
+  model::Profile p;
   p.id = "w";
   p.name = " N ";
   p.email = "e@x";
@@ -278,8 +278,8 @@ TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
   p.editor = "vim";
   p.signing_mode = "off";
   p.directories = std::vector<std::string>{"/w"};
-  UpdateProfileInput input = update_input_from_profile(p);
-  UpdateProfileInput expected;
+  model::UpdateProfileInput input = update_input_from_profile(p);
+  model::UpdateProfileInput expected;
   expected.name = " N ";
   expected.email = "e@x";
   expected.editor = "vim";
@@ -288,12 +288,12 @@ TEST(UpdateInputFromProfile, CopiesActivationFieldsUntrimmed) {
 }
 
 TEST(UpdateInputFromProfile, CarriesEachValueToItsOwnMember) {
-  const Profile p{.id = "w", .name = "n", .email = "e@x", .description = std::nullopt, .editor = "vim",
+  const model::Profile p{.id = "w", .name = "n", .email = "e@x", .description = std::nullopt, .editor = "vim",
                   .pull_rebase = false, .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
                   .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh", .signing_key = "~/.ssh/k.pub",
                   .directories = std::nullopt};
   EXPECT_EQ(update_input_from_profile(p),
-            (UpdateProfileInput{.name = "n", .email = "e@x", .editor = "vim", .pull_rebase = false,
+            (model::UpdateProfileInput{.name = "n", .email = "e@x", .editor = "vim", .pull_rebase = false,
                                 .autocrlf = "input", .default_branch = "trunk", .push_default = "current",
                                 .color_ui = "never", .ssh_key = "~/.ssh/k", .signing_mode = "ssh",
                                 .signing_key = "~/.ssh/k.pub"}));
@@ -308,4 +308,4 @@ TEST(SigningKeyForConfig, ExpandsOnlySshKeysFromHome) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

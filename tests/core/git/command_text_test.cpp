@@ -7,7 +7,7 @@
 #include "core/git/ssh_command.h"
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 TEST(EditorCommand, MapsNamesBothWays) {
@@ -125,4 +125,4 @@ TEST(FolderRuleKey, CoversTheFolderAndBelow) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

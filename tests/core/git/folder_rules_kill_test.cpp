@@ -19,7 +19,7 @@
 #include "core/store/profile_store.h"
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,15 +46,15 @@ fs::path repo_of(const fs::path& home, int profile, int repo) {
 
 // Version 1 changes every identity and binds one more folder per profile,
 // so each switch rewrites every include file and adds or removes rules.
-std::vector<Profile> stored_list(const fs::path& home, int version) {
-  std::vector<Profile> list;
-  Profile global;
+std::vector<model::Profile> stored_list(const fs::path& home, int version) {
+  std::vector<model::Profile> list;
+  model::Profile global;
   global.id = "global";
   global.name = "Global";
   global.email = "global@x.org";
   list.push_back(global);
   for (int i = 0; i < kProfiles; ++i) {
-    Profile p;
+    model::Profile p;
     p.id = "p" + std::to_string(i);
     p.name = name_of(i, version);
     p.email = email_of(i, version);
@@ -72,7 +72,7 @@ std::vector<Profile> stored_list(const fs::path& home, int version) {
 // rules, which must then move behind it.
 void save_and_activate(const fs::path& home, int version) {
   (void)store::write_profiles_file(stored_list(home, version));
-  UpdateProfileInput global;
+  model::UpdateProfileInput global;
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";
   global.editor = version == 0 ? "vim" : "";
@@ -144,4 +144,4 @@ TEST(FolderRulesKill, BoundRepositoriesKeepTheirIdentityWhenTheAppIsKilled) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -15,7 +15,7 @@
 
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 namespace fs = std::filesystem;
@@ -30,8 +30,8 @@ std::optional<std::string> reported(const Status& synced) {
   return synced.error();
 }
 
-Profile bound(std::string id, std::string email, std::vector<std::string> folders) {
-  Profile p;
+model::Profile bound(std::string id, std::string email, std::vector<std::string> folders) {
+  model::Profile p;
   p.id = std::move(id);
   p.name = "Name of " + p.id;
   p.email = std::move(email);
@@ -73,7 +73,7 @@ TEST(SyncFolderRules, RepositoriesUnderABoundFolderTakeItsIdentity) {
   fs::path work = home.home() / "Work";
   fs::path oss = home.home() / "oss";
 
-  std::vector<Profile> profiles = {bound("work", "work@example.org", {work.string() + "/"}),
+  std::vector<model::Profile> profiles = {bound("work", "work@example.org", {work.string() + "/"}),
                                    bound("oss", "oss@example.org", {"~/oss"}), bound("plain", "p@x.org", {})};
   profiles[0].editor = "code";
   ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
@@ -100,7 +100,7 @@ TEST(SyncFolderRules, RepositoriesUnderABoundFolderTakeItsIdentity) {
 TEST(SyncFolderRules, WithoutFoldersRunsNoGitAndCleansUpLeftovers) {
   TempHome home;
   GitStandIn recorder;
-  std::vector<Profile> none = {bound("a", "a@x.org", {})};
+  std::vector<model::Profile> none = {bound("a", "a@x.org", {})};
   EXPECT_EQ(reported(sync_folder_rules(none)), std::nullopt);
   EXPECT_EQ(recorder.calls(), Lines{});
   EXPECT_FALSE(fs::exists(home.data_dir()));
@@ -128,9 +128,9 @@ TEST(SyncFolderRules, CollidingIdsKeepSeparateIdentities) {
 TEST(SyncFolderRules, ProblemsBecomeWarningsAndOtherProfilesStillSync) {
   TempHome home;
   fs::path good = home.home() / "good";
-  Profile broken = bound("broken", "b@x.org", {"/srv/broken"});
+  model::Profile broken = bound("broken", "b@x.org", {"/srv/broken"});
   broken.ssh_key = "~/.ssh/gone";
-  Profile mixed = bound("mixed", "m@x.org", {"relative/dir", good.string(), "C:\\Work\\Repos\\"});
+  model::Profile mixed = bound("mixed", "m@x.org", {"relative/dir", good.string(), "C:\\Work\\Repos\\"});
   EXPECT_EQ(reported(sync_folder_rules({broken, mixed})),
             "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir");
   const fs::path includes = home.data_dir() / "includes";
@@ -179,9 +179,9 @@ std::string rules_and_includes(const TempHome& home) {
 
 TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
   TempHome home;
-  Profile work = bound("work", "work@x.org", {"/srv/work", "/srv/more"});
+  model::Profile work = bound("work", "work@x.org", {"/srv/work", "/srv/more"});
   work.editor = "code";
-  std::vector<Profile> profiles = {work, bound("oss", "oss@x.org", {"/srv/oss"})};
+  std::vector<model::Profile> profiles = {work, bound("oss", "oss@x.org", {"/srv/oss"})};
   ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const std::string before = rules_and_includes(home);
 
@@ -202,7 +202,7 @@ TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
   fs::path work = home.home() / "work";
   fs::path mine = home.home() / "mine.gitconfig";
   git({"config", "--global", "includeIf.gitdir:/before/.path", mine.string()});
-  const std::vector<Profile> profiles = {bound("w", "w@x.org", {work.string()})};
+  const std::vector<model::Profile> profiles = {bound("w", "w@x.org", {work.string()})};
   ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   // An activation that creates the [user] section puts it after the rule.
   git({"config", "--global", "user.email", "global@x.org"});
@@ -252,7 +252,7 @@ void expect_failed_change_keeps_state(const TempHome& home, const std::function<
   const std::string before = rules_and_includes(home);
   {
     std::shared_ptr<void> broken = break_writes();
-    Profile changed = bound("w", "changed@x.org", {w.string(), "/srv/new"});
+    model::Profile changed = bound("w", "changed@x.org", {w.string(), "/srv/new"});
     changed.editor = "vim";
     EXPECT_EQ(reported(sync_folder_rules({changed, bound("o", "o2@x.org", {o.string()})})), result);
   }
@@ -359,7 +359,7 @@ TEST(SyncFolderRules, AnIncludesFolderThatIsNotARealFolderFailsAndChangesNothing
     c.place(includes, users);
     const std::string before = testing::read_file(home.git_config());
 
-    std::vector<Profile> profiles = {bound("w", "w@x.org", c.with_folders ? std::vector<std::string>{"/srv/w"}
+    std::vector<model::Profile> profiles = {bound("w", "w@x.org", c.with_folders ? std::vector<std::string>{"/srv/w"}
                                                                          : std::vector<std::string>{})};
     EXPECT_EQ(reported(sync_folder_rules(profiles)), "Could not create includes dir: Not a directory");
     EXPECT_EQ(testing::read_file(home.git_config()), before);
@@ -382,8 +382,8 @@ TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
 TEST(SyncFolderRules, ConcurrentSyncsLeaveOneConsistentState) {
   TempHome home;
   const fs::path includes = home.data_dir() / "includes";
-  std::vector<Profile> a = {bound("a1", "a1@x.org", {"/srv/a1"}), bound("a2", "a2@x.org", {"/srv/a2"})};
-  std::vector<Profile> b = {bound("b1", "b1@x.org", {"/srv/b1", "/srv/b2"})};
+  std::vector<model::Profile> a = {bound("a1", "a1@x.org", {"/srv/a1"}), bound("a2", "a2@x.org", {"/srv/a2"})};
+  std::vector<model::Profile> b = {bound("b1", "b1@x.org", {"/srv/b1", "/srv/b2"})};
   std::vector<std::thread> threads;
   for (int i = 0; i < 8; ++i) {
     threads.emplace_back([&, i] {
@@ -431,4 +431,4 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

@@ -4,7 +4,7 @@
 
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 using testing::git;
@@ -112,4 +112,4 @@ TEST(GitConfigUnsetGlobal, MissingKeyCountsAsDone) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

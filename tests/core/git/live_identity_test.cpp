@@ -6,7 +6,7 @@
 #include "core/git/config_entries.h"
 #include "git_fixture.h"
 
-namespace ostrel {
+namespace ostrel::git {
 namespace {
 
 using testing::git;
@@ -18,7 +18,7 @@ void set_global(const std::vector<std::pair<std::string, std::string>>& pairs) {
 
 TEST(ReadLiveGitConfig, EmptyConfigurationReadsAsNothingSet) {
   TempHome home;
-  ActiveProfileAnswer live = read_live_git_config();
+  model::ActiveProfileAnswer live = read_live_git_config();
   EXPECT_EQ(live.name, "");
   EXPECT_EQ(live.email, "");
   EXPECT_EQ(live.editor, "");
@@ -28,7 +28,7 @@ TEST(ReadLiveGitConfig, EmptyConfigurationReadsAsNothingSet) {
   EXPECT_EQ(live.signing_key, "");
   EXPECT_EQ(live.matched_profile_id, std::nullopt);
   EXPECT_EQ(live.error, std::nullopt);
-  Profile unnamed;
+  model::Profile unnamed;
   unnamed.id = "p";
   EXPECT_EQ(find_matching_profile({unnamed}, live), std::nullopt);
 }
@@ -36,7 +36,7 @@ TEST(ReadLiveGitConfig, EmptyConfigurationReadsAsNothingSet) {
 TEST(ReadLiveGitConfig, ReadsBackWhatAnActivationWrote) {
   TempHome home;
   testing::make_file(home.home() / ".ssh" / "id with blanks");
-  Profile p;
+  model::Profile p;
   p.id = "work";
   p.name = " Ada ";
   p.email = "ada@example.org";
@@ -51,7 +51,7 @@ TEST(ReadLiveGitConfig, ReadsBackWhatAnActivationWrote) {
   p.signing_key = "~/ABCD";
   ASSERT_TRUE(apply_profile_to_git(update_input_from_profile(p)).ok());
 
-  ActiveProfileAnswer live = read_live_git_config();
+  model::ActiveProfileAnswer live = read_live_git_config();
   EXPECT_EQ(live.name, "Ada");
   EXPECT_EQ(live.email, "ada@example.org");
   EXPECT_EQ(live.editor, "subl");  // "sublime" never comes back
@@ -65,7 +65,7 @@ TEST(ReadLiveGitConfig, ReadsBackWhatAnActivationWrote) {
   EXPECT_EQ(live.signing_key, "~/ABCD");
 
   // Its editor fails the refinement, yet it is the only identity match.
-  Profile other = p;
+  model::Profile other = p;
   other.id = "other";
   other.ssh_key.reset();
   auto match = find_matching_profile({other, p}, live);
@@ -95,40 +95,40 @@ TEST(ReadLiveGitConfig, InterpretsRawValues) {
     SCOPED_TRACE(c.name);
     TempHome home;
     set_global(c.config);
-    ActiveProfileAnswer live = read_live_git_config();
+    model::ActiveProfileAnswer live = read_live_git_config();
     EXPECT_EQ(live.pull_rebase, c.pull_rebase);
     EXPECT_EQ(live.signing_mode, c.signing_mode);
     EXPECT_EQ(live.editor, c.editor);
   }
 }
 
-Profile profile(std::string id, std::string name, std::string email) {
-  Profile p;
+model::Profile profile(std::string id, std::string name, std::string email) {
+  model::Profile p;
   p.id = std::move(id);
   p.name = std::move(name);
   p.email = std::move(email);
   return p;
 }
 
-ActiveProfileAnswer live_identity(std::string name, std::string email) {
-  ActiveProfileAnswer live;
+model::ActiveProfileAnswer live_identity(std::string name, std::string email) {
+  model::ActiveProfileAnswer live;
   live.name = std::move(name);
   live.email = std::move(email);
   live.signing_mode = "off";
   return live;
 }
 
-std::optional<std::string> matched_id(const std::vector<Profile>& profiles, const ActiveProfileAnswer& live) {
-  std::optional<Profile> match = find_matching_profile(profiles, live);
+std::optional<std::string> matched_id(const std::vector<model::Profile>& profiles, const model::ActiveProfileAnswer& live) {
+  std::optional<model::Profile> match = find_matching_profile(profiles, live);
   if (!match) return std::nullopt;
   return match->id;
 }
 
 TEST(FindMatchingProfile, PrefersTheCandidateWhoseSettingsAgree) {
-  ActiveProfileAnswer live = live_identity("Ada", "ada@example.org");
+  model::ActiveProfileAnswer live = live_identity("Ada", "ada@example.org");
   live.editor = "vim";
-  Profile first = profile("first", "Ada", "ada@example.org");
-  Profile second = profile("second", "Ada", "ada@example.org");
+  model::Profile first = profile("first", "Ada", "ada@example.org");
+  model::Profile second = profile("second", "Ada", "ada@example.org");
   second.editor = " vim ";
   EXPECT_EQ(matched_id({first, second}, live), "second");
 
@@ -137,25 +137,25 @@ TEST(FindMatchingProfile, PrefersTheCandidateWhoseSettingsAgree) {
 
   struct Case {
     const char* name;
-    void (*edit)(Profile&);
+    void (*edit)(model::Profile&);
     bool refined;  // passes the refinement against `base_live`
   };
   const Case cases[] = {
-      {"absent pullRebase passes", [](Profile&) {}, true},
-      {"pullRebase must agree when set", [](Profile& p) { p.pull_rebase = true; }, false},
-      {"blank autocrlf passes", [](Profile& p) { p.autocrlf = "  "; }, true},
-      {"autocrlf must agree when set", [](Profile& p) { p.autocrlf = "false"; }, false},
-      {"trimmed colorUi agrees", [](Profile& p) { p.color_ui = " auto "; }, true},
-      {"empty pushDefault must be unset live", [](Profile& p) { p.push_default = ""; }, true},
-      {"pushDefault differs", [](Profile& p) { p.push_default = "simple"; }, false},
-      {"editor sublime never refines", [](Profile& p) { p.editor = "sublime"; }, false},
+      {"absent pullRebase passes", [](model::Profile&) {}, true},
+      {"pullRebase must agree when set", [](model::Profile& p) { p.pull_rebase = true; }, false},
+      {"blank autocrlf passes", [](model::Profile& p) { p.autocrlf = "  "; }, true},
+      {"autocrlf must agree when set", [](model::Profile& p) { p.autocrlf = "false"; }, false},
+      {"trimmed colorUi agrees", [](model::Profile& p) { p.color_ui = " auto "; }, true},
+      {"empty pushDefault must be unset live", [](model::Profile& p) { p.push_default = ""; }, true},
+      {"pushDefault differs", [](model::Profile& p) { p.push_default = "simple"; }, false},
+      {"editor sublime never refines", [](model::Profile& p) { p.editor = "sublime"; }, false},
   };
-  ActiveProfileAnswer base_live = live_identity("Ada", "ada@example.org");
+  model::ActiveProfileAnswer base_live = live_identity("Ada", "ada@example.org");
   base_live.color_ui = "auto";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Profile plain = profile("plain", "Ada", "ada@example.org");
-    Profile edited = profile("edited", "Ada", "ada@example.org");
+    model::Profile plain = profile("plain", "Ada", "ada@example.org");
+    model::Profile edited = profile("edited", "Ada", "ada@example.org");
     plain.editor = "nano";  // never refines against an unset editor
     c.edit(edited);
     EXPECT_EQ(matched_id({plain, edited}, base_live), c.refined ? "edited" : "plain");
@@ -167,15 +167,15 @@ TEST(FindMatchingProfile, IdentityComparison) {
   std::string home_key = (home.home() / ".ssh" / "id").string();
   struct Case {
     const char* name;
-    Profile stored;
+    model::Profile stored;
     std::string live_key;
     bool matches;
   };
-  Profile blanks = profile("p", "  Ada ", " ada@example.org ");
-  Profile upper = profile("p", "Ada", "Ada@example.org");
-  Profile with_key = profile("p", "Ada", "ada@example.org");
+  model::Profile blanks = profile("p", "  Ada ", " ada@example.org ");
+  model::Profile upper = profile("p", "Ada", "Ada@example.org");
+  model::Profile with_key = profile("p", "Ada", "ada@example.org");
   with_key.ssh_key = " ~/.ssh/id ";
-  Profile without_key = profile("p", "Ada", "ada@example.org");
+  model::Profile without_key = profile("p", "Ada", "ada@example.org");
   const Case cases[] = {
       {"surrounding blanks trimmed", blanks, "", true},
       {"e-mail case matters", upper, "", false},
@@ -186,7 +186,7 @@ TEST(FindMatchingProfile, IdentityComparison) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ActiveProfileAnswer live = live_identity("Ada", "ada@example.org");
+    model::ActiveProfileAnswer live = live_identity("Ada", "ada@example.org");
     live.ssh_key = c.live_key;
     EXPECT_EQ(matched_id({c.stored}, live).has_value(), c.matches);
   }
@@ -194,4 +194,4 @@ TEST(FindMatchingProfile, IdentityComparison) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::git

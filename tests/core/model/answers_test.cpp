@@ -2,7 +2,7 @@
 
 #include "core/model/answers.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 TEST(Answers, UpdateProfile) {
@@ -74,4 +74,4 @@ TEST(Answers, ImportAndExportOrNull) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

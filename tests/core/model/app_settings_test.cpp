@@ -7,7 +7,7 @@
 #include "core/model/app_settings.h"
 #include "golden.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 // Reads a JSON object or array by both value paths; they must agree.
@@ -228,4 +228,4 @@ TEST(ThemeMode, ReaderEntryPoints) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -7,7 +7,7 @@
 
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 const std::string kMinimal = R"({"id":"a","name":"b","email":"c"})";
@@ -165,4 +165,4 @@ TEST(ProfileFields, KeysMatchByteForByte) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

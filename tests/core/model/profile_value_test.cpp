@@ -8,7 +8,7 @@
 
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 json::JsonValue value_of(const std::string& text) {
@@ -126,4 +126,4 @@ TEST(ProfilesValue, TakingOverMovesTheTexts) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

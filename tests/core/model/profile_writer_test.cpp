@@ -5,7 +5,7 @@
 #include "core/model/profile.h"
 #include "golden.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 const Profile kAlice{.id = "p1", .name = "Alice", .email = "alice@example.com"};
@@ -106,4 +106,4 @@ TEST(Profiles, RoundTripThroughEveryForm) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -10,7 +10,7 @@
 #include "core/model/app_settings.h"
 #include "core/model/profile.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 std::string damage(std::mt19937& rng, std::string text) {
@@ -91,4 +91,4 @@ TEST(RandomRecords, SettingsTextAndValuePathsAgree) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -4,7 +4,7 @@
 
 #include "core/model/update_profile_input.h"
 
-namespace ostrel {
+namespace ostrel::model {
 namespace {
 
 Result<UpdateProfileInput> read_both(const std::string& text) {
@@ -82,4 +82,4 @@ TEST(UpdateProfileInput, ArrayForm) {
 }
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::model

@@ -58,8 +58,8 @@ Outcome run_migration(const TempHome& home) {
   fs::path marker = home.data_dir() / "migrated-from-electron";
   outcome.marker = fs::exists(marker) ? read_file(marker) : "<none>";
   outcome.store_exists = fs::exists(home.data_dir() / "profiles.json");
-  if (Result<std::vector<Profile>> stored = load_profiles(); stored.ok()) {
-    for (const Profile& p : stored.value()) outcome.stored_ids.push_back(p.id);
+  if (Result<std::vector<model::Profile>> stored = load_profiles(); stored.ok()) {
+    for (const model::Profile& p : stored.value()) outcome.stored_ids.push_back(p.id);
   }
   return outcome;
 }
@@ -221,7 +221,7 @@ TEST(Migration, InvalidPushDefaultIsDroppedAndTheFileStoredOnce) {
   EarlierFiles files(home);
   write_file(files.config, "[" + profile_json("a", ",\"pushDefault\":\"Simple\",\"colorUi\":\"auto\"") + "]");
   ASSERT_EQ(run_migration(home).result, "true");
-  Result<std::vector<Profile>> stored = load_profiles();
+  Result<std::vector<model::Profile>> stored = load_profiles();
   ASSERT_TRUE(stored.ok());
   ASSERT_EQ(stored.value().size(), 1u);
   EXPECT_FALSE(stored.value()[0].push_default.has_value());

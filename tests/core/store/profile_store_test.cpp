@@ -19,8 +19,8 @@ using testing::read_file;
 using testing::TempHome;
 using testing::write_file;
 
-Profile make_profile(std::string id, std::string name = "Ada") {
-  Profile p;
+model::Profile make_profile(std::string id, std::string name = "Ada") {
+  model::Profile p;
   p.id = std::move(id);
   p.name = std::move(name);
   p.email = "ada@example.org";
@@ -39,16 +39,16 @@ std::vector<fs::path> aside_copies(const fs::path& folder) {
   return found;
 }
 
-size_t stored_size(const std::vector<Profile>& profiles) {
+size_t stored_size(const std::vector<model::Profile>& profiles) {
   std::string body;
   json::JsonWriter writer(body, "  ");
-  serialize_profiles_pretty(writer, profiles);
+  model::serialize_profiles_pretty(writer, profiles);
   return body.size();
 }
 
 TEST(ProfileStore, MissingFileIsAnEmptyListAndCreatesOnlyTheFolder) {
   TempHome home;
-  Result<std::vector<Profile>> loaded = load_profiles();
+  Result<std::vector<model::Profile>> loaded = load_profiles();
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_TRUE(loaded.value().empty());
   EXPECT_TRUE(fs::is_directory(home.data_dir()));
@@ -57,16 +57,16 @@ TEST(ProfileStore, MissingFileIsAnEmptyListAndCreatesOnlyTheFolder) {
 
 TEST(ProfileStore, WriteThenLoadGivesTheSameListInPrettyForm) {
   TempHome home;
-  Profile second = make_profile("p2", "Bob");
+  model::Profile second = make_profile("p2", "Bob");
   second.directories = std::vector<std::string>{"~/work", "/srv/git"};
   second.pull_rebase = false;
   second.push_default = "tracking";
-  std::vector<Profile> profiles{make_profile("p1"), second};
+  std::vector<model::Profile> profiles{make_profile("p1"), second};
   ASSERT_TRUE(write_profiles_file(profiles).ok());
   std::string text = read_file(home.data_dir() / "profiles.json");
   EXPECT_TRUE(text.starts_with("[\n  {\n    \"id\": \"p1\",\n")) << text;
   EXPECT_TRUE(text.ends_with("\n  }\n]")) << text;
-  Result<std::vector<Profile>> loaded = load_profiles();
+  Result<std::vector<model::Profile>> loaded = load_profiles();
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_EQ(loaded.value(), profiles);
 
@@ -95,7 +95,7 @@ TEST(ProfileStore, LoadingFaults) {
   };
   for (const Case& c : cases) {
     write_file(file, c.body);
-    Result<std::vector<Profile>> loaded = load_profiles();
+    Result<std::vector<model::Profile>> loaded = load_profiles();
     std::string got = loaded.ok() ? "" : loaded.error();
     EXPECT_EQ(got.substr(0, c.error.size()), c.error) << c.body.substr(0, 40);
     EXPECT_EQ(got.empty(), c.error.empty()) << c.body.substr(0, 40);
@@ -106,7 +106,7 @@ TEST(ProfileStore, ANonRegularFileIsRefusedWithoutWaiting) {
   TempHome home;
   fs::create_directories(home.data_dir());
   ASSERT_EQ(mkfifo((home.data_dir() / "profiles.json").c_str(), 0600), 0);
-  Result<std::vector<Profile>> loaded = load_profiles();
+  Result<std::vector<model::Profile>> loaded = load_profiles();
   ASSERT_FALSE(loaded.ok());
   EXPECT_EQ(loaded.error(), "Failed to read profiles: not a regular file");
 }
@@ -118,7 +118,7 @@ TEST(ProfileStore, InvalidPushDefaultIsDroppedOnLoadButTheFileIsKept) {
       "[{\"id\":\"a\",\"name\":\"A\",\"email\":\"a@b\",\"pushDefault\":\"Simple\",\"editor\":\"emacs\"},"
       "{\"id\":\"b\",\"name\":\"B\",\"email\":\"b@c\",\"pushDefault\":\"tracking\"}]";
   write_file(home.data_dir() / "profiles.json", body);
-  Result<std::vector<Profile>> loaded = load_profiles();
+  Result<std::vector<model::Profile>> loaded = load_profiles();
   ASSERT_TRUE(loaded.ok()) << loaded.error();
   EXPECT_FALSE(loaded.value()[0].push_default.has_value());
   EXPECT_EQ(loaded.value()[0].editor, "emacs");  // other rules are not applied on load
@@ -132,7 +132,7 @@ TEST(ProfileStore, InvalidPushDefaultIsDroppedOnLoadButTheFileIsKept) {
 
 TEST(ProfileStore, ProfileCountLimit) {
   TempHome home;
-  std::vector<Profile> profiles;
+  std::vector<model::Profile> profiles;
   for (int i = 0; i < 500; ++i) profiles.push_back(make_profile("p" + std::to_string(i)));
   EXPECT_TRUE(write_profiles_file(profiles).ok());
   profiles.push_back(make_profile(""));  // would fail its own check; the count comes first
@@ -141,41 +141,41 @@ TEST(ProfileStore, ProfileCountLimit) {
 
 TEST(ProfileStore, ValidateProfileStepsInOrder) {
   auto with = [](auto change) {
-    Profile p = make_profile("id");
+    model::Profile p = make_profile("id");
     change(p);
     return p;
   };
   struct Case {
-    Profile profile;
+    model::Profile profile;
     std::string error;
   };
   const Case cases[] = {
       {make_profile("id"), ""},
-      {with([](Profile& p) { p.id = "   "; }), "Profile id is required"},
-      {with([](Profile& p) { p.id = "x" + std::string(512, ' '); }), "Profile id is too long"},
-      {with([](Profile& p) { p.email = "nope"; }), "Invalid email address"},
-      {with([](Profile& p) { p.description = std::string(513, 'd'); }), "Description is too long"},
-      {with([](Profile& p) { p.description = std::string("a\0b", 3); }), "Invalid description"},
-      {with([](Profile& p) { p.description = "line\nbreak"; }), ""},
-      {with([](Profile& p) { p.ssh_key = "/no/such/key"; }), ""},  // only the syntax counts here
+      {with([](model::Profile& p) { p.id = "   "; }), "Profile id is required"},
+      {with([](model::Profile& p) { p.id = "x" + std::string(512, ' '); }), "Profile id is too long"},
+      {with([](model::Profile& p) { p.email = "nope"; }), "Invalid email address"},
+      {with([](model::Profile& p) { p.description = std::string(513, 'd'); }), "Description is too long"},
+      {with([](model::Profile& p) { p.description = std::string("a\0b", 3); }), "Invalid description"},
+      {with([](model::Profile& p) { p.description = "line\nbreak"; }), ""},
+      {with([](model::Profile& p) { p.ssh_key = "/no/such/key"; }), ""},  // only the syntax counts here
       // The SSH key is checked before autocrlf, colorUi before defaultBranch.
-      {with([](Profile& p) {
+      {with([](model::Profile& p) {
          p.ssh_key = "a;b";
          p.autocrlf = "bad";
        }),
        "Invalid SSH key path"},
-      {with([](Profile& p) {
+      {with([](model::Profile& p) {
          p.color_ui = "bad";
          p.default_branch = "..";
        }),
        "Invalid color.ui value"},
-      {with([](Profile& p) { p.push_default = "Simple"; }),
+      {with([](model::Profile& p) { p.push_default = "Simple"; }),
        "push.default must be one of: simple, current, upstream, matching, nothing"},
-      {with([](Profile& p) { p.signing_mode = "ssh"; }), "A signing key is required when commit signing is on"},
-      {with([](Profile& p) { p.signing_key = "-x"; }), ""},
-      {with([](Profile& p) { p.directories = std::vector<std::string>{"/ok", "relative"}; }),
+      {with([](model::Profile& p) { p.signing_mode = "ssh"; }), "A signing key is required when commit signing is on"},
+      {with([](model::Profile& p) { p.signing_key = "-x"; }), ""},
+      {with([](model::Profile& p) { p.directories = std::vector<std::string>{"/ok", "relative"}; }),
        "Folder path must be absolute: relative"},
-      {with([](Profile& p) { p.directories = std::vector<std::string>{}; }), ""},
+      {with([](model::Profile& p) { p.directories = std::vector<std::string>{}; }), ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(message_of(validate_profile(c.profile)), c.error) << c.error;
@@ -184,12 +184,12 @@ TEST(ProfileStore, ValidateProfileStepsInOrder) {
 
 TEST(ProfileStore, FolderCollisions) {
   auto owner = [](std::string name, std::vector<std::string> folders) {
-    Profile p = make_profile(name, name);
+    model::Profile p = make_profile(name, name);
     p.directories = std::move(folders);
     return p;
   };
   struct Case {
-    std::vector<Profile> profiles;
+    std::vector<model::Profile> profiles;
     std::string error;
   };
   const Case cases[] = {
@@ -211,7 +211,7 @@ TEST(ProfileStore, AFailedSaveLeavesTheFileByteForByte) {
   TempHome home;
   ASSERT_TRUE(write_profiles_file({make_profile("keep")}).ok());
   const std::string before = read_file(home.data_dir() / "profiles.json");
-  Profile bad = make_profile("x");
+  model::Profile bad = make_profile("x");
   bad.autocrlf = "maybe";
   EXPECT_EQ(message_of(write_profiles_file({make_profile("a"), bad})), "Invalid autocrlf value");
   EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), before);
@@ -249,7 +249,7 @@ TEST(ProfileStore, AFileThatDoesNotLoadIsMovedAsideBeforeASave) {
     Status saved = write_profiles_file({make_profile("new")});
     const std::string err = ::testing::internal::GetCapturedStderr();
     ASSERT_TRUE(saved.ok()) << saved.error();
-    EXPECT_EQ(load_profiles().value(), std::vector<Profile>{make_profile("new")});
+    EXPECT_EQ(load_profiles().value(), std::vector<model::Profile>{make_profile("new")});
 
     std::vector<fs::path> copies = aside_copies(home.data_dir());
     if (!c.moved) {
@@ -303,7 +303,7 @@ TEST(ProfileStore, AListWhoseStoredTextWouldNotLoadIsRefused) {
   TempHome home;
   // One profile whose description is control characters (stored as
   // six-byte escapes) and enough long folders to reach the read limit exactly.
-  Profile big = make_profile("big");
+  model::Profile big = make_profile("big");
   big.description = std::string(512, '\x01');
   big.directories = std::vector<std::string>{};
   auto folder = [](size_t i, size_t length) {

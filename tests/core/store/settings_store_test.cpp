@@ -17,21 +17,21 @@ using testing::write_file;
 const std::string kWarning = "Settings parse warning (using defaults for bad fields): ";
 
 struct Loaded {
-  AppSettings settings;
+  model::AppSettings settings;
   std::string stderr_text;
 };
 
 Loaded load_capturing_stderr() {
   ::testing::internal::CaptureStderr();
-  AppSettings settings = load_settings();
+  model::AppSettings settings = load_settings();
   return {settings, ::testing::internal::GetCapturedStderr()};
 }
 
 TEST(SettingsStore, DefaultsWithoutAFile) {
   TempHome home;
   Loaded loaded = load_capturing_stderr();
-  EXPECT_EQ(loaded.settings, AppSettings{});
-  EXPECT_EQ(loaded.settings.theme, ThemeMode::system);
+  EXPECT_EQ(loaded.settings, model::AppSettings{});
+  EXPECT_EQ(loaded.settings.theme, model::ThemeMode::system);
   EXPECT_FALSE(loaded.settings.launch_at_login);
   EXPECT_TRUE(loaded.settings.tray_enabled);
   EXPECT_TRUE(loaded.settings.run_in_background);
@@ -44,25 +44,25 @@ TEST(SettingsStore, DefaultsWithoutAFile) {
 TEST(SettingsStore, DamagedFiles) {
   TempHome home;
   fs::create_directories(home.data_dir());
-  AppSettings dark_no_tray;
-  dark_no_tray.theme = ThemeMode::dark;
+  model::AppSettings dark_no_tray;
+  dark_no_tray.theme = model::ThemeMode::dark;
   dark_no_tray.tray_enabled = false;
   dark_no_tray.global_shortcut = "F9";
   struct Case {
     std::string body;
-    AppSettings expected;
+    model::AppSettings expected;
     std::string warning_start;  // "" = no warning
   };
   const Case cases[] = {
-      {"{}", AppSettings{}, ""},
+      {"{}", model::AppSettings{}, ""},
       {"{\"theme\":\"dark\",\"trayEnabled\":true,\"globalShortcut\":\"F9\",\"trayEnabled\":false}", dark_no_tray,
        kWarning + "duplicate field `trayEnabled`"},
       {"{\"theme\":\"dark\",\"launchAtLogin\":true,\"trayEnabled\":\"false\",\"runInBackground\":false,"
        "\"globalShortcut\":\"F9\",\"showProfileInMenuBar\":true}",
-       AppSettings{}, kWarning + "invalid type: string \"false\", expected a boolean"},
-      {"", AppSettings{}, kWarning + "EOF while parsing a value"},
-      {"\xEF\xBB\xBF{}", AppSettings{}, kWarning + "expected value at line 1 column 1"},
-      {"{\"theme\":\"x\xFF\"}", AppSettings{}, ""},  // not UTF-8: defaults, silently
+       model::AppSettings{}, kWarning + "invalid type: string \"false\", expected a boolean"},
+      {"", model::AppSettings{}, kWarning + "EOF while parsing a value"},
+      {"\xEF\xBB\xBF{}", model::AppSettings{}, kWarning + "expected value at line 1 column 1"},
+      {"{\"theme\":\"x\xFF\"}", model::AppSettings{}, ""},  // not UTF-8: defaults, silently
   };
   for (const Case& c : cases) {
     write_file(home.data_dir() / "settings.json", c.body);
@@ -82,7 +82,7 @@ TEST(SettingsStore, NonRegularFileGivesDefaultsWithoutWaiting) {
   TempHome home;
   fs::create_directories(home.data_dir());
   ASSERT_EQ(mkfifo((home.data_dir() / "settings.json").c_str(), 0600), 0);
-  EXPECT_EQ(load_capturing_stderr().settings, AppSettings{});
+  EXPECT_EQ(load_capturing_stderr().settings, model::AppSettings{});
 }
 
 TEST(SettingsStore, WritingChecksTheShortcutFirst) {
@@ -106,8 +106,8 @@ TEST(SettingsStore, WritingChecksTheShortcutFirst) {
   };
   for (const Case& c : cases) {
     TempHome home;
-    AppSettings settings;
-    settings.theme = ThemeMode::light;
+    model::AppSettings settings;
+    settings.theme = model::ThemeMode::light;
     settings.global_shortcut = c.shortcut;
     Status status = write_settings_file(settings);
     EXPECT_EQ(status.ok() ? "" : status.error(), c.error) << c.shortcut;
@@ -121,7 +121,7 @@ TEST(SettingsStore, WritingChecksTheShortcutFirst) {
 
 TEST(SettingsStore, StoredFormIsTheEightLinePrettyObject) {
   TempHome home;
-  AppSettings settings;
+  model::AppSettings settings;
   settings.launch_at_login = true;
   settings.global_shortcut = "Alt+\"Quote\"";  // refused by the parser: nothing stored
   EXPECT_FALSE(write_settings_file(settings).ok());
@@ -142,8 +142,8 @@ TEST(SettingsStore, ALinkedFileStaysALink) {
   TempHome home;
   const fs::path dotfiles = testing::link_to_dotfiles(home, "settings.json", "{}");
 
-  AppSettings settings;
-  settings.theme = ThemeMode::dark;
+  model::AppSettings settings;
+  settings.theme = model::ThemeMode::dark;
   ASSERT_TRUE(write_settings_file(settings).ok());
   EXPECT_TRUE(fs::is_symlink(home.data_dir() / "settings.json"));
   EXPECT_EQ(load_capturing_stderr().settings, settings);

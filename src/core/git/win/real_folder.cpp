@@ -2,7 +2,7 @@
 
 #include "core/git/real_folder.h"
 
-namespace ostrel {
+namespace ostrel::git {
 
 bool is_other_than_real_folder(const std::filesystem::path& path) {
   // Attributes read by name describe a link or junction itself.
@@ -11,4 +11,4 @@ bool is_other_than_real_folder(const std::filesystem::path& path) {
   return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
 }
 
-}  // namespace ostrel
+}  // namespace ostrel::git
