@@ -16,13 +16,13 @@
 #include "core/assets/web_assets.h"
 #include "support/ratios.h"
 
-namespace ostrel {
+namespace ostrel::assets {
 namespace {
 
 void BM_FindEveryAsset(benchmark::State& state) {
-  const assets::EmbeddedAssets& assets = assets::embedded_web_assets();
+  const EmbeddedAssets& assets = embedded_web_assets();
   for (auto _ : state) {
-    for (const assets::EmbeddedAsset& record : assets.table) benchmark::DoNotOptimize(assets::find_asset(assets, record.key));
+    for (const EmbeddedAsset& record : assets.table) benchmark::DoNotOptimize(find_asset(assets, record.key));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(assets.table.size()));
 }
@@ -30,11 +30,11 @@ BENCHMARK(BM_FindEveryAsset);
 
 // Peer: the standard hash map over the same keys.
 void BM_FindEveryAssetInUnorderedMap(benchmark::State& state) {
-  const assets::EmbeddedAssets& assets = assets::embedded_web_assets();
-  std::unordered_map<std::string_view, const assets::EmbeddedAsset*> map;
-  for (const assets::EmbeddedAsset& record : assets.table) map.emplace(record.key, &record);
+  const EmbeddedAssets& assets = embedded_web_assets();
+  std::unordered_map<std::string_view, const EmbeddedAsset*> map;
+  for (const EmbeddedAsset& record : assets.table) map.emplace(record.key, &record);
   for (auto _ : state) {
-    for (const assets::EmbeddedAsset& record : assets.table) benchmark::DoNotOptimize(map.find(record.key));
+    for (const EmbeddedAsset& record : assets.table) benchmark::DoNotOptimize(map.find(record.key));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(assets.table.size()));
 }
@@ -42,25 +42,25 @@ BENCHMARK(BM_FindEveryAssetInUnorderedMap);
 
 void BM_ServeEntryPage(benchmark::State& state) {
   const std::string policy = config::content_security_policy();
-  for (auto _ : state) benchmark::DoNotOptimize(assets::serve_asset(assets::embedded_web_assets(), "/", policy));
+  for (auto _ : state) benchmark::DoNotOptimize(serve_asset(embedded_web_assets(), "/", policy));
 }
 BENCHMARK(BM_ServeEntryPage);
 
 // Peer of the entry page: decompressing it alone, without nonce and policy.
 void BM_DecompressEntryPage(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(assets::asset_bytes(assets::embedded_web_assets(), "/index.html"));
+  for (auto _ : state) benchmark::DoNotOptimize(asset_bytes(embedded_web_assets(), "/index.html"));
 }
 BENCHMARK(BM_DecompressEntryPage);
 
 void BM_ServeLargestFile(benchmark::State& state) {
-  const assets::EmbeddedAssets& assets = assets::embedded_web_assets();
+  const EmbeddedAssets& assets = embedded_web_assets();
   const auto largest = std::max_element(assets.table.begin(), assets.table.end(), [](const auto& a, const auto& b) {
     return a.data.size() < b.data.size();
   });
   const std::string policy = config::content_security_policy();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    Result<assets::AssetResponse> r = assets::serve_asset(assets, largest->key, policy);
+    Result<AssetResponse> r = serve_asset(assets, largest->key, policy);
     bytes = r.ok() ? r.value().body.size() : 0;
     benchmark::DoNotOptimize(r);
   }
@@ -70,12 +70,12 @@ void BM_ServeLargestFile(benchmark::State& state) {
 BENCHMARK(BM_ServeLargestFile);
 
 void BM_ProduceBuiltInConfig(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(config::produce_built_in_config(assets::embedded_web_assets()));
+  for (auto _ : state) benchmark::DoNotOptimize(config::produce_built_in_config(embedded_web_assets()));
 }
 BENCHMARK(BM_ProduceBuiltInConfig);
 
 }  // namespace
-}  // namespace ostrel
+}  // namespace ostrel::assets
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
