@@ -14,6 +14,7 @@
 #include "core/store/atomic_file.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
+#include "core/text/join.h"
 #include "core/text/native_path.h"
 #include "core/text/trim.h"
 
@@ -38,15 +39,6 @@ Result<std::string> read_import_file(const std::filesystem::path& path) {
   if (read.is_too_large()) return failure("Import file is too large (max 5 MB)");
   if (read.is_not_found()) return failure(std::string("Failed to read file: ") + std::strerror(ENOENT));
   return failure("Failed to read file: " + read.error());
-}
-
-std::string join_messages(const std::vector<std::string>& messages) {
-  std::string joined;
-  for (const auto& m : messages) {
-    if (!joined.empty()) joined += " \xC2\xB7 ";
-    joined += m;
-  }
-  return joined;
 }
 
 }  // namespace
@@ -86,7 +78,7 @@ CommandOutcome import_profiles_file(const nlohmann::json&, AppHandle app) {
     }
   }
   if (!kept.empty()) return resolve_json(model::import_answer_to_json(model::ImportAnswer{std::move(kept), path_text(*chosen)}));
-  if (!messages.empty()) return reject_text("No valid profiles found. " + join_messages(messages));
+  if (!messages.empty()) return reject_text("No valid profiles found. " + text::join_messages(messages));
   return reject_text("No valid profiles found in file");
 }
 

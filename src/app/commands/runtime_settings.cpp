@@ -5,6 +5,7 @@
 
 #include "app/commands/autostart.h"
 #include "core/rules/accelerator.h"
+#include "core/text/join.h"
 #include "core/text/trim.h"
 
 namespace ostrel::commands {
@@ -31,12 +32,7 @@ Status apply_system_settings(AppHandle app, const model::AppSettings& settings) 
   }
 
   if (failures.empty()) return {};
-  std::string joined;
-  for (const auto& f : failures) {
-    if (!joined.empty()) joined += " \xC2\xB7 ";
-    joined += f;
-  }
-  return failure(joined);
+  return failure(text::join_messages(failures));
 }
 
 }  // namespace ostrel::commands

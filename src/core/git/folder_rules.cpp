@@ -18,6 +18,7 @@
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
+#include "core/text/join.h"
 #include "core/text/trim.h"
 
 namespace ostrel::git {
@@ -33,15 +34,6 @@ std::mutex& sync_mutex() {
 bool has_folders(const model::Profile& p) { return p.directories && !p.directories->empty(); }
 
 bool path_exists(const fs::path& path) { return store::file_facts(path).ok(); }
-
-std::string join_warnings(const std::vector<std::string>& warnings) {
-  std::string joined;
-  for (const std::string& w : warnings) {
-    if (!joined.empty()) joined += " \xC2\xB7 ";
-    joined += w;
-  }
-  return joined;
-}
 
 // A rule as git lists it, for comparing the wanted rules with the listed ones.
 using RuleId = std::pair<std::string, std::string>;
@@ -220,7 +212,7 @@ Status sync_locked(const std::vector<model::Profile>& profiles, process::Process
   }
 
   if (warnings.empty()) return {};
-  return failure(join_warnings(warnings));
+  return failure(text::join_messages(warnings));
 }
 
 }  // namespace
