@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { DEFAULT_SETTINGS, getSettings, saveSettings } from '../bridge';
 import type { AppSettings, Profile } from '../bridge/types';
 import {
@@ -34,7 +34,7 @@ export function App() {
   const [settingsOpen, setSettingsOpen] = useState(false);
   const [quickSwitchOpen, setQuickSwitchOpen] = useState(false);
   const [ready, setReady] = useState(false);
-  const [updateOffer, setUpdateOffer] = useState<UpdateOffer | null>(null);
+  const [updateOffer, setUpdateOffer, currentOffer] = useRefState<UpdateOffer | null>(null);
 
   const mounted = useMounted();
   const { toasts, showToast, removeToast } = useToasts();
@@ -44,8 +44,6 @@ export function App() {
 
   // Read after the store's await, where a render's copy may be stale.
   const [editingProfile, setEditingProfile, editingRef] = useRefState<Profile | null>(null);
-  const currentOffer = useRef<UpdateOffer | null>(null);
-  currentOffer.current = updateOffer;
 
   const openForm = (profile: Profile | null) => {
     setEditingProfile(profile);

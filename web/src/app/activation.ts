@@ -1,10 +1,5 @@
-import { GIT_FIELDS, gitValuesOf } from '../bridge/gitFields';
-import type { ActiveProfileAnswer, Profile, UpdateProfileInput } from '../bridge/types';
-
-/** What an activation sends: absent texts become empty, an absent pull strategy stays absent. */
-export function toUpdateProfileInput(profile: Profile): UpdateProfileInput {
-  return gitValuesOf(profile);
-}
+import { GIT_FIELDS } from '../bridge/gitFields';
+import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 
 function nonEmpty(value: unknown): boolean {
   return value !== undefined && value !== '';

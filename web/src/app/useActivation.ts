@@ -1,8 +1,9 @@
-import { useRef, useState } from 'preact/hooks';
+import { useState } from 'preact/hooks';
 import { getActiveProfile, updateProfile } from '../bridge';
+import { gitValuesOf } from '../bridge/gitFields';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from '../views';
-import { recordAfterActivation, toUpdateProfileInput } from './activation';
+import { recordAfterActivation } from './activation';
 import { quoted } from './quoted';
 import { useRefState } from './useRefState';
 import type { ShowToast } from './useToasts';
@@ -11,11 +12,10 @@ import type { ShowToast } from './useToasts';
 export function useActivation(showToast: ShowToast, mounted: { readonly current: boolean }) {
   const [activeProfile, setActiveProfile, activeRef] = useRefState<ActiveProfileAnswer | null>(null);
   const [syncing, setSyncing] = useState(false);
-  const [activating, setActivating] = useState(false);
+  // The callbacks test `inProgress`: the rendered `activating` lags behind.
+  const [activating, setActivating, inProgress] = useRefState(false);
   // Cleared by the first confirmation, so a second one of the same preview does nothing.
   const [pendingActivation, setPendingActivation, pendingRef] = useRefState<Profile | null>(null);
-  // The guard the callbacks test: the rendered `activating` lags behind.
-  const inProgress = useRef(false);
   const isActive = (profile: Profile) => isProfileActive(profile, activeRef.current);
 
   const loadActiveProfile = async () => {
@@ -47,10 +47,9 @@ export function useActivation(showToast: ShowToast, mounted: { readonly current:
       showToast(`Profile ${quoted(profile.name)} is already active`, 'info');
       return;
     }
-    inProgress.current = true;
     setActivating(true);
     try {
-      const answer = await updateProfile(toUpdateProfileInput(profile));
+      const answer = await updateProfile(gitValuesOf(profile));
       if (answer?.success) {
         setActiveProfile(recordAfterActivation(profile, activeRef.current));
         showToast(`Profile ${quoted(profile.name)} activated`, 'success');
@@ -68,7 +67,6 @@ export function useActivation(showToast: ShowToast, mounted: { readonly current:
       console.error('Activation error:', failure);
       showToast('Error during profile activation', 'error');
     } finally {
-      inProgress.current = false;
       if (mounted.current) setActivating(false);
     }
   };

@@ -1,4 +1,4 @@
-import { useRef, useState } from 'preact/hooks';
+import { useRef } from 'preact/hooks';
 import { exportProfiles, getProfiles, importProfilesFile, saveProfiles } from '../bridge';
 import { failureText } from '../bridge/failureText';
 import type { Profile } from '../bridge/types';
@@ -19,27 +19,23 @@ export interface ProfileStoreNeeds {
 
 /** The stored profile list: loading it, and every change the page stores. */
 export function useProfileStore({ showToast, askConfirm, isActive, mounted }: ProfileStoreNeeds) {
-  const [profiles, setProfiles] = useState<Profile[]>([]);
+  // The newest list is `latest`, also between a store and the render that shows it.
+  const [profiles, setProfiles, latest] = useRefState<Profile[]>([]);
   // The text of the last failed load; while set, the list was not read and nothing is stored.
   const [loadFailure, setLoadFailure, unread] = useRefState<string | null>(null);
-  // The newest list, also between a store and the render that shows it.
-  const latest = useRef<Profile[]>([]);
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   // Ids whose deletion is being stored; their Delete buttons wait for it.
   const [deleting, setDeletingIds, deletingNow] = useRefState<ReadonlySet<string>>(new Set());
-  latest.current = profiles;
 
   const loadProfileList = async () => {
     try {
       const list = (await getProfiles()) ?? [];
       if (!mounted.current) return;
-      latest.current = list;
       setProfiles(list);
       setLoadFailure(null);
     } catch (failure) {
       console.error('Failed to load profiles:', failure);
       if (!mounted.current) return;
-      latest.current = [];
       setProfiles([]);
       setLoadFailure(failureText(failure) || 'Error loading profiles');
       showToast('Error loading profiles', 'error');
@@ -64,8 +60,7 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
         showToast('Error saving profiles', 'error');
         throw failure;
       }
-      latest.current = list ?? stored;
-      setProfiles(latest.current);
+      setProfiles(list ?? stored);
     };
     const task = saveChain.current.then(store, store);
     saveChain.current = task.catch(() => {});
