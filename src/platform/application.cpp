@@ -103,8 +103,11 @@ class ShellApplication final : public startup::StartupShell {
     context_ = create_web_context(automation_);
     if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
+    // A path of our own that cannot be read must not stop the window: the updater gets none.
+    Result<std::filesystem::path> exe = platform_.executable_path();
     bridge_->enable_updates(
-        updates::update_config(config_.updater, config_.version, platform_.executable_path().value(), automation_),
+        updates::update_config(config_.updater, config_.version, exe.ok() ? exe.value() : std::filesystem::path(),
+                               automation_),
         updates::automation_channel_url(automation_));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());
