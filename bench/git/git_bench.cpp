@@ -17,9 +17,9 @@
 #include <vector>
 #include <string>
 
+#include "core/git/activation.h"
 #include "core/git/apply_profile.h"
 #include "core/git/config_entries.h"
-#include "core/git/folder_rules.h"
 #include "core/git/live_identity.h"
 #include "core/process/process_runner.h"
 #include "core/store/profile_store.h"
@@ -177,12 +177,7 @@ fs::path activation_home(const char* name, bool bound) {
   return root;
 }
 
-// What update_profile's worker does.
-bool activate(const model::UpdateProfileInput& input) {
-  if (!git::apply_profile_to_git(input).ok()) return false;
-  git::sync_folder_rules_from_store();
-  return true;
-}
+bool activate(const model::UpdateProfileInput& input) { return git::activate_profile(input).ok(); }
 
 // The git processes one activation starts, counted by a stand-in on PATH.
 int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput& input) {

@@ -4,7 +4,7 @@
 #include "app/commands/commands.h"
 #include "app/commands/record_args.h"
 #include "app/commands/task_pool.h"
-#include "core/git/apply_profile.h"
+#include "core/git/activation.h"
 #include "core/git/folder_rules.h"
 #include "core/git/live_identity.h"
 #include "core/model/answers.h"
@@ -48,11 +48,7 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       answer.error = "Another operation is in progress";
       return resolve_json(model::update_profile_answer_to_json(answer));
     }
-    auto worker = spawn_blocking([in = std::move(input).value()] {
-      Status applied = git::apply_profile_to_git(in);
-      if (applied.ok()) git::sync_folder_rules_from_store();
-      return applied;
-    });
+    auto worker = spawn_blocking([in = std::move(input).value()] { return git::activate_profile(in); });
     Status joined = join_worker(worker);
     answer.success = joined.ok();
     if (!joined.ok()) answer.error = std::move(joined).error();

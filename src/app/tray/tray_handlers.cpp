@@ -8,9 +8,8 @@
 
 #include "app/commands/task_pool.h"
 #include "app/tray/tray_menu.h"
-#include "core/git/apply_profile.h"
+#include "core/git/activation.h"
 #include "core/git/config_entries.h"
-#include "core/git/folder_rules.h"
 #include "core/store/profile_store.h"
 
 namespace ostrel::tray {
@@ -68,8 +67,7 @@ void activate_profile_from_tray(model::UpdateProfileInput input, std::string nam
   {
     BusyGuard held = std::move(busy);
     try {
-      applied = git::apply_profile_to_git(input);
-      if (applied.ok()) git::sync_folder_rules_from_store();
+      applied = git::activate_profile(input);
     } catch (...) {
       // Only allocation can throw here; the activation failed without a text.
       applied = failure("");
