@@ -21,6 +21,17 @@ std::string text_member(const nlohmann::json& object, const char* key) {
   return it != object.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
+// The body of a 2xx answer; any other outcome fails with `failed_prefix` before its reason.
+Result<std::string> fetch_body(const std::string& url, const net::HttpGetOptions& options,
+                               const std::string& failed_prefix) {
+  Result<net::HttpReply> got = net::http_get(url, options);
+  if (!got) return failure(failed_prefix + got.error());
+  if (got.value().status < 200 || got.value().status > 299) {
+    return failure(failed_prefix + "HTTP status " + std::to_string(got.value().status));
+  }
+  return std::move(got.value().body);
+}
+
 // True when one of the comment's words is "version:" and `version`, with or
 // without one leading "v" or "V".
 bool names_version(std::string_view comment, std::string_view version) {
@@ -46,12 +57,9 @@ Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& confi
   net::HttpGetOptions options;
   options.timeout_seconds = kManifestTimeoutSeconds;
   options.max_body_bytes = kMaxManifestBytes;
-  Result<net::HttpReply> got = net::http_get(config.endpoint, options);
-  if (!got) return failure("Could not fetch the update manifest: " + got.error());
-  if (got.value().status < 200 || got.value().status > 299) {
-    return failure("Could not fetch the update manifest: HTTP status " + std::to_string(got.value().status));
-  }
-  nlohmann::json manifest = nlohmann::json::parse(got.value().body, nullptr, false);
+  Result<std::string> got = fetch_body(config.endpoint, options, "Could not fetch the update manifest: ");
+  if (!got) return failure(std::move(got).error());
+  nlohmann::json manifest = nlohmann::json::parse(got.value(), nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) return failure("The update manifest is not a JSON object");
   std::string version = text_member(manifest, "version");
   auto offered = parse_semver(version);
@@ -91,11 +99,9 @@ Status download_and_install(const UpdaterConfig& config, const UpdatePackage& pa
     emit({ProgressEvent::Kind::Started, length, 0});
   };
   options.on_chunk = [&](std::uint64_t n) { emit({ProgressEvent::Kind::Progress, std::nullopt, n}); };
-  Result<net::HttpReply> got = net::http_get(package.url, options);
-  if (!got) return failure("Update download failed: " + got.error());
-  if (got.value().status < 200 || got.value().status > 299)
-    return failure("Update download failed: HTTP status " + std::to_string(got.value().status));
-  const std::string& body = got.value().body;
+  Result<std::string> got = fetch_body(package.url, options, "Update download failed: ");
+  if (!got) return failure(std::move(got).error());
+  const std::string& body = got.value();
   emit({ProgressEvent::Kind::Finished, std::nullopt, 0});
 
   // The download lives only in memory until its signature holds, so a refused
