@@ -201,11 +201,6 @@ int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput
   return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
 }
 
-double median(std::vector<double> samples) {
-  std::sort(samples.begin(), samples.end());
-  return samples[samples.size() / 2];
-}
-
 // The same activation in both homes, alternating so that load from other
 // processes falls on both alike; nothing changes between activations.
 void BM_ActivationBoundVsNone(benchmark::State& state) {
@@ -225,8 +220,8 @@ void BM_ActivationBoundVsNone(benchmark::State& state) {
     }
     bound_first = !bound_first;
   }
-  state.counters["bound_median_ms"] = median(bound_ms);
-  state.counters["none_median_ms"] = median(none_ms);
+  state.counters["bound_median_ms"] = ostrel::bench::median(bound_ms);
+  state.counters["none_median_ms"] = ostrel::bench::median(none_ms);
   const int bound_runs = git_runs_of_activation(bound, input);
   const int none_runs = git_runs_of_activation(none, input);
   state.counters["bound_git_runs"] = bound_runs;
@@ -234,7 +229,7 @@ void BM_ActivationBoundVsNone(benchmark::State& state) {
   ostrel::bench::report_ratio(state,
                               "activation median, 20 profiles bound to a folder each / none bound (git runs " +
                                   std::to_string(bound_runs) + " / " + std::to_string(none_runs) + ")",
-                              median(bound_ms) / median(none_ms));
+                              ostrel::bench::median(bound_ms) / ostrel::bench::median(none_ms));
   use_home(bench_home().root);
 }
 

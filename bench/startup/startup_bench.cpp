@@ -208,11 +208,6 @@ Sample measure(Display* display, const std::string& program) {
   return sample;
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void set_home(const std::string& home) {
   setenv("HOME", home.c_str(), 1);
   setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
@@ -227,8 +222,8 @@ void set_home(const std::string& home) {
 // JSON output: the application's median against the bare window's.
 void register_figure(const char* name, const char* what, int decimals, const char* unit,
                      const std::vector<double> (&values)[2], double goal) {
-  const double ostrel = median(values[0]);
-  const double bare = median(values[1]);
+  const double ostrel = ostrel::bench::median(values[0]);
+  const double bare = ostrel::bench::median(values[1]);
   char text[256];
   std::snprintf(text, sizeof text, "%s (median of %d): ostrel %.*f %s, bare window %.*f %s", what, kRuns, decimals,
                 ostrel, unit, decimals, bare, unit);

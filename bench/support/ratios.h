@@ -7,7 +7,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace ostrel::bench {
 
@@ -18,6 +20,12 @@ inline void declare_ratio(const std::string& label, const std::string& numerator
 }
 
 // A figure without a goal: reported, never marked missed.
+// The middle sample (the upper one of an even count); 0 without samples.
+inline double median(std::vector<double> samples) {
+  std::sort(samples.begin(), samples.end());
+  return samples.empty() ? 0 : samples[samples.size() / 2];
+}
+
 inline void report_ratio(benchmark::State& state, const std::string& label, double ratio) {
   state.counters["ratio"] = ratio;
   state.SetLabel(label);

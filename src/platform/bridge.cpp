@@ -64,6 +64,11 @@ std::string outcome_reply(const nlohmann::json& id, const Result<nlohmann::json>
   return reply_text(id, outcome.ok(), compact(outcome.ok() ? outcome.value() : nlohmann::json(outcome.error())));
 }
 
+// The reply to a command: its answer's JSON text, or its refusal.
+std::string outcome_reply(const nlohmann::json& id, const commands::CommandOutcome& outcome) {
+  return reply_text(id, outcome.ok(), commands::outcome_json(outcome));
+}
+
 // 128 random bits; empty when the kernel gives no randomness, and then no
 // call is accepted at all.
 std::string fresh_frame_key() {
@@ -159,12 +164,11 @@ void Bridge::handle(const std::string& text, JSCContext* context, WebKitScriptMe
   if (channel_url_ && name == "fetch_update_channel") args["url"] = *channel_url_;
   auto respond = [pending, id](commands::CommandOutcome outcome) {
     post_to_main([pending, id, outcome = std::move(outcome)] {
-      pending->send(reply_text(id, outcome.ok(), commands::outcome_json(outcome)));
+      pending->send(outcome_reply(id, outcome));
     });
   };
   if (!commands::dispatch_command(name, std::move(args), app_, respond)) {
-    commands::CommandOutcome missing = commands::not_found_rejection(name);
-    pending->send(reply_text(id, missing.ok(), commands::outcome_json(missing)));
+    pending->send(outcome_reply(id, commands::not_found_rejection(name)));
   }
 }
 

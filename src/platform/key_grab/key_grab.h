@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/event_time.h"
-#include "app/platform.h"
+#include "core/base/result.h"
 #include "platform/key_grab/key_repeat.h"
 
 namespace ostrel::key_grab {

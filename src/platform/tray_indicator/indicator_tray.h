@@ -58,7 +58,7 @@ class IndicatorTray final : public tray::TrayHost {
   EventTime click_time_ = kNoEventTime;  // of the panel's click being handled
 };
 
-// nullopt when a StatusNotifier host is on the session bus, else why not.
+// Success when a StatusNotifier host is on the session bus, else why not.
 Status tray_host_missing();
 
 }  // namespace ostrel::tray_indicator
