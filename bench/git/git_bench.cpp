@@ -177,7 +177,9 @@ fs::path activation_home(const char* name, bool bound) {
   return root;
 }
 
-bool activate(const model::UpdateProfileInput& input) { return git::activate_profile(input).ok(); }
+bool activate(const model::UpdateProfileInput& input) {
+  return git::activate_profile(input, process::system_process_runner()).ok();
+}
 
 // The git processes one activation starts, counted by a stand-in on PATH.
 int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput& input) {

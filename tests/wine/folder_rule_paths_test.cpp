@@ -6,7 +6,7 @@
 
 #include <filesystem>
 
-#include "core/git/include_files.h"
+#include "core/git/include_file_names.h"
 #include "core/git/real_folder.h"
 #include "wine_support.h"
 

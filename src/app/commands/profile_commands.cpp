@@ -48,10 +48,16 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       answer.error = "Another operation is in progress";
       return resolve_json(model::update_profile_answer_to_json(answer));
     }
-    auto worker = spawn_blocking([in = std::move(input).value()] { return git::activate_profile(in); });
-    Status joined = join_worker(worker);
+    auto worker = spawn_blocking([in = std::move(input).value()] {
+      return git::activate_profile(in, process::system_process_runner());
+    });
+    Result<std::optional<std::string>> joined = join_worker(worker);
     answer.success = joined.ok();
-    if (!joined.ok()) answer.error = std::move(joined).error();
+    if (joined.ok()) {
+      answer.warning = std::move(joined).value();
+    } else {
+      answer.error = std::move(joined).error();
+    }
   }
   if (answer.success) (void)app.platform.refresh_tray();
   return resolve_json(model::update_profile_answer_to_json(answer));

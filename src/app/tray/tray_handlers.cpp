@@ -63,11 +63,11 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
 }
 
 void activate_profile_from_tray(model::UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy) {
-  Status applied;
+  Result<std::optional<std::string>> applied = failure("");
   {
     BusyGuard held = std::move(busy);
     try {
-      applied = git::activate_profile(input);
+      applied = git::activate_profile(input, process::system_process_runner());
     } catch (...) {
       // Only allocation can throw here; the activation failed without a text.
       applied = failure("");
@@ -77,6 +77,7 @@ void activate_profile_from_tray(model::UpdateProfileInput input, std::string nam
   if (applied.ok()) {
     app.platform.emit_event("profile-activated", nlohmann::json(name));
     toast(app, "Git profile activated: " + name);
+    if (const std::optional<std::string>& warning = applied.value()) toast(app, *warning);
     (void)app.platform.refresh_tray();
     return;
   }

@@ -1,14 +1,24 @@
 #include "core/git/activation.h"
 
+#include <vector>
+
 #include "core/git/apply_profile.h"
+#include "core/git/config_entries.h"
 #include "core/git/folder_rules.h"
+#include "core/git/overridden_values.h"
+#include "core/text/join.h"
 
 namespace ostrel::git {
 
-Status activate_profile(const model::UpdateProfileInput& input) {
-  Status applied = apply_profile_to_git(input);
-  if (applied.ok()) sync_folder_rules_from_store();
-  return applied;
+Result<std::optional<std::string>> activate_profile(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
+  if (Status applied = apply_profile_to_git(input, runner); !applied.ok()) return failure(std::move(applied).error());
+  std::vector<std::string> warnings;
+  if (Result<std::vector<ConfigEntry>> written = activation_entries(input); written.ok()) {
+    warnings = overridden_value_warnings(written.value(), runner);
+  }
+  if (std::optional<std::string> rules = sync_folder_rules_from_store(runner)) warnings.push_back("Folder rules: " + *rules);
+  if (warnings.empty()) return std::optional<std::string>();
+  return std::optional<std::string>(text::join_messages(warnings));
 }
 
 }  // namespace ostrel::git

@@ -1,5 +1,7 @@
 #include "core/git/config_entries.h"
 
+#include <iterator>
+
 #include "core/git/editor_command.h"
 #include "core/git/ssh_command.h"
 #include "core/model/profile_fields.h"
@@ -86,6 +88,16 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfi
     }
   }
   return entries;
+}
+
+Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input) {
+  Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
+  if (!entries.ok()) return entries;
+  std::vector<ConfigEntry> written = {{"user.name", std::string(text::trim(input.name))},
+                                      {"user.email", std::string(text::trim(input.email))}};
+  written.insert(written.end(), std::make_move_iterator(entries.value().begin()),
+                 std::make_move_iterator(entries.value().end()));
+  return written;
 }
 
 }  // namespace ostrel::git

@@ -33,4 +33,8 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key);
 // or the SSH key's failure text.
 Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input);
 
+// Everything an activation writes, in order: the trimmed user.name and
+// user.email, then profile_config_entries; fails as the latter does.
+Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input);
+
 }  // namespace ostrel::git

@@ -8,11 +8,11 @@
 #include <system_error>
 
 #include "core/git/config_entries.h"
-#include "core/git/folder_rule.h"
+#include "core/git/folder_rule_entry.h"
 #include "core/git/git_command.h"
 #include "core/git/git_config.h"
 #include "core/git/include_content.h"
-#include "core/git/include_files.h"
+#include "core/git/include_file_names.h"
 #include "core/git/real_folder.h"
 #include "core/rules/folder_path.h"
 #include "core/store/data_folder.h"
@@ -59,13 +59,13 @@ IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::pa
   for (const model::Profile& profile : profiles) {
     if (!has_folders(profile)) continue;
     fs::path file = includes / (stems[next_stem++] + ".gitconfig");
-    Result<std::vector<ConfigEntry>> entries = include_entries(profile);
-    if (!entries.ok()) {
-      out.warnings.push_back(std::move(entries).error());  // its rules go, then its file
-      continue;
-    }
     out.files.insert(file);
-    if (Status replaced = replace_include_file(file, entries.value(), text::trim(profile.name), runner); !replaced.ok()) {
+    // A file that cannot be built or written stays as it was, and so do its
+    // rules: its folders never fall back to the global identity.
+    Result<std::vector<ConfigEntry>> entries = include_entries(profile);
+    Status replaced = entries.ok() ? replace_include_file(file, entries.value(), text::trim(profile.name), runner)
+                                   : failure(std::move(entries).error());
+    if (!replaced.ok()) {
       out.warnings.push_back(std::move(replaced).error());
       out.held_values.insert(to_forward_slashes(file));
       continue;
@@ -226,16 +226,17 @@ Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::P
   }
 }
 
-void sync_folder_rules_from_store() {
+std::optional<std::string> sync_folder_rules_from_store(process::ProcessRunner& runner) {
   Result<std::vector<model::Profile>> profiles = store::load_profiles();
-  if (!profiles.ok()) return;
+  if (!profiles.ok()) return std::nullopt;
   bool any_folders = false;
   for (const model::Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
   // Without folders the rules stay until the next save of the profiles.
-  if (!any_folders) return;
-  if (Status synced = sync_folder_rules(profiles.value()); !synced.ok()) {
-    std::fprintf(stderr, "Folder rules warning: %s\n", synced.error().c_str());
-  }
+  if (!any_folders) return std::nullopt;
+  Status synced = sync_folder_rules(profiles.value(), runner);
+  if (synced.ok()) return std::nullopt;
+  std::fprintf(stderr, "Folder rules warning: %s\n", synced.error().c_str());
+  return std::move(synced).error();
 }
 
 }  // namespace ostrel::git

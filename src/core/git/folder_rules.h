@@ -10,6 +10,7 @@
 // at once (a save while a tray activation runs) would otherwise share
 // temporary files and undo each other's rules. Blocks while git runs.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,9 @@ namespace ostrel::git {
 // with " · " when some profile or rule could not be brought in line.
 Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner = process::system_process_runner());
 
-// Syncs from the stored profiles when some profile has folders; a returned
-// text goes to standard error. An unreadable store does nothing.
-void sync_folder_rules_from_store();
+// Syncs from the stored profiles when some profile has folders and returns
+// the sync's text, which also goes to standard error. An unreadable store
+// does nothing.
+std::optional<std::string> sync_folder_rules_from_store(process::ProcessRunner& runner = process::system_process_runner());
 
 }  // namespace ostrel::git

@@ -1,6 +1,10 @@
 #include "core/git/git_command.h"
 
 #include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/text/native_path.h"
 
 namespace ostrel::git {
 namespace {
@@ -8,7 +12,21 @@ namespace {
 constexpr char kGit[] = "git";
 
 process::RunResult run_git(process::ProcessRunner& runner, std::initializer_list<std::string_view> args, process::RunMode mode) {
-  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), mode});
+  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), mode, {}});
+}
+
+// The root of the working folder's drive: inside no repository, so no
+// "gitdir" condition holds and a reading sees what Git uses by default.
+std::string folder_outside_repositories() {
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  if (ec || here.root_path().empty()) return "/";
+  return text::native_path_text(here.root_path());
+}
+
+process::RunResult read_outside_repositories(process::ProcessRunner& runner, std::initializer_list<std::string_view> args) {
+  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), process::RunMode::kRead,
+                     folder_outside_repositories()});
 }
 
 }  // namespace
@@ -16,7 +34,11 @@ process::RunResult run_git(process::ProcessRunner& runner, std::initializer_list
 std::string git_start_failure(const process::RunResult& run) { return "Failed to run git: " + run.error(); }
 
 process::RunResult git_list_global(process::ProcessRunner& runner) {
-  return run_git(runner, {"config", "--global", "--list", "--null"}, process::RunMode::kRead);
+  return read_outside_repositories(runner, {"config", "--global", "--includes", "--list", "--null"});
+}
+
+process::RunResult git_list_global_origins(process::ProcessRunner& runner) {
+  return read_outside_repositories(runner, {"config", "--global", "--includes", "--show-origin", "--null", "--list"});
 }
 
 process::RunResult git_set_global(process::ProcessRunner& runner, std::string_view key, std::string_view value) {

@@ -17,8 +17,11 @@ namespace ostrel::git {
 // "Failed to run git: " followed by the system's start error.
 std::string git_start_failure(const process::RunResult& run);
 
-// git config --global --list --null (reading).
+// git config --global --includes --list --null (reading), run in a folder
+// outside every repository: the values Git uses, included files followed.
 process::RunResult git_list_global(process::ProcessRunner& runner);
+// The same listing with --show-origin: each entry preceded by its file.
+process::RunResult git_list_global_origins(process::ProcessRunner& runner);
 // git config --global KEY VALUE (writing).
 process::RunResult git_set_global(process::ProcessRunner& runner, std::string_view key, std::string_view value);
 // git config --global --unset-all KEY (writing). Plain --unset also exits

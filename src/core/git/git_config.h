@@ -37,7 +37,9 @@ std::string listed_config_key(std::string_view key);
 // Parses a whole listing into a map.
 GitConfigMap parse_git_config_listing(std::string_view listing);
 
-// The global configuration; a missing git or configuration gives an empty map.
+// The global configuration as Git uses it outside any repository: with the
+// files it includes, whose later values win. A missing git or configuration
+// gives an empty map.
 GitConfigMap read_global_git_config(process::ProcessRunner& runner = process::system_process_runner());
 
 // Looks the key up with its ASCII letters lower-cased; absent gives "".

@@ -6,7 +6,6 @@
 #include "core/git/git_config.h"
 #include "core/store/atomic_file.h"
 #include "core/text/native_path.h"
-#include "core/text/trim.h"
 
 namespace ostrel::git {
 namespace {
@@ -41,12 +40,9 @@ Status write_entries(process::ProcessRunner& runner, const fs::path& file, const
 }  // namespace
 
 Result<std::vector<ConfigEntry>> include_entries(const model::Profile& profile) {
-  model::UpdateProfileInput input = update_input_from_profile(profile);
-  Result<std::vector<ConfigEntry>> built = profile_config_entries(input);
-  if (!built.ok()) return failure(std::move(built).error());
+  Result<std::vector<ConfigEntry>> built = activation_entries(update_input_from_profile(profile));
+  if (!built.ok()) return built;
   std::vector<ConfigEntry> entries;
-  entries.push_back({"user.name", std::string(text::trim(input.name))});
-  entries.push_back({"user.email", std::string(text::trim(input.email))});
   for (ConfigEntry& entry : built.value()) {
     if (entry.value) {
       entries.push_back(std::move(entry));

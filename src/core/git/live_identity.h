@@ -15,7 +15,8 @@
 
 namespace ostrel::git {
 
-// The value fields from one listing of the global configuration;
+// The value fields from one listing of the global configuration (included
+// files followed, so the identity Git will use);
 // unset keys read as "", pullRebase false and signingMode "off". Never fails.
 model::ActiveProfileAnswer read_live_git_config(process::ProcessRunner& runner = process::system_process_runner());
 

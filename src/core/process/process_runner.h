@@ -23,6 +23,7 @@ struct ProcessRequest {
   std::string program;            // looked up on PATH unless it holds a folder
   std::vector<std::string> args;  // arguments after the program name, passed one by one
   RunMode mode = RunMode::kRead;
+  std::string working_folder;     // empty: the application's own
 };
 
 // What a child that started did.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/commands/recording_platform.h"
 #include "support/temp_home.h"
 
@@ -132,6 +134,41 @@ TEST_F(ProfileTest, ActivationAndLiveIdentity) {
   EXPECT_EQ(live["matchedProfileId"], nullptr);
   EXPECT_FALSE(live.contains("error"));
   EXPECT_TRUE(outcome_json(call(app, "get_profiles")).starts_with("\"Failed to parse profiles: "));
+}
+
+TEST_F(ProfileTest, ActivationAnswerCarriesWhatGitWillNotUse) {
+  const fs::path key = home.home() / ".ssh" / "work_key";
+  write_file(key, "key");
+  json work = profile("w", "Work", "me@corp.example");
+  work["sshKey"] = "~/.ssh/work_key";
+  work["directories"] = json::array({"~/work"});
+  ASSERT_TRUE(call(app, "save_profiles", {{"profiles", json::array({work, profile("h", "Home", "me@home.example")})}}).ok());
+  const json home_input = {{"name", "Home"}, {"email", "me@home.example"}};
+
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string warning;
+  };
+  const fs::path local = home.home() / ".gitconfig.local";
+  const Case cases[] = {
+      {"a bound profile's key file is gone", [&] { fs::remove(key); }, "Folder rules: SSH key file does not exist"},
+      {"an included file sets the e-mail address",
+       [&] {
+         write_file(key, "key");
+         write_file(local, "[user]\n\temail = local@example.org\n");
+         shell_output("/usr/bin/git config --global --add include.path " + local.string());
+       },
+       "user.email is overridden by " + local.string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.arrange();
+    platform.log.clear();
+    CommandOutcome outcome = call(app, "update_profile", {{"profile", home_input}});
+    EXPECT_EQ(answer_of(outcome), json({{"success", true}, {"warning", c.warning}}));
+    EXPECT_EQ(platform.entries(), std::vector<std::string>{"refresh_tray"});
+  }
 }
 
 TEST_F(ProfileTest, FailedActivationFreesTheFlagAndSkipsTheTray) {

@@ -121,6 +121,23 @@ TEST_F(TrayHandlerTest, ActivationAppliesTheFirstProfileWithTheId) {
   EXPECT_FALSE(state.is_busy());
 }
 
+TEST_F(TrayHandlerTest, ActivationWarningIsToastedAfterTheSuccess) {
+  write_file(home.home() / ".ssh" / "work_key", "key");
+  store(R"([
+  {"id": "w", "name": "Work", "email": "me@corp.example", "sshKey": "~/.ssh/work_key", "directories": ["~/work"]},
+  {"id": "h", "name": "Home", "email": "me@home.example"}
+])");
+  on_tray_menu_event(app, "profile:w", kNoEventTime);
+  wait_for_entry("refresh_tray");
+  platform.log.clear();
+  fs::remove(home.home() / ".ssh" / "work_key");
+  on_tray_menu_event(app, "profile:h", kNoEventTime);
+  EXPECT_EQ(wait_for_entry("refresh_tray"),
+            (Entries{"event:profile-activated:\"Home\"", "event:tray-toast:\"Git profile activated: Home\"",
+                     "event:tray-toast:\"Folder rules: SSH key file does not exist\"", "refresh_tray"}));
+  EXPECT_EQ(shell_output("git init -q ~/work/r && git -C ~/work/r config user.email"), "me@corp.example\n");
+}
+
 TEST_F(TrayHandlerTest, ActivationKeepsTheFlagUntilTheWorkerEnds) {
   // A git that waits for a gate file holds the worker inside the apply.
   write_script(home.home() / "bin", "git",

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "core/git/editor_command.h"
-#include "core/git/include_files.h"
-#include "core/git/folder_rule.h"
+#include "core/git/include_file_names.h"
+#include "core/git/folder_rule_entry.h"
 #include "core/git/ssh_command.h"
 #include "git_fixture.h"
 

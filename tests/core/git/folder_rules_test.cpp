@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -247,14 +248,20 @@ void expect_failed_change_keeps_state(const TempHome& home, const std::function<
                                       const std::string& result) {
   fs::path w = home.home() / "w";
   fs::path o = home.home() / "o";
-  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {w.string()}), bound("o", "o@x.org", {o.string()})})),
+  testing::make_file(home.home() / ".ssh" / "id");
+  auto with_key = [](model::Profile p) {
+    p.ssh_key = "~/.ssh/id";
+    return p;
+  };
+  ASSERT_EQ(reported(sync_folder_rules({with_key(bound("w", "w@x.org", {w.string()})),
+                                        with_key(bound("o", "o@x.org", {o.string()}))})),
             std::nullopt);
   const std::string before = rules_and_includes(home);
   {
     std::shared_ptr<void> broken = break_writes();
-    model::Profile changed = bound("w", "changed@x.org", {w.string(), "/srv/new"});
+    model::Profile changed = with_key(bound("w", "changed@x.org", {w.string(), "/srv/new"}));
     changed.editor = "vim";
-    EXPECT_EQ(reported(sync_folder_rules({changed, bound("o", "o2@x.org", {o.string()})})), result);
+    EXPECT_EQ(reported(sync_folder_rules({changed, with_key(bound("o", "o2@x.org", {o.string()}))})), result);
   }
   EXPECT_EQ(rules_and_includes(home), before);
   EXPECT_EQ(repo_email(w / "r"), "w@x.org");
@@ -272,6 +279,12 @@ TEST(SyncFolderRules, WhenIncludesCannotBeWrittenTheEarlierFilesAndRulesStay) {
        "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory"},
       {"git cannot write an entry", [] { return std::make_shared<GitStandIn>("user.email", 4); },
        "Could not write user.email for \"Name of w\" \xC2\xB7 Could not write user.email for \"Name of o\""},
+      {"the SSH key file is gone",
+       [] {
+         fs::remove(fs::path(std::getenv("HOME")) / ".ssh" / "id");
+         return std::shared_ptr<void>();
+       },
+       "SSH key file does not exist \xC2\xB7 SSH key file does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

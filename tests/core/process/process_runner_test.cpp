@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,6 +165,22 @@ TEST(ProcessRunner, FindsTheProgramOnPath) {
   RunResult r = run_process("ostrel-probe", {"x y"}, RunMode::kRead);
   ASSERT_TRUE(succeeded(r)) << why(r);
   EXPECT_EQ(r.value().out, "probe:x y");
+}
+
+TEST(ProcessRunner, RunsInTheGivenWorkingFolder) {
+  TempDir dir;
+  const std::string folder = std::filesystem::canonical(dir.path()).string();
+  for (RunMode mode : {RunMode::kRead, RunMode::kWrite}) {
+    RunResult r = system_process_runner().run({"sh", {"-c", "pwd > \"$1\"/pwd.txt", "sh", folder}, mode, folder});
+    ASSERT_TRUE(succeeded(r)) << why(r);
+    EXPECT_EQ(testing::read_file(dir.path() / "pwd.txt"), folder + "\n");
+  }
+  RunResult ours = system_process_runner().run({"pwd", {}, RunMode::kRead, {}});
+  ASSERT_TRUE(succeeded(ours)) << why(ours);
+  EXPECT_EQ(ours.value().out, std::filesystem::current_path().string() + "\n");
+  RunResult missing = system_process_runner().run({"pwd", {}, RunMode::kRead, folder + "/gone"});
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "No such file or directory");
 }
 
 TEST(ProcessRunner, ConcurrentRunsKeepTheirOwnOutput) {

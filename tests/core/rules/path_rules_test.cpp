@@ -125,12 +125,30 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
       {"/a\u0085b", "", "Unsupported characters in folder path: /a\u0085b"},
       {"/" + std::string(1024, 'f'), "", "Folder path is too long"},
       {"/" + std::string(1023, 'f'), "/" + std::string(1023, 'f'), ""},
+      // "." and ".." segments name the folder they lead to.
+      {"~/x/../y", "~/y", ""},
+      {"~/./x", "~/x", ""},
+      {"~/a/./b/../../c/.", "~/c", ""},
+      {"C:\\Work\\..\\Repos\\.\\", "C:/Repos", ""},
+      {"//server/share/../other", "//server/other", ""},
+      {"/../srv/./git", "/srv/git", ""},
+      {"/srv/...", "/srv/...", ""},
+      {"~/x/..", "", whole_home},
+      {"/srv/..", "", whole_home},
+      {"C:/x/..", "", "Folder path must be absolute: C:"},
+      {"repos/../x", "", "Folder path must be absolute: repos/../x"},
   };
   for (const Case& c : cases) {
     Result<std::string> result = normalize_folder_path(c.input);
     EXPECT_EQ(result.ok() ? result.value() : "", c.path) << c.input;
     EXPECT_EQ(result.ok() ? "" : result.error(), c.error) << c.input;
   }
+}
+
+TEST(NormalizeFolderPath, ClimbingOutOfTheHomeFolderWritesItOut) {
+  ScopedEnv env("HOME", "/h/user");
+  EXPECT_EQ(normalize_folder_path("~/../shared/x").value(), "/h/shared/x");
+  EXPECT_EQ(normalize_folder_path("~/a/../../../../x").value(), "/x");
 }
 
 }  // namespace

@@ -163,6 +163,9 @@ class SpawnRunner final : public ProcessRunner {
       ::posix_spawn_file_actions_adddup2(&setup.actions, err_write.get(), STDERR_FILENO);
     }
     ::posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
+    if (!request.working_folder.empty()) {
+      ::posix_spawn_file_actions_addchdir_np(&setup.actions, request.working_folder.c_str());
+    }
 
     pid_t pid = 0;
     int rc = ::posix_spawnp(&pid, request.program.c_str(), &setup.actions, &setup.attr, argv.data(), environ);
@@ -194,7 +197,7 @@ ProcessRunner& system_process_runner() {
 }
 
 RunResult run_process(const std::string& program, const std::vector<std::string>& args, RunMode mode) {
-  return system_process_runner().run(ProcessRequest{program, args, mode});
+  return system_process_runner().run(ProcessRequest{program, args, mode, {}});
 }
 
 }  // namespace ostrel::process

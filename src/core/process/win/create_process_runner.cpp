@@ -94,9 +94,11 @@ class AttributeList {
 };
 
 // Starts the child with the given standard handles (none: no handle is
-// inherited). Returns the process handle, or the system's text.
-Result<Handle> start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err) {
+// inherited), in `folder` (empty: ours). Returns the process handle, or the
+// system's text.
+Result<Handle> start(const std::string& command_line, HANDLE in, HANDLE out, HANDLE err, const std::string& folder = {}) {
   std::wstring line = to_wide(command_line);
+  std::wstring wide_folder = to_wide(folder);
   STARTUPINFOEXW info{};
   info.StartupInfo.cb = sizeof info;
   std::vector<HANDLE> inherited;
@@ -119,7 +121,7 @@ Result<Handle> start(const std::string& command_line, HANDLE in, HANDLE out, HAN
   }
   PROCESS_INFORMATION process{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, nullptr,
-                        nullptr, &info.StartupInfo, &process)) {
+                        folder.empty() ? nullptr : wide_folder.c_str(), &info.StartupInfo, &process)) {
     return failure(last_error_text());
   }
   ::CloseHandle(process.hThread);
@@ -133,14 +135,14 @@ int wait_exit_code(HANDLE process) {
   return static_cast<int>(code);
 }
 
-RunResult run_checked(const std::string& command_line, RunMode mode) {
+RunResult run_checked(const std::string& command_line, RunMode mode, const std::string& folder) {
   ProcessExit result;
   if (mode == RunMode::kWrite) {
     Handle in, out, err;
     inheritable_std_handle(STD_INPUT_HANDLE, in);
     inheritable_std_handle(STD_OUTPUT_HANDLE, out);
     inheritable_std_handle(STD_ERROR_HANDLE, err);
-    Result<Handle> process = start(command_line, in.get(), out.get(), err.get());
+    Result<Handle> process = start(command_line, in.get(), out.get(), err.get(), folder);
     if (!process) return failure(std::move(process).error());
     result.exit_code = wait_exit_code(process.value().get());
     return result;
@@ -153,7 +155,7 @@ RunResult run_checked(const std::string& command_line, RunMode mode) {
   if (!null_in.valid() || !make_pipe(out_read, out_write) || !make_pipe(err_read, err_write)) {
     return failure(last_error_text());
   }
-  Result<Handle> process = start(command_line, null_in.get(), out_write.get(), err_write.get());
+  Result<Handle> process = start(command_line, null_in.get(), out_write.get(), err_write.get(), folder);
   // Our copies of the child's ends go, so the reads end when the child exits.
   out_write.reset();
   err_write.reset();
@@ -184,9 +186,9 @@ RunResult run_checked(const std::string& command_line, RunMode mode) {
   return result;
 }
 
-RunResult run_guarded(const std::string& command_line, RunMode mode) {
+RunResult run_guarded(const std::string& command_line, RunMode mode, const std::string& folder = {}) {
   try {
-    return run_checked(command_line, mode);
+    return run_checked(command_line, mode, folder);
   } catch (const std::exception& e) {
     // Only allocation can throw here; a run whose output was cut short must
     // not pass for a successful one.
@@ -199,7 +201,7 @@ class CreateProcessRunner final : public ProcessRunner {
   RunResult run(const ProcessRequest& request) override {
     Result<std::string> line = windows_command_line(request.program, request.args);
     if (!line.ok()) return failure(std::move(line).error());
-    return run_guarded(line.value(), request.mode);
+    return run_guarded(line.value(), request.mode, request.working_folder);
   }
 };
 
@@ -221,7 +223,7 @@ ProcessRunner& system_process_runner() {
 }
 
 RunResult run_process(const std::string& program, const std::vector<std::string>& args, RunMode mode) {
-  return system_process_runner().run(ProcessRequest{program, args, mode});
+  return system_process_runner().run(ProcessRequest{program, args, mode, {}});
 }
 
 }  // namespace ostrel::process

@@ -1,4 +1,4 @@
-#include "core/git/include_files.h"
+#include "core/git/include_file_names.h"
 
 #include <unicode/utf8.h>
 

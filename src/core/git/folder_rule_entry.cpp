@@ -1,4 +1,4 @@
-#include "core/git/folder_rule.h"
+#include "core/git/folder_rule_entry.h"
 
 #include "core/git/git_config.h"
 

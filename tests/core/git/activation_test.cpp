@@ -1,0 +1,149 @@
+#include "core/git/activation.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "core/git/config_entries.h"
+#include "core/git/live_identity.h"
+#include "core/store/profile_store.h"
+#include "git_fixture.h"
+
+namespace ostrel::git {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::git;
+using testing::TempHome;
+
+process::ProcessRunner& system_runner() { return process::system_process_runner(); }
+
+std::string trimmed_line(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// The e-mail address a new repository at `repo` sees.
+std::string repo_email(const fs::path& repo) {
+  fs::create_directories(repo);
+  git({"init", "-q", repo.string()});
+  return trimmed_line(git({"-C", repo.string(), "config", "user.email"}));
+}
+
+std::string folder_rules_and_includes(const TempHome& home) {
+  std::string state = git({"config", "--global", "--get-regexp", "^includeif\\."});
+  const fs::path includes = home.data_dir() / "includes";
+  if (fs::exists(includes)) {
+    for (const auto& entry : fs::directory_iterator(includes)) {
+      state += entry.path().filename().string() + ":\n" + testing::read_file(entry.path());
+    }
+  }
+  return state;
+}
+
+model::Profile profile(std::string id, std::string name, std::string email) {
+  model::Profile p;
+  p.id = std::move(id);
+  p.name = std::move(name);
+  p.email = std::move(email);
+  return p;
+}
+
+// Changes the working folder for its lifetime.
+class ScopedWorkingFolder {
+ public:
+  explicit ScopedWorkingFolder(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+  ~ScopedWorkingFolder() { fs::current_path(old_); }
+
+ private:
+  fs::path old_;
+};
+
+TEST(ActivateProfile, ABoundProfileWhoseKeyFileIsGoneKeepsItsFolders) {
+  TempHome home;
+  const fs::path key = home.home() / ".ssh" / "work_key";
+  testing::make_file(key);
+  model::Profile work = profile("work", "Work", "me@corp.example");
+  work.ssh_key = "~/.ssh/work_key";
+  work.directories = std::vector<std::string>{"~/work"};
+  const model::Profile personal = profile("home", "Home", "me@home.example");
+  ASSERT_TRUE(store::write_profiles_file({work, personal}).ok());
+  Result<std::optional<std::string>> first = activate_profile(update_input_from_profile(work), system_runner());
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(first.value(), std::nullopt);
+  const fs::path repo = home.home() / "work" / "repo";
+  ASSERT_EQ(repo_email(repo), "me@corp.example");
+  const std::string before = folder_rules_and_includes(home);
+
+  fs::rename(key, key.string() + ".moved");
+  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(personal), system_runner());
+  ASSERT_TRUE(activated.ok()) << activated.error();
+  EXPECT_EQ(activated.value(), "Folder rules: SSH key file does not exist");
+  EXPECT_EQ(trimmed_line(git({"config", "--global", "user.email"})), "me@home.example");
+  EXPECT_EQ(repo_email(repo), "me@corp.example");
+  EXPECT_EQ(folder_rules_and_includes(home), before);
+}
+
+TEST(ActivateProfile, ValuesAnIncludedFileOverridesAreNamedWithTheFile) {
+  TempHome home;
+  const fs::path local = home.home() / ".gitconfig.local";
+  testing::write_file(home.git_config(), "[user]\n\tname = Old\n[include]\n\tpath = ~/.gitconfig.local\n");
+  testing::write_file(local, "[user]\n\tname = Local\n\temail = local@example.org\n[core]\n\teditor = nano\n");
+
+  model::UpdateProfileInput work;
+  work.name = "Work";
+  work.email = "me@corp.example";
+  work.autocrlf = "input";
+  Result<std::optional<std::string>> activated = activate_profile(work, system_runner());
+  ASSERT_TRUE(activated.ok()) << activated.error();
+  // core.editor was unset by the activation, and the included file sets it.
+  EXPECT_EQ(activated.value(), "user.name is overridden by " + local.string() + " \xC2\xB7 user.email is overridden by " +
+                                   local.string() + " \xC2\xB7 core.editor is overridden by " + local.string());
+
+  // What Git uses is what the live identity shows.
+  model::ActiveProfileAnswer live = read_live_git_config();
+  EXPECT_EQ(live.name, "Local");
+  EXPECT_EQ(live.email, "local@example.org");
+  EXPECT_EQ(live.autocrlf, "input");
+
+  // Values the global file itself decides give no warning.
+  testing::write_file(home.git_config(), "[include]\n\tpath = ~/.gitconfig.local\n");
+  work.editor = "vim";
+  activated = activate_profile(work, system_runner());
+  ASSERT_TRUE(activated.ok()) << activated.error();
+  EXPECT_EQ(activated.value(), std::nullopt);
+}
+
+TEST(ActivateProfile, EveryRunGoesThroughTheGivenRunner) {
+  TempHome home;
+  model::Profile work = profile("work", "Work", "me@corp.example");
+  work.directories = std::vector<std::string>{"~/work"};
+  ASSERT_TRUE(store::write_profiles_file({work}).ok());
+  testing::RecordingRunner runner;
+  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(work), runner);
+  ASSERT_TRUE(activated.ok()) << activated.error();
+  const std::vector<std::string>& calls = runner.calls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), "write git [config][--global][user.name][Work]");
+  auto listed = [&](const std::string& call) {
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+  };
+  EXPECT_TRUE(listed("read git [config][--global][--includes][--show-origin][--null][--list]"));
+  EXPECT_TRUE(listed("read git [config][--global][--null][--get-regexp][^includeif\\..*\\.path$]"));
+  EXPECT_TRUE(testing::global_config_lines().empty());  // nothing ran for real
+}
+
+TEST(ReadLiveGitConfig, ShowsTheGlobalIdentityFromInsideABoundRepository) {
+  TempHome home;
+  model::Profile work = profile("work", "Work", "me@corp.example");
+  work.directories = std::vector<std::string>{"~/work"};
+  ASSERT_TRUE(store::write_profiles_file({work, profile("home", "Home", "me@home.example")}).ok());
+  ASSERT_TRUE(activate_profile(update_input_from_profile(profile("home", "Home", "me@home.example")), system_runner()).ok());
+  const fs::path repo = home.home() / "work" / "repo";
+  ASSERT_EQ(repo_email(repo), "me@corp.example");
+
+  ScopedWorkingFolder inside(repo);
+  EXPECT_EQ(read_live_git_config().email, "me@home.example");
+}
+
+}  // namespace
+}  // namespace ostrel::git
