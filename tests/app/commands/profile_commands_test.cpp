@@ -138,6 +138,7 @@ TEST_F(ProfileTest, ActivationAndLiveIdentity) {
 
 TEST_F(ProfileTest, ActivationAnswerCarriesWhatGitWillNotUse) {
   const fs::path key = home.home() / ".ssh" / "work_key";
+  fs::create_directories(key.parent_path());
   write_file(key, "key");
   json work = profile("w", "Work", "me@corp.example");
   work["sshKey"] = "~/.ssh/work_key";

@@ -122,6 +122,7 @@ TEST_F(TrayHandlerTest, ActivationAppliesTheFirstProfileWithTheId) {
 }
 
 TEST_F(TrayHandlerTest, ActivationWarningIsToastedAfterTheSuccess) {
+  fs::create_directories(home.home() / ".ssh");
   write_file(home.home() / ".ssh" / "work_key", "key");
   store(R"([
   {"id": "w", "name": "Work", "email": "me@corp.example", "sshKey": "~/.ssh/work_key", "directories": ["~/work"]},
