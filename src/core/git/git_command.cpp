@@ -11,8 +11,9 @@ namespace {
 
 constexpr char kGit[] = "git";
 
-process::RunResult run_git(process::ProcessRunner& runner, std::initializer_list<std::string_view> args, process::RunMode mode) {
-  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), mode, {}});
+process::RunResult run_git(process::ProcessRunner& runner, std::initializer_list<std::string_view> args, process::RunMode mode,
+                           std::string working_folder = {}) {
+  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), mode, std::move(working_folder)});
 }
 
 // The root of the working folder's drive: inside no repository, so no
@@ -24,21 +25,18 @@ std::string folder_outside_repositories() {
   return text::native_path_text(here.root_path());
 }
 
-process::RunResult read_outside_repositories(process::ProcessRunner& runner, std::initializer_list<std::string_view> args) {
-  return runner.run({kGit, std::vector<std::string>(args.begin(), args.end()), process::RunMode::kRead,
-                     folder_outside_repositories()});
-}
-
 }  // namespace
 
 std::string git_start_failure(const process::RunResult& run) { return "Failed to run git: " + run.error(); }
 
 process::RunResult git_list_global(process::ProcessRunner& runner) {
-  return read_outside_repositories(runner, {"config", "--global", "--includes", "--list", "--null"});
+  return run_git(runner, {"config", "--global", "--includes", "--list", "--null"}, process::RunMode::kRead,
+                 folder_outside_repositories());
 }
 
 process::RunResult git_list_global_origins(process::ProcessRunner& runner) {
-  return read_outside_repositories(runner, {"config", "--global", "--includes", "--show-origin", "--null", "--list"});
+  return run_git(runner, {"config", "--global", "--includes", "--show-origin", "--null", "--list"}, process::RunMode::kRead,
+                 folder_outside_repositories());
 }
 
 process::RunResult git_set_global(process::ProcessRunner& runner, std::string_view key, std::string_view value) {

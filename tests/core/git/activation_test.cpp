@@ -13,6 +13,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::git;
+using testing::profile;
+using testing::repo_email;
 using testing::TempHome;
 
 process::ProcessRunner& system_runner() { return process::system_process_runner(); }
@@ -20,13 +22,6 @@ process::ProcessRunner& system_runner() { return process::system_process_runner(
 std::string trimmed_line(std::string text) {
   while (!text.empty() && text.back() == '\n') text.pop_back();
   return text;
-}
-
-// The e-mail address a new repository at `repo` sees.
-std::string repo_email(const fs::path& repo) {
-  fs::create_directories(repo);
-  git({"init", "-q", repo.string()});
-  return trimmed_line(git({"-C", repo.string(), "config", "user.email"}));
 }
 
 std::string folder_rules_and_includes(const TempHome& home) {
@@ -38,14 +33,6 @@ std::string folder_rules_and_includes(const TempHome& home) {
     }
   }
   return state;
-}
-
-model::Profile profile(std::string id, std::string name, std::string email) {
-  model::Profile p;
-  p.id = std::move(id);
-  p.name = std::move(name);
-  p.email = std::move(email);
-  return p;
 }
 
 // Changes the working folder for its lifetime.

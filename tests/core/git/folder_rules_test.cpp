@@ -21,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::git;
+using testing::repo_email;
 using testing::GitStandIn;
 using testing::TempHome;
 using Lines = std::vector<std::string>;
@@ -38,15 +39,6 @@ model::Profile bound(std::string id, std::string email, std::vector<std::string>
   p.email = std::move(email);
   p.directories = std::move(folders);
   return p;
-}
-
-// The e-mail address a new repository at `repo` sees.
-std::string repo_email(const fs::path& repo) {
-  fs::create_directories(repo);
-  git({"init", "-q", repo.string()});
-  std::string email = git({"-C", repo.string(), "config", "user.email"});
-  if (!email.empty() && email.back() == '\n') email.pop_back();
-  return email;
 }
 
 // The folder rules as "key=value" lines, in listed order.

@@ -44,6 +44,22 @@ std::vector<std::string> global_config_lines() {
   return lines;
 }
 
+std::string repo_email(const std::filesystem::path& repo) {
+  std::filesystem::create_directories(repo);
+  git({"init", "-q", repo.string()});
+  std::string email = git({"-C", repo.string(), "config", "user.email"});
+  if (!email.empty() && email.back() == '\n') email.pop_back();
+  return email;
+}
+
+model::Profile profile(std::string id, std::string name, std::string email) {
+  model::Profile p;
+  p.id = std::move(id);
+  p.name = std::move(name);
+  p.email = std::move(email);
+  return p;
+}
+
 GitStandIn::GitStandIn(const std::string& fail_key, int fail_code) {
   std::string real = real_git_path();
   std::string log = (dir_.path() / "calls.log").string();

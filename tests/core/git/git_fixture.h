@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/model/profile.h"
 #include "core/process/process_runner.h"
 #include "support/temp_home.h"
 
@@ -21,6 +22,12 @@ std::string git(const std::vector<std::string>& args, int* exit_code = nullptr);
 
 // `git config --global --list` as sorted lines "key=value".
 std::vector<std::string> global_config_lines();
+
+// The e-mail address a new repository at `repo` sees (created when missing).
+std::string repo_email(const std::filesystem::path& repo);
+
+// A profile with only its id, name and e-mail address.
+model::Profile profile(std::string id, std::string name, std::string email);
 
 // A folder put in front of PATH holding a stand-in `git`. The stand-in
 // appends each command line to a log ("[arg][arg]...\n") and runs the real

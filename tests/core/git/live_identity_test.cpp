@@ -10,6 +10,7 @@ namespace ostrel::git {
 namespace {
 
 using testing::git;
+using testing::profile;
 using testing::TempHome;
 
 void set_global(const std::vector<std::pair<std::string, std::string>>& pairs) {
@@ -100,14 +101,6 @@ TEST(ReadLiveGitConfig, InterpretsRawValues) {
     EXPECT_EQ(live.signing_mode, c.signing_mode);
     EXPECT_EQ(live.editor, c.editor);
   }
-}
-
-model::Profile profile(std::string id, std::string name, std::string email) {
-  model::Profile p;
-  p.id = std::move(id);
-  p.name = std::move(name);
-  p.email = std::move(email);
-  return p;
 }
 
 model::ActiveProfileAnswer live_identity(std::string name, std::string email) {
