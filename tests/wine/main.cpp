@@ -2,6 +2,7 @@
 //   --print-args ARG...  writes each argument, as CommandLineToArgvW splits
 //                        the command line, on a line of its own to standard
 //                        output, their count to standard error; exits with 7
+//   --print-folder       writes its working folder
 //   --count-stdin        writes how many bytes standard input held
 //   --flood N            writes N bytes to standard output and to standard error
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/base/win/wide_text.h"
@@ -31,6 +33,10 @@ int child(int argc, char** argv) {
     write_to(STD_ERROR_HANDLE, std::to_string(count - 2) + "\n");
     ::LocalFree(wide);
     return 7;
+  }
+  if (mode == "--print-folder") {
+    write_to(STD_OUTPUT_HANDLE, ostrel::from_wide(std::filesystem::current_path().wstring()));
+    return 0;
   }
   if (mode == "--count-stdin") {
     char buffer[4096];

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ TEST(WindowsProcessRunner, BothStreamsAreDrainedTogether) {
   EXPECT_EQ(r.value().exit_code, 0);
   EXPECT_EQ(r.value().out, std::string(1048576, 'x'));
   EXPECT_EQ(r.value().err, std::string(1048576, 'y'));
+}
+
+TEST(WindowsProcessRunner, RunsInTheGivenWorkingFolder) {
+  wine::TempFolder dir;
+  const std::string folder = from_wide(dir.path().wstring());
+  process::RunResult r =
+      process::system_process_runner().run({wine::self_path(), {"--print-folder"}, process::RunMode::kRead, folder});
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_TRUE(std::filesystem::equivalent(to_wide(r.value().out), dir.path())) << r.value().out;
+  process::RunResult missing =
+      process::system_process_runner().run({wine::self_path(), {"--print-folder"}, process::RunMode::kRead, folder + "\\gone"});
+  EXPECT_FALSE(missing.ok());
 }
 
 TEST(WindowsProcessRunner, WritingRunsOnlyWait) {
