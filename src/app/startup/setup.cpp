@@ -76,15 +76,23 @@ void create_initial_profile() {
 void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
-  const model::AppSettings settings = store::load_settings();
+  const store::StoredSettings stored = store::load_stored_settings();
+  const model::AppSettings& settings = stored.settings;
   const bool marker_found = take_show_marker();
-  const bool hidden = starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
+  // Without the tray applied there is no icon to find a hidden window by.
+  const bool hidden =
+      !stored.unreadable && starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
 
   shell.set_app_theme(fixed_theme(std::string(model::theme_mode_name(settings.theme))));
   if (window.exists()) prepare_window(window, settings, hidden, shell);
 
-  auto applied = commands::apply_system_settings(app, settings);
-  if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
+  // The defaults of a damaged file are not the user's choice: applying them
+  // would, say, delete the entry that starts the application at login.
+  if (stored.unreadable) {
+    warn("Runtime settings warning: ", kNotAppliedWarning);
+  } else if (auto applied = commands::apply_system_settings(app, settings); !applied.ok()) {
+    warn("Runtime settings warning: ", applied.error());
+  }
   if (hidden && window.exists()) shell.show_window_unless_tray_shown();
 }
 

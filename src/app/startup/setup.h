@@ -25,6 +25,12 @@ class StartupShell {
   virtual void show_window_unless_tray_shown() = 0;
 };
 
+// Printed after "Runtime settings warning: " when "settings.json" is there
+// but does not read: start-up then leaves start at login, the tray and the
+// global shortcut as they are and shows the window.
+inline constexpr const char* kNotAppliedWarning =
+    "settings.json did not read; start at login, the tray and the global shortcut were not applied";
+
 // `args`: the process's command line, the program path included.
 void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args);
 

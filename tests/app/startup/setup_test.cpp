@@ -191,6 +191,35 @@ TEST_F(SetupTest, WithoutTheWindowOnlyTheRuntimeSettingsRun) {
   EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
 }
 
+// A settings file that does not read gives the defaults, which are not the
+// user's: start-up must not turn them into system state.
+TEST_F(SetupTest, ASettingsFileThatDoesNotReadAppliesNoSystemSetting) {
+  const std::string entry = "[Desktop Entry]\nType=Application\nExec=/usr/bin/ostrel --background\n";
+  const std::filesystem::path autostart = home.config_home() / "autostart" / "com.tandrevik.ostrel.desktop";
+  put(autostart, entry);
+  const std::string typo = "{\"launchAtLogin\": true, \"trayEnabled\": \"yes\"}";
+  put(data("settings.json"), typo);
+  ::testing::internal::CaptureStderr();
+  run_setup(kBackground);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::read_file(autostart), entry);
+  EXPECT_EQ(platform.tray_refreshes, 0);
+  EXPECT_TRUE(platform.shortcuts.empty());
+  EXPECT_NE(err.find(std::string("Runtime settings warning: ") + kNotAppliedWarning + "\n"), std::string::npos) << err;
+  EXPECT_TRUE(window.visible) << "no tray icon to bring a hidden window back";
+  EXPECT_FALSE(contains(shell.ops, "show_unless_tray_shown"));
+  EXPECT_EQ(testing::read_file(data("settings.json")), typo);
+
+  // A file that reads (the last of a repeated key wins) is applied as usual.
+  put(data("settings.json"), "{\"trayEnabled\": false, \"trayEnabled\": true}");
+  ::testing::internal::CaptureStderr();
+  run_setup(kPlain);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(platform.tray_refreshes, 1);
+  EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
+  EXPECT_FALSE(std::filesystem::exists(autostart)) << "launch at login is off there";
+}
+
 TEST_F(SetupTest, CloseRequestHidesOnlyWithTrayAndBackgroundOnAndTheTrayShown) {
   struct Case {
     const char* settings;
