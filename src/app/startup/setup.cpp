@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "app/commands/runtime_settings.h"
+#include "app/startup/folder_rules_repair.h"
 #include "app/startup/initial_profile_id.h"
 #include "app/startup/launch_decision.h"
 #include "app/startup/restart.h"
@@ -73,9 +74,11 @@ void create_initial_profile() {
   if (!written.ok()) warn("Initial profile warning: ", written.error());
 }
 
-void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
+std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
+                            const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
+  std::future<void> repair = start_folder_rules_repair();
   const store::StoredSettings stored = store::load_stored_settings();
   const model::AppSettings& settings = stored.settings;
   const bool marker_found = take_show_marker();
@@ -94,6 +97,7 @@ void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, c
     warn("Runtime settings warning: ", applied.error());
   }
   if (hidden && window.exists()) shell.show_window_unless_tray_shown();
+  return repair;
 }
 
 bool on_main_window_close_requested(window::WindowHost& window, bool tray_shown) {

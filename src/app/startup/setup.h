@@ -3,6 +3,7 @@
 // and the window "main" exists (hidden). Nothing in it stops the start-up;
 // problems become warnings on standard error.
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,8 +32,11 @@ class StartupShell {
 inline constexpr const char* kNotAppliedWarning =
     "settings.json did not read; start at login, the tray and the global shortcut were not applied";
 
-// `args`: the process's command line, the program path included.
-void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args);
+// `args`: the process's command line, the program path included. Returns
+// the folder rules' repair (start_folder_rules_repair), which goes on in the
+// background; only tests wait for it.
+std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
+                            const std::vector<std::string>& args);
 
 // A close request of the window "main": reads the settings afresh; with the
 // tray and running in the background both on, and the tray icon shown (a

@@ -42,7 +42,7 @@ class SetupTest : public ::testing::Test {
   }
   void run_setup(const std::vector<std::string>& args) {
     AppState state;
-    setup_app(AppHandle{platform, state}, window, shell, args);
+    setup_app(AppHandle{platform, state}, window, shell, args).wait();
   }
   bool contains(const std::vector<std::string>& ops, const std::string& op) {
     return std::find(ops.begin(), ops.end(), op) != ops.end();
@@ -147,7 +147,7 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
     if (c.settings) put(fresh.data_dir() / "settings.json", c.settings);
     if (c.marker) put(fresh.data_dir() / "show-on-next-launch", "");
     AppState state;
-    setup_app(AppHandle{platform, state}, w, s, c.args);
+    setup_app(AppHandle{platform, state}, w, s, c.args).wait();
     ASSERT_GE(w.ops.size(), c.tail.size());
     EXPECT_EQ(std::vector<std::string>(w.ops.end() - c.tail.size(), w.ops.end()), c.tail);
     EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
@@ -177,7 +177,7 @@ TEST_F(SetupTest, ThemeAndBackgroundColours) {
     w.os_theme = c.os;
     RecordingShell s;
     AppState state;
-    setup_app(AppHandle{platform, state}, w, s, kPlain);
+    setup_app(AppHandle{platform, state}, w, s, kPlain).wait();
     EXPECT_EQ(s.ops.front(), c.app_theme) << c.theme;
     EXPECT_TRUE(contains(w.ops, std::string("background:") + c.colour)) << c.theme;
     EXPECT_TRUE(contains(w.ops, std::string("page_background:") + c.colour)) << c.theme;
