@@ -9,7 +9,7 @@
 #include "app/startup/folder_rules_repair.h"
 #include "app/startup/initial_profile_id.h"
 #include "app/startup/launch_decision.h"
-#include "app/startup/restart.h"
+#include "app/startup/show_marker.h"
 #include "app/window/main_window.h"
 #include "core/git/git_config.h"
 #include "core/model/app_settings.h"

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app/startup/restart.h"
+#include "app/startup/show_marker.h"
 #include "app/window/main_window.h"
 #include "fakes.h"
 #include "support/temp_home.h"
