@@ -9,8 +9,8 @@
 
 namespace ostrel::startup {
 
-// Starts one sync of the folder rules from "profiles.json" on the blocking
-// pool and returns at once. A sync that finds nothing to change writes
+// Starts one sync of the folder rules from "profiles.json" on a thread of
+// its own at a lower priority and returns at once. A sync that finds nothing to change writes
 // nothing; it costs only its reading runs of git. Nobody needs to wait for
 // it: the future is for tests.
 std::future<void> start_folder_rules_repair();
