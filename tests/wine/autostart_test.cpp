@@ -92,6 +92,32 @@ TEST_F(RunValueTest, OffRemovesEveryNameAndWritesNone) {
   EXPECT_TRUE(commands::apply_launch_at_login(app, false).ok());
 }
 
+// The key's last write time, which every set or delete of a value moves on.
+FILETIME last_written() {
+  HKEY key = nullptr;
+  FILETIME time{};
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &time);
+    ::RegCloseKey(key);
+  }
+  return time;
+}
+
+TEST_F(RunValueTest, AValueThatAlreadySaysWhatItShouldIsLeftAlone) {
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  const FILETIME before = last_written();
+  ::Sleep(50);
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  const FILETIME after = last_written();
+  EXPECT_EQ(::CompareFileTime(&before, &after), 0) << "nothing was written";
+  EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"C:\\Program Files\\Ostrel\\ostrel.exe\" --background");
+
+  platform.exe = std::filesystem::path(L"D:\\Moved\\ostrel.exe");
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"D:\\Moved\\ostrel.exe\" --background");
+}
+
 TEST_F(RunValueTest, UnknownExecutableLeavesNoValue) {
   platform.exe = failure("no module path");
   EXPECT_EQ(commands::apply_launch_at_login(app, true).error(), "Could not resolve exe path: no module path");
