@@ -70,7 +70,7 @@ void BM_ServeLargestFile(benchmark::State& state) {
 BENCHMARK(BM_ServeLargestFile);
 
 void BM_ProduceBuiltInConfig(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(config::produce_built_in_config(embedded_web_assets()));
+  for (auto _ : state) benchmark::DoNotOptimize(config::produce_built_in_config());
 }
 BENCHMARK(BM_ProduceBuiltInConfig);
 

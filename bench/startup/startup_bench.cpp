@@ -1,6 +1,12 @@
 // Cold start to the first painted frame and idle memory (PSS of the process
 // and its web and network processes) of the application against a bare
-// WebKitGTK window, in one run under a private Xvfb and session bus.
+// WebKitGTK window, in one run under a private Xvfb and session bus; and the
+// start of the application with 20 profiles bound to folders against one
+// with none (start-up re-syncs their folder rules in the background).
+// Before Xlib, which defines Status as a macro.
+#include "core/git/folder_rules.h"
+#include "core/store/profile_store.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -38,6 +44,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRuns = 5;
 constexpr double kStartGoal = 1.15;
 constexpr double kMemoryGoal = 1.10;
+constexpr double kBoundGoal = 1.10;
+constexpr int kBoundProfiles = 20;
 constexpr auto kIdleWait = std::chrono::seconds(3);
 constexpr auto kFrameTimeout = std::chrono::seconds(30);
 
@@ -218,21 +226,38 @@ void set_home(const std::string& home) {
   setenv("GDK_BACKEND", "x11", 1);
 }
 
+// A home whose data folder holds kBoundProfiles profiles, each bound to a
+// folder of its own, with their folder rules in place.
+bool make_bound_home(const std::string& home) {
+  set_home(home);
+  std::vector<ostrel::model::Profile> profiles;
+  for (int i = 0; i < kBoundProfiles; ++i) {
+    ostrel::model::Profile p;
+    p.id = "bound-" + std::to_string(i);
+    p.name = "Dev " + std::to_string(i);
+    p.email = "dev" + std::to_string(i) + "@example.org";
+    p.directories = std::vector<std::string>{home + "/work/" + std::to_string(i)};
+    profiles.push_back(std::move(p));
+  }
+  if (!ostrel::store::write_profiles_file(profiles).ok()) return false;
+  return ostrel::git::sync_folder_rules(profiles).ok();
+}
+
 // One figure of the series, as a benchmark of its own so that it reaches the
-// JSON output: the application's median against the bare window's.
-void register_figure(const char* name, const char* what, int decimals, const char* unit,
-                     const std::vector<double> (&values)[2], double goal) {
-  const double ostrel = ostrel::bench::median(values[0]);
-  const double bare = ostrel::bench::median(values[1]);
+// JSON output: the first series' median against the second's.
+void register_figure(const char* name, const char* what, int decimals, const char* unit, const std::vector<double>& ours,
+                     const std::vector<double>& peers, const char* peer_name, const char* peer_key, double goal) {
+  const double ostrel = ostrel::bench::median(ours);
+  const double peer = ostrel::bench::median(peers);
   char text[256];
-  std::snprintf(text, sizeof text, "%s (median of %d): ostrel %.*f %s, bare window %.*f %s", what, kRuns, decimals,
-                ostrel, unit, decimals, bare, unit);
+  std::snprintf(text, sizeof text, "%s (median of %d): ostrel %.*f %s, %s %.*f %s", what, kRuns, decimals, ostrel,
+                unit, peer_name, decimals, peer, unit);
   benchmark::RegisterBenchmark(name, [=, label = std::string(text)](benchmark::State& state) {
     for (auto _ : state) {
     }
     state.counters["ostrel"] = ostrel;
-    state.counters["bare_window"] = bare;
-    ostrel::bench::report_ratio(state, label, ostrel / bare, goal);
+    state.counters[peer_key] = peer;
+    ostrel::bench::report_ratio(state, label, ostrel / peer, goal);
   })->Iterations(1);
 }
 
@@ -252,8 +277,14 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char home_template[] = "/tmp/ostrel-bench-XXXXXX";
-  if (!mkdtemp(home_template)) return 1;
+  char bound_template[] = "/tmp/ostrel-bench-bound-XXXXXX";
+  if (!mkdtemp(home_template) || !mkdtemp(bound_template)) return 1;
   const std::string home = home_template;
+  const std::string bound_home = bound_template;
+  if (!make_bound_home(bound_home)) {
+    std::fprintf(stderr, "the bound profiles could not be stored\n");
+    return 1;
+  }
   set_home(home);
   const pid_t xvfb = start_xvfb();
   if (xvfb <= 0) {
@@ -270,11 +301,13 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const std::string programs[2] = {OSTREL_APP, OSTREL_BARE_WINDOW};
-  std::vector<double> start[2], memory[2];
+  // The application, the bare window, and the application with bound profiles.
+  const std::string programs[3] = {OSTREL_APP, OSTREL_BARE_WINDOW, OSTREL_APP};
+  std::vector<double> start[3], memory[3];
   bool failed = false;
   for (int run = 0; run <= kRuns && !failed; ++run) {
-    for (int p = 0; p < 2 && !failed; ++p) {
+    for (int p = 0; p < 3 && !failed; ++p) {
+      set_home(p == 2 ? bound_home : home);
       Sample sample = measure(display, programs[p]);
       if (sample.start_ms < 0) {
         std::fprintf(stderr, "%s showed no frame\n", programs[p].c_str());
@@ -289,10 +322,15 @@ int main(int argc, char** argv) {
   kill(xvfb, SIGTERM);
   waitpid(xvfb, nullptr, 0);
   std::filesystem::remove_all(home);
+  std::filesystem::remove_all(bound_home);
   if (failed) return 1;
 
-  register_figure("BM_StartToFirstFrame", "start to first frame", 0, "ms", start, kStartGoal);
-  register_figure("BM_IdleMemory", "idle PSS, all processes", 1, "MB", memory, kMemoryGoal);
+  register_figure("BM_StartToFirstFrame", "start to first frame", 0, "ms", start[0], start[1], "bare window",
+                  "bare_window", kStartGoal);
+  register_figure("BM_IdleMemory", "idle PSS, all processes", 1, "MB", memory[0], memory[1], "bare window",
+                  "bare_window", kMemoryGoal);
+  register_figure("BM_StartWithBoundProfiles", "start to first frame with 20 bound profiles", 0, "ms", start[2],
+                  start[0], "without profiles", "without_profiles", kBoundGoal);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

@@ -71,9 +71,6 @@ class Platform {
   // `accelerator` is already trimmed and parsed ("Ctrl+Alt+Shift+G").
   virtual Status register_shortcut(const std::string& accelerator) = 0;
 
-  // Switches off the start-at-login service's own entry (the system keeps its own).
-  virtual void disable_autostart_service() = 0;
-
   // The restart_app command: writes the show-on-next-launch marker when the main
   // window is visible, then restarts with the same arguments (restart_app_body).
   // Does not return when the restart succeeds.

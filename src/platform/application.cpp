@@ -14,7 +14,6 @@
 #include "app/updates/update_config.h"
 #include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
-#include "core/assets/web_assets.h"
 #include "platform/bridge.h"
 #include "platform/bridge_names.h"
 #include "platform/gtk_main_window.h"
@@ -158,7 +157,7 @@ class ShellApplication final : public startup::StartupShell {
 
 int run_application(int argc, char** argv) {
   std::vector<std::string> args(argv, argv + argc);
-  Result<config::BuiltInConfig> produced = config::produce_built_in_config(assets::embedded_web_assets());
+  Result<config::BuiltInConfig> produced = config::produce_built_in_config();
   if (!produced.ok()) {
     std::fprintf(stderr, "%s\n", produced.error().c_str());
     if (config::config_thread_failed(produced)) std::abort();

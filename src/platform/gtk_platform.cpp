@@ -92,10 +92,6 @@ Status GtkPlatform::register_shortcut(const std::string& accelerator) {
   }
 }
 
-// The XDG autostart entry is the only start-at-login mechanism here; the
-// command layer keeps it, so there is no separate service entry to switch off.
-void GtkPlatform::disable_autostart_service() {}
-
 void GtkPlatform::restart_app() { startup::restart_app_body(handle()); }
 
 void GtkPlatform::restart_process() {

@@ -19,7 +19,6 @@ constexpr const wchar_t* kRunKey = L"Software\\Microsoft\\Windows\\CurrentVersio
 class ExePlatform final : public Platform {
  public:
   Result<std::filesystem::path> exe = std::filesystem::path(L"C:\\Program Files\\Ostrel\\ostrel.exe");
-  int autostart_disabled = 0;
 
   void emit_event(const std::string&, const nlohmann::json&) override {}
   Status post_to_main_thread(std::function<void()>) override { return {}; }
@@ -29,7 +28,6 @@ class ExePlatform final : public Platform {
   Status refresh_tray() override { return {}; }
   void unregister_all_shortcuts() override {}
   Status register_shortcut(const std::string&) override { return {}; }
-  void disable_autostart_service() override { ++autostart_disabled; }
   void restart_app() override {}
   void restart_process() override {}
   std::optional<bool> main_window_visible() override { return false; }
@@ -78,7 +76,6 @@ class RunValueTest : public ::testing::Test {
 
 TEST_F(RunValueTest, OnWritesTheQuotedExecutableWithBackgroundAndDropsOldNames) {
   EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
-  EXPECT_EQ(platform.autostart_disabled, 1);
   EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"C:\\Program Files\\Ostrel\\ostrel.exe\" --background");
   EXPECT_EQ(run_value(L"ostrel-new"), std::nullopt);
   EXPECT_EQ(run_value(L"Ostrel"), std::nullopt);
@@ -93,6 +90,32 @@ TEST_F(RunValueTest, OffRemovesEveryNameAndWritesNone) {
   EXPECT_EQ(run_value(L"other-app"), L"\"C:\\old\\app.exe\"");
   // Again with nothing left to delete: still no failure.
   EXPECT_TRUE(commands::apply_launch_at_login(app, false).ok());
+}
+
+// The key's last write time, which every set or delete of a value moves on.
+FILETIME last_written() {
+  HKEY key = nullptr;
+  FILETIME time{};
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRunKey, 0, KEY_READ, &key) == ERROR_SUCCESS) {
+    ::RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                       &time);
+    ::RegCloseKey(key);
+  }
+  return time;
+}
+
+TEST_F(RunValueTest, AValueThatAlreadySaysWhatItShouldIsLeftAlone) {
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  const FILETIME before = last_written();
+  ::Sleep(50);
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  const FILETIME after = last_written();
+  EXPECT_EQ(::CompareFileTime(&before, &after), 0) << "nothing was written";
+  EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"C:\\Program Files\\Ostrel\\ostrel.exe\" --background");
+
+  platform.exe = std::filesystem::path(L"D:\\Moved\\ostrel.exe");
+  EXPECT_TRUE(commands::apply_launch_at_login(app, true).ok());
+  EXPECT_EQ(run_value(L"com.tandrevik.ostrel"), L"\"D:\\Moved\\ostrel.exe\" --background");
 }
 
 TEST_F(RunValueTest, UnknownExecutableLeavesNoValue) {

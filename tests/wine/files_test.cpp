@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/env/folders.h"
 #include "core/rules/home.h"
 #include "core/rules/native_file.h"
 #include "core/store/atomic_file.h"
@@ -109,7 +110,7 @@ TEST(WindowsKeyFile, ExistingFileIsNeitherMissingNorAFolder) {
 }
 
 TEST(WindowsHome, ExpandsIntoTheProfileFolder) {
-  std::optional<std::string> home = rules::home_folder();
+  std::optional<std::string> home = env::home_folder();
   ASSERT_TRUE(home.has_value());
   std::string sep = home->ends_with('\\') ? "" : "\\";
   EXPECT_EQ(rules::expand_home("~/.ssh/id_ed25519"), *home + sep + ".ssh/id_ed25519");

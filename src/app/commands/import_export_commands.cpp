@@ -8,9 +8,9 @@
 #include "app/commands/dialogs.h"
 #include "app/commands/record_args.h"
 #include "app/commands/utc_clock.h"
+#include "core/env/folders.h"
 #include "core/json/value.h"
 #include "core/model/answers.h"
-#include "core/rules/home.h"
 #include "core/store/atomic_file.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
@@ -89,7 +89,7 @@ CommandOutcome export_profiles(const nlohmann::json& args, AppHandle app) {
 
   SaveFileOptions options{"Export profiles", json_filter(), "git-profiles-" + today_ymd() + ".json", std::nullopt};
   // Not the process's working folder, which the user never chose.
-  if (auto home = rules::home_folder()) options.starting_folder = text::path_from_utf8(*home);
+  if (auto home = env::home_folder()) options.starting_folder = text::path_from_utf8(*home);
   auto chosen = wait_for_dialog(app.platform.save_file_dialog(options));
   if (!chosen) return resolve_null();
 

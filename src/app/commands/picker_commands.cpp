@@ -5,7 +5,7 @@
 #include "app/commands/command_args.h"
 #include "app/commands/commands.h"
 #include "app/commands/dialogs.h"
-#include "core/rules/home.h"
+#include "core/env/folders.h"
 #include "core/text/native_path.h"
 
 namespace ostrel::commands {
@@ -19,7 +19,7 @@ CommandOutcome select_directory(const nlohmann::json&, AppHandle app) {
 CommandOutcome select_ssh_key_file(const nlohmann::json&, AppHandle app) {
   OpenFileOptions options;
   options.title = "Select SSH Key File";
-  if (auto home = rules::home_folder()) {
+  if (auto home = env::home_folder()) {
     std::filesystem::path ssh_dir = text::path_from_utf8(*home) / ".ssh";
     std::error_code ec;
     if (std::filesystem::is_directory(ssh_dir, ec)) options.starting_folder = ssh_dir;

@@ -9,11 +9,4 @@ UpdaterSettings updater_settings() {
   return settings;
 }
 
-nlohmann::json plugin_settings(const UpdaterSettings& updater) {
-  return {{"updater",
-           {{"endpoints", updater.endpoints},
-            {"pubkey", updater.pubkey},
-            {"windows", {{"installMode", updater.install_mode}}}}}};
-}
-
 }  // namespace ostrel::config

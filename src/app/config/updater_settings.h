@@ -4,8 +4,6 @@
 // (OSTREL_UPDATER_ENDPOINT, OSTREL_UPDATER_PUBKEY): each installation needs
 // its own update server and key pair.
 
-#include <nlohmann/json.hpp>
-
 #include <string>
 #include <vector>
 
@@ -18,8 +16,5 @@ struct UpdaterSettings {
 };
 
 UpdaterSettings updater_settings();
-
-// {"updater": {"endpoints": [...], "pubkey": "...", "windows": {"installMode": "passive"}}}
-nlohmann::json plugin_settings(const UpdaterSettings& updater);
 
 }  // namespace ostrel::config

@@ -6,9 +6,10 @@
 #include <cstdio>
 
 #include "app/commands/runtime_settings.h"
+#include "app/startup/folder_rules_repair.h"
 #include "app/startup/initial_profile_id.h"
 #include "app/startup/launch_decision.h"
-#include "app/startup/restart.h"
+#include "app/startup/show_marker.h"
 #include "app/window/main_window.h"
 #include "core/git/git_config.h"
 #include "core/model/app_settings.h"
@@ -73,19 +74,30 @@ void create_initial_profile() {
   if (!written.ok()) warn("Initial profile warning: ", written.error());
 }
 
-void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args) {
+std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
+                            const std::vector<std::string>& args) {
   migrate();
   create_initial_profile();
-  const model::AppSettings settings = store::load_settings();
+  std::future<void> repair = start_folder_rules_repair();
+  const store::StoredSettings stored = store::load_stored_settings();
+  const model::AppSettings& settings = stored.settings;
   const bool marker_found = take_show_marker();
-  const bool hidden = starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
+  // Without the tray applied there is no icon to find a hidden window by.
+  const bool hidden =
+      !stored.unreadable && starts_hidden(args, settings.run_in_background, settings.tray_enabled, marker_found);
 
   shell.set_app_theme(fixed_theme(std::string(model::theme_mode_name(settings.theme))));
   if (window.exists()) prepare_window(window, settings, hidden, shell);
 
-  auto applied = commands::apply_system_settings(app, settings);
-  if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
+  // The defaults of a damaged file are not the user's choice: applying them
+  // would, say, delete the entry that starts the application at login.
+  if (stored.unreadable) {
+    warn("Runtime settings warning: ", kNotAppliedWarning);
+  } else if (auto applied = commands::apply_system_settings(app, settings); !applied.ok()) {
+    warn("Runtime settings warning: ", applied.error());
+  }
   if (hidden && window.exists()) shell.show_window_unless_tray_shown();
+  return repair;
 }
 
 bool on_main_window_close_requested(window::WindowHost& window, bool tray_shown) {

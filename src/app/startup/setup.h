@@ -3,6 +3,7 @@
 // and the window "main" exists (hidden). Nothing in it stops the start-up;
 // problems become warnings on standard error.
 
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,8 +26,17 @@ class StartupShell {
   virtual void show_window_unless_tray_shown() = 0;
 };
 
-// `args`: the process's command line, the program path included.
-void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, const std::vector<std::string>& args);
+// Printed after "Runtime settings warning: " when "settings.json" is there
+// but does not read: start-up then leaves start at login, the tray and the
+// global shortcut as they are and shows the window.
+inline constexpr const char* kNotAppliedWarning =
+    "settings.json did not read; start at login, the tray and the global shortcut were not applied";
+
+// `args`: the process's command line, the program path included. Returns
+// the folder rules' repair (start_folder_rules_repair), which goes on in the
+// background; only tests wait for it.
+std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
+                            const std::vector<std::string>& args);
 
 // A close request of the window "main": reads the settings afresh; with the
 // tray and running in the background both on, and the tray icon shown (a

@@ -1,21 +1,34 @@
 #include "app/startup/show_marker.h"
 
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 
+#include "core/store/data_folder.h"
+
 namespace ostrel::startup {
+namespace {
 
-std::filesystem::path show_marker_path(const std::filesystem::path& settings_file) {
-  return settings_file.parent_path() / kShowMarkerName;
+// Beside "settings.json"; nullopt when the data folder cannot be resolved.
+std::optional<std::filesystem::path> show_marker_path() {
+  auto settings = store::settings_file_path();
+  if (!settings.ok()) return std::nullopt;
+  return settings.value().parent_path() / kShowMarkerName;
 }
 
-bool take_show_marker_at(const std::filesystem::path& settings_file) {
+}  // namespace
+
+bool take_show_marker() {
+  std::optional<std::filesystem::path> marker = show_marker_path();
   std::error_code error;
-  return std::filesystem::remove(show_marker_path(settings_file), error) && !error;
+  return marker && std::filesystem::remove(*marker, error) && !error;
 }
 
-void write_show_marker_at(const std::filesystem::path& settings_file) {
-  std::ofstream out(show_marker_path(settings_file), std::ios::binary | std::ios::trunc);
+void write_show_marker() {
+  if (std::optional<std::filesystem::path> marker = show_marker_path()) {
+    std::ofstream out(*marker, std::ios::binary | std::ios::trunc);
+  }
 }
 
 }  // namespace ostrel::startup

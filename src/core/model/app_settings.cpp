@@ -31,6 +31,8 @@ bool read_text_field(json::JsonReader& r, AppSettings& s, AppSettingsField field
   return text_fields::read_bool(r, *bool_field(s, field));
 }
 
+// The record read from the reader's next value (object or array form); the
+// reader holds the failure when it answers false.
 bool read_settings(json::JsonReader& r, AppSettings& s) {
   int c = r.peek_nonspace();
   if (c < 0) return r.fail_peek(json::JsonSyntax::eof_value);
@@ -128,12 +130,6 @@ Result<AppSettings> parse_app_settings_json(std::string_view text) {
   json::JsonReader reader(text);
   AppSettings settings;
   if (!read_settings(reader, settings) || !reader.finish()) return failure(reader.take_error());
-  return settings;
-}
-
-Result<AppSettings> app_settings_from_json(json::JsonReader& reader) {
-  AppSettings settings;
-  if (!read_settings(reader, settings)) return failure(reader.take_error());
   return settings;
 }
 

@@ -50,7 +50,6 @@ std::string_view app_settings_expecting();
 
 // --- AppSettings readers ---
 Result<AppSettings> parse_app_settings_json(std::string_view text);
-Result<AppSettings> app_settings_from_json(json::JsonReader& reader);
 Result<AppSettings> app_settings_from_value_object(json::JsonObject&& object);
 Result<AppSettings> app_settings_from_value_array(json::JsonArray&& array);
 Result<AppSettings> app_settings_from_value_ref_object(const json::JsonObject& object);

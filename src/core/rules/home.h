@@ -1,16 +1,10 @@
 #pragma once
-// The user's home folder and "~/" expansion.
+// "~/" expansion against the user's home folder (env::home_folder).
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace ostrel::rules {
-
-// Linux: $HOME when set and not empty, else the password database's entry
-// for the current user. Windows: the user's profile folder. nullopt when
-// none is known.
-std::optional<std::string> home_folder();
 
 // "~/rest" becomes the home folder joined with "rest" (the separator, "/" or
 // on Windows "\", inserted unless the home folder ends with one); any other path, and every path when no home

@@ -3,8 +3,7 @@
 
 #include <optional>
 
-#include "core/rules/home.h"
-#include "core/store/environment_path.h"
+#include "core/env/folders.h"
 #include "core/store/migration.h"
 #include "core/text/native_path.h"
 
@@ -14,11 +13,11 @@ namespace fs = std::filesystem;
 
 std::vector<fs::path> previous_version_candidates() {
   std::vector<fs::path> candidates;
-  if (std::optional<std::string> home = rules::home_folder()) {
+  if (std::optional<std::string> home = env::home_folder()) {
     candidates.push_back(text::path_from_utf8(*home) / "Library/Application Support/ostrel/profiles.json");
     candidates.push_back(text::path_from_utf8(*home) / ".config/ostrel/profiles.json");
   }
-  if (std::optional<fs::path> appdata = environment_path("APPDATA")) {
+  if (std::optional<fs::path> appdata = env::environment_path("APPDATA")) {
     candidates.push_back(*appdata / "ostrel" / "profiles.json");
   }
   return candidates;

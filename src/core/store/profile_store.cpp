@@ -1,5 +1,7 @@
 #include "core/store/profile_store.h"
 
+#include <iostream>
+#include <mutex>
 #include <unordered_map>
 
 #include "core/json/writer.h"
@@ -9,6 +11,7 @@
 #include "core/store/aside_copy.h"
 #include "core/store/atomic_file.h"
 #include "core/store/data_folder.h"
+#include "core/store/profile_ids.h"
 #include "core/store/stored_file.h"
 #include "core/text/case_mapping.h"
 #include "core/text/trim.h"
@@ -31,6 +34,20 @@ Result<std::vector<model::Profile>> load_profiles_from(const std::filesystem::pa
   return profiles;
 }
 
+// One line on standard error for each new set of repeated ids, not one
+// for every reading of the same file.
+void report_fresh_ids(const std::vector<FreshId>& given) {
+  std::string line = "Profile ids repeated in profiles.json; until the next save of the profiles:";
+  for (const FreshId& f : given) line += " \"" + f.name + "\" has the id " + f.new_id + " instead of " + f.old_id + ";";
+  line.pop_back();
+  static std::mutex mutex;
+  static std::string last;
+  std::lock_guard<std::mutex> lock(mutex);
+  if (line == last) return;
+  last = line;
+  std::cerr << line << '\n';
+}
+
 }  // namespace
 
 std::string profiles_parse_error(std::string_view reader_message) {
@@ -46,7 +63,13 @@ void drop_invalid_push_defaults(std::vector<model::Profile>& profiles) {
 Result<std::vector<model::Profile>> load_profiles() {
   Result<std::filesystem::path> path = profiles_file_path();
   if (!path.ok()) return failure(std::move(path).error());
-  return load_profiles_from(path.value());
+  Result<std::vector<model::Profile>> profiles = load_profiles_from(path.value());
+  if (profiles.ok()) {
+    if (std::vector<FreshId> given = give_repeated_ids_fresh_ones(profiles.value()); !given.empty()) {
+      report_fresh_ids(given);
+    }
+  }
+  return profiles;
 }
 
 Status validate_profile(const model::Profile& p) {

@@ -19,7 +19,10 @@ inline constexpr std::size_t kMaxProfilesFileBytes = 5'242'880;
 inline constexpr std::size_t kMaxStoredProfiles = 500;
 
 // The stored list in file order; an empty list when there is no file. Drops
-// (in memory only) every "pushDefault" that is_valid_push_default refuses.
+// (in memory only) every "pushDefault" that is_valid_push_default refuses,
+// and gives a profile whose id an earlier one has a fresh id (in memory
+// only, the same at every reading; the next save stores it), said once on
+// standard error.
 Result<std::vector<model::Profile>> load_profiles();
 
 // Checks the list (count, every profile, folder collisions) and only then

@@ -15,8 +15,20 @@ namespace ostrel::store {
 // value, any other fault gives the defaults for every field.
 model::AppSettings load_settings();
 
+struct StoredSettings {
+  model::AppSettings settings;
+  // A settings file is there but gave nothing of its own: `settings` holds
+  // the defaults, which are not what the user chose.
+  bool unreadable = false;
+};
+
+// load_settings, telling the defaults of a damaged file from those of no file.
+StoredSettings load_stored_settings();
+
 // Checks the global shortcut (trimmed; empty means none) with the accelerator
 // parser, then replaces the file with the record as given, spaces included.
+// A file that does not read is first moved aside as
+// "settings.json.unreadable-<UTC time>" (see aside_copy.h).
 Status write_settings_file(const model::AppSettings& settings);
 
 }  // namespace ostrel::store

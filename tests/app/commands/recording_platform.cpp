@@ -108,7 +108,6 @@ Status RecordingPlatform::register_shortcut(const std::string& accelerator) {
   return shortcut_error;
 }
 
-void RecordingPlatform::disable_autostart_service() { record("disable_autostart_service"); }
 void RecordingPlatform::restart_app() { record("restart_app"); }
 void RecordingPlatform::restart_process() { record("restart_process"); }
 std::optional<bool> RecordingPlatform::main_window_visible() { return true; }

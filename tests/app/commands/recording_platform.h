@@ -48,7 +48,6 @@ class RecordingPlatform : public Platform {
   Status refresh_tray() override;
   void unregister_all_shortcuts() override;
   Status register_shortcut(const std::string& accelerator) override;
-  void disable_autostart_service() override;
   void restart_app() override;
   void restart_process() override;
   std::optional<bool> main_window_visible() override;

@@ -1,6 +1,7 @@
 // get_settings and save_settings with the runtime settings they apply.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/commands/autostart.h"
 #include "app/commands/recording_platform.h"
@@ -51,7 +52,7 @@ TEST_F(SettingsTest, SaveStoresAppliesAndEchoes) {
   EXPECT_EQ(answer_of(outcome), (json{{"settings", given}, {"warning", nullptr}}));
   EXPECT_EQ(answer_of(call(app, "get_settings")), given);
 
-  EXPECT_EQ(platform.entries(), (std::vector<std::string>{"disable_autostart_service", "refresh_tray",
+  EXPECT_EQ(platform.entries(), (std::vector<std::string>{"refresh_tray",
                                                           "unregister_all", "register:Ctrl+Shift+K"}));
   ASSERT_EQ(platform.main_thread_runs.size(), 1u);
   EXPECT_EQ(platform.main_thread_runs[0], platform.main_thread_id());
@@ -66,12 +67,12 @@ TEST_F(SettingsTest, WarningsAreJoinedInStepOrder) {
     std::vector<std::string> log;
   };
   const std::vector<Case> cases = {
-      {"   ", {}, {}, nullptr, {"disable_autostart_service", "refresh_tray", "unregister_all"}},
+      {"   ", {}, {}, nullptr, {"refresh_tray", "unregister_all"}},
       {"Ctrl+Alt+Shift+G", failure("tray host gone"), failure("grabbed by another client"),
        "Menu bar: tray host gone \xC2\xB7 Shortcut: Failed to register shortcut: grabbed by another client",
-       {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
+       {"refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
       {"Ctrl+Alt+Shift+G", {}, failure("grabbed"), "Shortcut: Failed to register shortcut: grabbed",
-       {"disable_autostart_service", "refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
+       {"refresh_tray", "unregister_all", "register:Ctrl+Alt+Shift+G"}},
   };
   for (const auto& c : cases) {
     {
@@ -166,6 +167,46 @@ TEST_F(SettingsTest, AutostartFailuresBecomeWarnings) {
   std::string warning = answer["warning"];
   EXPECT_TRUE(warning.starts_with("Could not open Run registry key: ")) << warning;
   EXPECT_TRUE(warning.ends_with(" \xC2\xB7 Menu bar: no tray")) << warning;
+}
+
+// The desktop's own startup tool switches an entry off with Hidden=true or
+// X-GNOME-Autostart-enabled=false; a start must not switch it back on.
+TEST_F(SettingsTest, AnAutostartEntryIsWrittenOnlyWhenWhatItSaysWouldChange) {
+  const std::string exec = "Exec=\"/usr/bin/ostrel\" --background";
+  const std::string kept_lines = "# mine\nHidden=true\nX-GNOME-Autostart-enabled=false\nComment[de]=Profile\n";
+  struct Case {
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      // Nothing to change: the file stays as it is.
+      {"[Desktop Entry]\nType=Application\nName=Ostrel\n" + exec + "\nTerminal=false\n" + kept_lines,
+       "[Desktop Entry]\nType=Application\nName=Ostrel\n" + exec + "\nTerminal=false\n" + kept_lines},
+      {"[Desktop Entry]\nType = Application\nName= Ostrel\n" + exec + "\nTerminal=false\n" + kept_lines + "\n[Other]\nExec=x\n",
+       "[Desktop Entry]\nType = Application\nName= Ostrel\n" + exec + "\nTerminal=false\n" + kept_lines + "\n[Other]\nExec=x\n"},
+      // The program moved: only its own keys change.
+      {"[Desktop Entry]\nType=Application\nName=Ostrel\nExec=\"/opt/old/ostrel\" --background\n" + kept_lines,
+       "[Desktop Entry]\nType=Application\nName=Ostrel\n" + exec + "\n" + kept_lines + "Terminal=false\n"},
+      {"[Desktop Entry]\nHidden=true\n\n[Other]\nName=x", 
+       "[Desktop Entry]\nHidden=true\nType=Application\nName=Ostrel\n" + exec + "\nTerminal=false\n\n[Other]\nName=x\n"},
+      // No entry group: written afresh.
+      {"garbage", "[Desktop Entry]\nType=Application\nName=Ostrel\n" + exec + "\nTerminal=false\nX-GNOME-Autostart-enabled=true\n"},
+  };
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.exe = std::filesystem::path("/usr/bin/ostrel");
+  }
+  fs::create_directories(autostart("x").parent_path());
+  for (const Case& c : cases) {
+    write_file(autostart("com.tandrevik.ostrel"), c.before);
+    struct stat before {};
+    ASSERT_EQ(::stat(autostart("com.tandrevik.ostrel").c_str(), &before), 0);
+    EXPECT_TRUE(call(app, "save_settings", {{"settings", settings_with({{"launchAtLogin", true}})}}).ok());
+    EXPECT_EQ(read_file(autostart("com.tandrevik.ostrel")), c.after) << c.before;
+    struct stat after {};
+    ASSERT_EQ(::stat(autostart("com.tandrevik.ostrel").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino == after.st_ino, c.before == c.after) << "rewritten only when it changes: " << c.before;
+  }
 }
 
 }  // namespace

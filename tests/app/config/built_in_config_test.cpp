@@ -8,29 +8,19 @@
 namespace ostrel::config {
 namespace {
 
-const assets::EmbeddedAssets kNoAssets{};
-
 TEST(BuiltInConfigTest, ContentSecurityPolicyText) {
   EXPECT_EQ(content_security_policy(),
             "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; font-src 'self' data:; "
             "img-src 'self' data: blob:; connect-src 'self' ipc: ostrel-ipc://localhost https:");
 }
 
-TEST(BuiltInConfigTest, ProducedOnItsOwnThreadWithEveryPiece) {
-  Result<BuiltInConfig> result = produce_built_in_config(kNoAssets);
+TEST(BuiltInConfigTest, ProducedWithWhatTheShellReads) {
+  Result<BuiltInConfig> result = produce_built_in_config();
   ASSERT_TRUE(result.ok()) << result.error();
   EXPECT_FALSE(config_thread_failed(result));
   const BuiltInConfig& c = result.value();
-  EXPECT_EQ(c.product_name, "Ostrel");
   EXPECT_EQ(c.version, "1.1.1");
   EXPECT_EQ(c.identifier, "com.tandrevik.ostrel");
-  EXPECT_EQ(c.content_security_policy, content_security_policy());
-  EXPECT_EQ(c.assets, &kNoAssets);
-  EXPECT_EQ(c.permissions.rows().size(), 111u);
-  EXPECT_EQ(c.bundle_icons, (std::vector<std::string>{"icons/32x32.png", "icons/128x128.png",
-                                                      "icons/128x128@2x.png", "icons/icon.icns",
-                                                      "icons/icon.ico"}));
-  EXPECT_EQ(c.build.frontend_dist, "../dist");
 
   ASSERT_EQ(c.windows.size(), 1u);
   const MainWindowSettings& w = c.windows.front();
@@ -46,12 +36,6 @@ TEST(BuiltInConfigTest, ProducedOnItsOwnThreadWithEveryPiece) {
   EXPECT_FALSE(w.skip_taskbar || w.fullscreen || w.maximized || w.transparent || w.always_on_top);
   EXPECT_EQ(w.background_color, (Rgba{0xEE, 0xF1, 0xF4, 0xFF}));
   EXPECT_FALSE(w.theme.has_value());
-
-  EXPECT_EQ(c.package.name, "Ostrel");
-  EXPECT_EQ(c.package.version, (SemanticVersion{1, 1, 1}));
-  EXPECT_EQ(c.package.authors, "tandrevik");
-  EXPECT_EQ(c.package.description, "Ostrel");
-  EXPECT_EQ(c.package.package_name, "ostrel-new");
 
   EXPECT_EQ(c.default_window_icon.width, 32u);
   EXPECT_EQ(c.default_window_icon.height, 32u);
@@ -72,13 +56,6 @@ TEST(BuiltInConfigTest, OnlyTheThreadFailureCountsAsOne) {
     const Result<BuiltInConfig> produced = failure(c.error);
     EXPECT_EQ(config_thread_failed(produced), c.thread_failed) << c.error;
   }
-}
-
-TEST(BuiltInConfigTest, CallPassesThroughToThePlaceGiven) {
-  BuiltInConfig place;
-  BuiltInConfig& filled = call_built_in_context(place, kNoAssets);
-  EXPECT_EQ(&filled, &place);
-  EXPECT_EQ(place.version, "1.1.1");
 }
 
 TEST(BuiltInConfigTest, UpdaterSettingsHaveTheirFixedForm) {
@@ -104,25 +81,6 @@ TEST(BuiltInConfigTest, UpdaterSettingsHaveTheirFixedForm) {
   EXPECT_EQ(key_line.size(), 57u);  // "RW" + base64 of 42 bytes, then a line feed
   EXPECT_TRUE(key_line.starts_with("RW"));
   EXPECT_TRUE(key_line.ends_with("\n"));
-
-  const nlohmann::json plugins = plugin_settings(u);
-  EXPECT_EQ(plugins, nlohmann::json::parse(R"({"updater":{"endpoints":[")" + u.endpoints[0] +
-                                           R"("],"pubkey":")" + u.pubkey +
-                                           R"(","windows":{"installMode":"passive"}}})"));
-}
-
-TEST(BuiltInConfigTest, SemanticVersionParsing) {
-  struct Case {
-    const char* text;
-    std::optional<SemanticVersion> want;
-  };
-  const std::vector<Case> cases = {
-      {"1.1.1", SemanticVersion{1, 1, 1}}, {"0.10.200", SemanticVersion{0, 10, 200}},
-      {"1.1", std::nullopt},               {"1.1.1.1", std::nullopt},
-      {"01.1.1", std::nullopt},            {"1.-1.1", std::nullopt},
-      {"v1.1.1", std::nullopt},            {"", std::nullopt},
-  };
-  for (const Case& c : cases) EXPECT_EQ(parse_semantic_version(c.text), c.want) << c.text;
 }
 
 }  // namespace

@@ -68,6 +68,7 @@ class QuietPlatform final : public Platform {
  public:
   std::optional<bool> visible;
   int restarts = 0;
+  int tray_refreshes = 0;
   std::vector<std::string> shortcuts;
 
   void emit_event(const std::string&, const nlohmann::json&) override {}
@@ -78,13 +79,15 @@ class QuietPlatform final : public Platform {
   DialogResult open_file_dialog(const OpenFileOptions&) override { return cancelled(); }
   DialogResult save_file_dialog(const SaveFileOptions&) override { return cancelled(); }
   DialogResult pick_folder_dialog(const PickFolderOptions&) override { return cancelled(); }
-  Status refresh_tray() override { return {}; }
+  Status refresh_tray() override {
+    ++tray_refreshes;
+    return {};
+  }
   void unregister_all_shortcuts() override { shortcuts.clear(); }
   Status register_shortcut(const std::string& accelerator) override {
     shortcuts.push_back(accelerator);
     return {};
   }
-  void disable_autostart_service() override {}
   void restart_app() override {}
   void restart_process() override { ++restarts; }
   std::optional<bool> main_window_visible() override { return visible; }

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "app/startup/restart.h"
+#include "app/startup/show_marker.h"
 #include "app/window/main_window.h"
 #include "fakes.h"
 #include "support/temp_home.h"
@@ -42,7 +43,7 @@ class SetupTest : public ::testing::Test {
   }
   void run_setup(const std::vector<std::string>& args) {
     AppState state;
-    setup_app(AppHandle{platform, state}, window, shell, args);
+    setup_app(AppHandle{platform, state}, window, shell, args).wait();
   }
   bool contains(const std::vector<std::string>& ops, const std::string& op) {
     return std::find(ops.begin(), ops.end(), op) != ops.end();
@@ -147,7 +148,7 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
     if (c.settings) put(fresh.data_dir() / "settings.json", c.settings);
     if (c.marker) put(fresh.data_dir() / "show-on-next-launch", "");
     AppState state;
-    setup_app(AppHandle{platform, state}, w, s, c.args);
+    setup_app(AppHandle{platform, state}, w, s, c.args).wait();
     ASSERT_GE(w.ops.size(), c.tail.size());
     EXPECT_EQ(std::vector<std::string>(w.ops.end() - c.tail.size(), w.ops.end()), c.tail);
     EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
@@ -177,7 +178,7 @@ TEST_F(SetupTest, ThemeAndBackgroundColours) {
     w.os_theme = c.os;
     RecordingShell s;
     AppState state;
-    setup_app(AppHandle{platform, state}, w, s, kPlain);
+    setup_app(AppHandle{platform, state}, w, s, kPlain).wait();
     EXPECT_EQ(s.ops.front(), c.app_theme) << c.theme;
     EXPECT_TRUE(contains(w.ops, std::string("background:") + c.colour)) << c.theme;
     EXPECT_TRUE(contains(w.ops, std::string("page_background:") + c.colour)) << c.theme;
@@ -189,6 +190,35 @@ TEST_F(SetupTest, WithoutTheWindowOnlyTheRuntimeSettingsRun) {
   run_setup(kPlain);
   EXPECT_TRUE(window.ops.empty());
   EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
+}
+
+// A settings file that does not read gives the defaults, which are not the
+// user's: start-up must not turn them into system state.
+TEST_F(SetupTest, ASettingsFileThatDoesNotReadAppliesNoSystemSetting) {
+  const std::string entry = "[Desktop Entry]\nType=Application\nExec=/usr/bin/ostrel --background\n";
+  const std::filesystem::path autostart = home.config_home() / "autostart" / "com.tandrevik.ostrel.desktop";
+  put(autostart, entry);
+  const std::string typo = "{\"launchAtLogin\": true, \"trayEnabled\": \"yes\"}";
+  put(data("settings.json"), typo);
+  ::testing::internal::CaptureStderr();
+  run_setup(kBackground);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(testing::read_file(autostart), entry);
+  EXPECT_EQ(platform.tray_refreshes, 0);
+  EXPECT_TRUE(platform.shortcuts.empty());
+  EXPECT_NE(err.find(std::string("Runtime settings warning: ") + kNotAppliedWarning + "\n"), std::string::npos) << err;
+  EXPECT_TRUE(window.visible) << "no tray icon to bring a hidden window back";
+  EXPECT_FALSE(contains(shell.ops, "show_unless_tray_shown"));
+  EXPECT_EQ(testing::read_file(data("settings.json")), typo);
+
+  // A file that reads (the last of a repeated key wins) is applied as usual.
+  put(data("settings.json"), "{\"trayEnabled\": false, \"trayEnabled\": true}");
+  ::testing::internal::CaptureStderr();
+  run_setup(kPlain);
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(platform.tray_refreshes, 1);
+  EXPECT_EQ(platform.shortcuts, std::vector<std::string>{"Ctrl+Alt+Shift+G"});
+  EXPECT_FALSE(std::filesystem::exists(autostart)) << "launch at login is off there";
 }
 
 TEST_F(SetupTest, CloseRequestHidesOnlyWithTrayAndBackgroundOnAndTheTrayShown) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/env/folders.h"
 #include "core/rules/folder_path.h"
 #include "core/rules/home.h"
 #include "core/rules/ssh_key_rules.h"
@@ -89,7 +90,7 @@ TEST(ExpandHome, OnlyALeadingTildeSlashIsExpanded) {
 
 TEST(ExpandHome, FallsBackToThePasswordDatabase) {
   ScopedEnv env("HOME", "", /*unset=*/true);
-  std::optional<std::string> home = home_folder();
+  std::optional<std::string> home = env::home_folder();
   // Build machines always have a password entry for the running user.
   ASSERT_TRUE(home.has_value());
   EXPECT_EQ(expand_home("~/a"), *home + (home->ends_with('/') ? "" : "/") + "a");

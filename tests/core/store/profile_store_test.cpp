@@ -341,5 +341,42 @@ TEST(ProfileStore, ALinkedFileStaysALink) {
   EXPECT_TRUE(read_file(dotfiles).starts_with("[\n  {\n    \"id\": \"p1\""));
 }
 
+// A hand-merged file that holds one id twice: a delete or an edit of one
+// profile would reach the other. Later repeats get fresh ids of their own.
+TEST(ProfileStore, ARepeatedIdGivesTheLaterProfileAFreshOne) {
+  TempHome home;
+  std::vector<model::Profile> merged = {make_profile("a", "Alice"), make_profile("b", "Ben"),
+                                        make_profile("a", "Bob"), make_profile("a", "Carol")};
+  std::string body;
+  json::JsonWriter writer(body, "  ");
+  model::serialize_profiles_pretty(writer, merged);
+  fs::create_directories(home.data_dir());
+  write_file(home.data_dir() / "profiles.json", body);
+
+  ::testing::internal::CaptureStderr();
+  Result<std::vector<model::Profile>> first = load_profiles();
+  Result<std::vector<model::Profile>> second = load_profiles();
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(first.ok()) << first.error();
+  ASSERT_EQ(first.value().size(), 4u);
+  const std::vector<model::Profile>& p = first.value();
+  EXPECT_EQ(p[0].id, "a");
+  EXPECT_EQ(p[0].name, "Alice");
+  EXPECT_EQ(p[1].id, "b");
+  const std::regex uuid("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+  for (const model::Profile& repeat : {p[2], p[3]}) EXPECT_TRUE(std::regex_match(repeat.id, uuid)) << repeat.id;
+  EXPECT_NE(p[2].id, p[3].id);
+  EXPECT_EQ(p[2].name, "Bob");
+  EXPECT_EQ(second.value(), first.value()) << "the same ids at every reading, for the tray's items";
+  EXPECT_EQ(read_file(home.data_dir() / "profiles.json"), body) << "stored only by a save";
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find("\"Bob\" has the id " + p[2].id + " instead of a"), std::string::npos) << err;
+
+  ASSERT_TRUE(write_profiles_file(first.value()).ok());
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(load_profiles().value(), first.value());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
 }  // namespace
 }  // namespace ostrel::store

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "core/store/settings_store.h"
 #include "support/temp_home.h"
@@ -148,6 +149,51 @@ TEST(SettingsStore, ALinkedFileStaysALink) {
   EXPECT_TRUE(fs::is_symlink(home.data_dir() / "settings.json"));
   EXPECT_EQ(load_capturing_stderr().settings, settings);
   EXPECT_NE(read_file(dotfiles).find("\"theme\": \"dark\""), std::string::npos);
+}
+
+// Files of the data folder whose name starts with "settings.json.unreadable-".
+std::vector<fs::path> aside_copies(const TempHome& home) {
+  std::vector<fs::path> found;
+  for (const auto& entry : fs::directory_iterator(home.data_dir())) {
+    if (entry.path().filename().string().starts_with("settings.json.unreadable-")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST(SettingsStore, AFileThatDoesNotReadIsMovedAsideBeforeASave) {
+  model::AppSettings saved;
+  saved.theme = model::ThemeMode::dark;
+  struct Case {
+    std::string body;  // "" with `absent`: no file
+    bool absent;
+    bool unreadable;
+  };
+  const Case cases[] = {
+      {"{\"launchAtLogin\": true, \"trayEnabled\": \"yes\"}", false, true},
+      {"{\"theme\": \"x\xFF\"}", false, true},  // not UTF-8
+      {"", false, true},
+      {"{\"trayEnabled\": false, \"trayEnabled\": true}", false, false},  // reads: the last value wins
+      {"{\"theme\": \"light\"}", false, false},
+      {"", true, false},
+  };
+  for (const Case& c : cases) {
+    TempHome home;
+    fs::create_directories(home.data_dir());
+    if (!c.absent) write_file(home.data_dir() / "settings.json", c.body);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(load_stored_settings().unreadable, c.unreadable) << c.body;
+    ASSERT_TRUE(write_settings_file(saved).ok()) << c.body;
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(read_file(home.data_dir() / "settings.json"), model::app_settings_to_pretty_json(saved));
+    const std::vector<fs::path> copies = aside_copies(home);
+    if (!c.unreadable) {
+      EXPECT_TRUE(copies.empty()) << c.body;
+      continue;
+    }
+    ASSERT_EQ(copies.size(), 1u) << c.body;
+    EXPECT_EQ(read_file(copies[0]), c.body);
+    EXPECT_NE(err.find("moved it to"), std::string::npos) << err;
+  }
 }
 
 }  // namespace

@@ -1,29 +1,12 @@
 #include <windows.h>
-#include <shlobj.h>
-#include <knownfolders.h>
 
 #include <system_error>
 
-#include "core/base/win/wide_text.h"
 #include "core/store/data_folder.h"
 
 namespace ostrel::store {
 
 namespace fs = std::filesystem;
-
-// The roaming application-data folder (FOLDERID_RoamingAppData) joined with
-// the identifier by "\".
-Result<fs::path> data_folder_location() {
-  wchar_t* roaming = nullptr;
-  HRESULT hr = ::SHGetKnownFolderPath(FOLDERID_RoamingAppData, KF_FLAG_DONT_VERIFY, nullptr, &roaming);
-  if (FAILED(hr) || roaming == nullptr || roaming[0] == L'\0') {
-    ::CoTaskMemFree(roaming);
-    return failure("Could not resolve app data dir: " + windows_error_text(static_cast<DWORD>(hr)));
-  }
-  fs::path folder = fs::path(roaming) / kAppIdentifier;
-  ::CoTaskMemFree(roaming);
-  return folder;
-}
 
 Result<fs::path> data_folder() {
   Result<fs::path> location = data_folder_location();
