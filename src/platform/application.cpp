@@ -109,11 +109,11 @@ class ShellApplication final : public startup::StartupShell {
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
     // A path of our own that cannot be read must not stop the window: the updater gets none.
     Result<std::filesystem::path> exe = platform_.executable_path();
-    updater::UpdaterConfig updates =
+    updater::UpdaterConfig updater_config =
         updates::update_config(config_.updater, config_.version, exe.ok() ? exe.value() : std::filesystem::path());
     std::optional<std::string> channel_url;
-    if (automation_) automation::adjust_updates(updates, channel_url);
-    bridge_->enable_updates(std::move(updates), std::move(channel_url));
+    if (automation_) automation::adjust_updates(updater_config, channel_url);
+    bridge_->enable_updates(std::move(updater_config), std::move(channel_url));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());
     if (GdkPixbuf* icon = icon_pixbuf(config_.default_window_icon)) {

@@ -23,7 +23,7 @@ const VALGRIND = [
 // GLib hands freed objects back to the system at once, so valgrind sees them.
 const valgrindEnv = (env) => ({ ...env, G_SLICE: 'always-malloc', G_DEBUG: 'gc-friendly' });
 // Valgrind runs the application some ten times slower.
-const SLOW = 90000;
+const SLOW = 120000;
 
 const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
 
@@ -54,6 +54,8 @@ describe('exit', () => {
     suite.panel = await startTrayHost(env);
     const app = startApp(env, ['--background'], { under: VALGRIND });
     suite.running.push(app);
+    // Each wait for the registration gives up after 10 s; valgrind may need more.
+    await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
     await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === 'Quit Ostrel'),
       'the tray menu', SLOW);
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
