@@ -6,7 +6,7 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
-import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { sendCloseRequest, startApp, useHomePerTest, visibleAppWindows, waitFor } from './harness.mjs';
 import { TRAY_SETTINGS, startTrayHost } from './tray_tools.mjs';
 
@@ -18,7 +18,7 @@ const VALGRIND = [
   '--leak-check=no',
   '--undef-value-errors=no',
   '--num-callers=40',
-  `--suppressions=${join(import.meta.dirname, 'valgrind.supp')}`,
+  `--suppressions=${fileURLToPath(new URL('valgrind.supp', import.meta.url))}`,
 ];
 // GLib hands freed objects back to the system at once, so valgrind sees them.
 const valgrindEnv = (env) => ({ ...env, G_SLICE: 'always-malloc', G_DEBUG: 'gc-friendly' });
