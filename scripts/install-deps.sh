@@ -26,6 +26,8 @@ if [[ ${1:-} == --test ]]; then
     # end-to-end tests and tools the tests drive
     xvfb xauth dbus-x11 webkit2gtk-driver x11-utils xdotool
     minisign python3 desktop-file-utils
+    # the exit tests run the window under valgrind
+    valgrind
     # a window manager that prevents focus stealing, and another program to take the focus from
     metacity zenity
     # the Windows cross-compile of the core, and wine to run its tests

@@ -1,21 +1,25 @@
 #include "platform/application.h"
 
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include "app/app_state.h"
 #include "app/config/built_in_config.h"
+#include "app/config/origins.h"
 #include "app/startup/setup.h"
 #include "app/updates/update_config.h"
 #include "app/tray/tray_handlers.h"
 #include "app/window/main_window.h"
+#include "core/assets/web_assets.h"
+#include "platform/automation/automation.h"
 #include "platform/bridge.h"
-#include "platform/bridge_names.h"
 #include "platform/gtk_main_window.h"
 #include "platform/gtk_platform.h"
 #include "platform/shortcut_service.h"
@@ -23,18 +27,6 @@
 
 namespace ostrel::platform {
 namespace {
-
-// Turns on control by WebKitWebDriver; nothing else changes in that mode.
-constexpr const char* kAutomationArgument = "--automation";
-// The browserName a WebDriver session asks for.
-constexpr const char* kAutomationName = "ostrel";
-
-bool has_argument(const std::vector<std::string>& args, const char* wanted) {
-  for (const std::string& arg : args) {
-    if (arg == wanted) return true;
-  }
-  return false;
-}
 
 GdkPixbuf* icon_pixbuf(const config::RgbaImage& icon) {
   if (icon.width == 0 || icon.pixels.size() != std::size_t{icon.width} * icon.height * 4) return nullptr;
@@ -49,22 +41,30 @@ class ShellApplication final : public startup::StartupShell {
  public:
   ShellApplication(std::vector<std::string> args, const config::BuiltInConfig& config)
       : args_(std::move(args)),
-        automation_(has_argument(args_, kAutomationArgument)),
+        automation_(automation::requested(args_)),
         config_(config),
         platform_(state_, args_) {
     // Single-instance handling comes first: a second launch only activates us.
     app_ = gtk_application_new(config_.identifier.c_str(),
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
     g_signal_connect(app_, "activate", G_CALLBACK(on_activate), this);
+    // A logout's SIGTERM and a terminal's Ctrl+C quit as "Quit Ostrel" does,
+    // so the teardown below runs (and the tray icon's files go with it).
+    for (int signal : {SIGTERM, SIGINT}) quit_signals_.push_back(g_unix_signal_add(signal, on_quit_signal, app_));
     shortcut_ = std::make_unique<ShortcutService>(
         [this](EventTime time) { tray::on_global_shortcut(platform_.handle(), tray::ShortcutKeyState::kPressed, time); });
   }
 
+  // In the reverse order of construction: whatever holds a pointer to a
+  // piece lets go of it before that piece goes.
   ~ShellApplication() override {
     platform_.attach(nullptr, nullptr, nullptr);
+    if (bridge_) bridge_->attach(nullptr);
     window_.reset();
     bridge_.reset();
     g_clear_object(&context_);
+    shortcut_.reset();
+    for (guint source : quit_signals_) g_source_remove(source);
     g_object_unref(app_);
   }
 
@@ -87,6 +87,11 @@ class ShellApplication final : public startup::StartupShell {
   }
 
  private:
+  static gboolean on_quit_signal(gpointer app) {
+    g_application_quit(G_APPLICATION(app));
+    return G_SOURCE_CONTINUE;
+  }
+
   static void on_activate(GApplication*, gpointer self) {
     auto* shell = static_cast<ShellApplication*>(self);
     if (shell->started_) {
@@ -99,15 +104,16 @@ class ShellApplication final : public startup::StartupShell {
   }
 
   void start() {
-    context_ = create_web_context(automation_);
-    if (automation_) g_signal_connect(context_, "automation-started", G_CALLBACK(on_automation_started), this);
+    context_ = create_web_context();
+    if (automation_) automation::allow(context_, [this] { return window_ ? window_->view() : nullptr; });
     bridge_ = std::make_unique<Bridge>(platform_.handle(), config_.version);
     // A path of our own that cannot be read must not stop the window: the updater gets none.
     Result<std::filesystem::path> exe = platform_.executable_path();
-    bridge_->enable_updates(
-        updates::update_config(config_.updater, config_.version, exe.ok() ? exe.value() : std::filesystem::path(),
-                               automation_),
-        updates::automation_channel_url(automation_));
+    updater::UpdaterConfig updater_config =
+        updates::update_config(config_.updater, config_.version, exe.ok() ? exe.value() : std::filesystem::path());
+    std::optional<std::string> channel_url;
+    if (automation_) automation::adjust_updates(updater_config, channel_url);
+    bridge_->enable_updates(std::move(updater_config), std::move(channel_url));
     WebKitWebView* view = create_web_view(context_, bridge_->content_manager(), automation_);
     window_ = std::make_unique<GtkMainWindow>(app_, view, config_.windows.front());
     if (GdkPixbuf* icon = icon_pixbuf(config_.default_window_icon)) {
@@ -117,27 +123,13 @@ class ShellApplication final : public startup::StartupShell {
     g_signal_connect(view, "close", G_CALLBACK(on_view_close), this);
     bridge_->attach(window_.get());
     platform_.attach(window_.get(), bridge_.get(), shortcut_.get());
-    webkit_web_view_load_uri(view, kStartUrl);
+    webkit_web_view_load_uri(view, std::string(config::kAppStartUrl).c_str());
     startup::setup_app(platform_.handle(), *window_, *this, args_);
   }
 
   static void on_view_close(WebKitWebView*, gpointer self) {
     auto* shell = static_cast<ShellApplication*>(self);
     if (shell->window_) shell->window_->destroy();
-  }
-
-  static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
-    WebKitApplicationInfo* info = webkit_application_info_new();
-    webkit_application_info_set_name(info, kAutomationName);
-    webkit_application_info_set_version(info, 1, 1, 1);
-    webkit_automation_session_set_application_info(session, info);
-    webkit_application_info_unref(info);
-    g_signal_connect(session, "create-web-view", G_CALLBACK(on_create_web_view), self);
-  }
-
-  static WebKitWebView* on_create_web_view(WebKitAutomationSession*, gpointer self) {
-    auto* shell = static_cast<ShellApplication*>(self);
-    return shell->window_ ? shell->window_->view() : nullptr;
   }
 
   std::vector<std::string> args_;
@@ -147,6 +139,7 @@ class ShellApplication final : public startup::StartupShell {
   GtkPlatform platform_;
   GtkApplication* app_ = nullptr;
   WebKitWebContext* context_ = nullptr;
+  std::vector<guint> quit_signals_;
   std::unique_ptr<ShortcutService> shortcut_;
   std::unique_ptr<Bridge> bridge_;
   std::unique_ptr<GtkMainWindow> window_;

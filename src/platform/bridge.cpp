@@ -93,12 +93,13 @@ Bridge::Bridge(AppHandle app, std::string version)
 }
 
 Bridge::~Bridge() {
+  // The window is gone by now (attach(nullptr) let go of it and its view).
   g_signal_handlers_disconnect_by_data(manager_, this);
-  if (window_ && window_->view()) g_signal_handlers_disconnect_by_data(window_->view(), this);
   g_object_unref(manager_);
 }
 
 void Bridge::attach(GtkMainWindow* window) {
+  if (window_ && window_->view()) g_signal_handlers_disconnect_by_data(window_->view(), this);
   window_ = window;
   if (window_ && window_->view()) {
     g_signal_connect(window_->view(), "load-changed", G_CALLBACK(on_load_changed), this);

@@ -29,7 +29,8 @@ class Bridge final : public ShellOperationTarget {
   // message handler are installed in it.
   WebKitUserContentManager* content_manager() const { return manager_; }
 
-  // The window whose page talks through this bridge; set once it exists.
+  // The window whose page talks through this bridge: set once it exists, and
+  // set to nullptr before it goes, since the window dies before the bridge.
   void attach(GtkMainWindow* window);
 
   // Turns the updater operations on; `channel_url`, when set, replaces the

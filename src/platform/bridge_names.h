@@ -32,14 +32,12 @@
 // kMessageHandler and gets back the text {"id":n,"ok":true|false,"value":<json>}.
 // The handler is there in every frame, so a call counts only with the key `k`,
 // which the bridge script alone holds and which is never given to another frame.
+// The pages' own scheme and origin are in app/config/origins.h.
 
 #include <string>
 
 namespace ostrel::platform {
 
-inline constexpr const char* kScheme = "ostrel";
-inline constexpr const char* kHost = "localhost";
-inline constexpr const char* kStartUrl = "ostrel://localhost/";
 inline constexpr const char* kMessageHandler = "ostrel";
 inline constexpr const char* kPublicGlobal = "__OSTREL__";
 inline constexpr const char* kIpcGlobal = "__OSTREL_IPC__";

@@ -21,8 +21,9 @@ bool is_own_page(std::string_view uri) { return config::is_app_page_url(uri); }
 
 NavigationVerdict judge_navigation(std::string_view uri, bool user_initiated) {
   if (is_own_page(uri)) return NavigationVerdict::kLoad;
-  const bool web_link = starts_with_ascii_nocase(uri, "https://") || starts_with_ascii_nocase(uri, "http://");
-  if (web_link && user_initiated) return NavigationVerdict::kOpenInBrowser;
+  const bool outside_link = starts_with_ascii_nocase(uri, "https://") || starts_with_ascii_nocase(uri, "http://") ||
+                            starts_with_ascii_nocase(uri, "mailto:");
+  if (outside_link && user_initiated) return NavigationVerdict::kOpenOutside;
   return NavigationVerdict::kRefuse;
 }
 

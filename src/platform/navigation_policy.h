@@ -1,12 +1,13 @@
 #pragma once
-// Where the web view may go: only our own pages load in it; web links the
-// user follows open in the browser; everything else is refused.
+// Where the web view may go: only our own pages load in it; web and e-mail
+// links the user follows go to the desktop's handler for them (the browser,
+// the mail program); everything else is refused.
 
 #include <string_view>
 
 namespace ostrel::platform {
 
-enum class NavigationVerdict { kLoad, kOpenInBrowser, kRefuse };
+enum class NavigationVerdict { kLoad, kOpenOutside, kRefuse };
 
 // True for "ostrel://localhost" itself and anything under it.
 bool is_own_page(std::string_view uri);

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/commands/link_opener.h"
-#include "platform/bridge_names.h"
+#include "app/config/origins.h"
+#include "app/links/link_opener.h"
 #include "platform/navigation_policy.h"
 #include "platform/page_source.h"
 
@@ -53,22 +53,22 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
     webkit_policy_decision_use(decision);
     return TRUE;
   }
-  if (verdict == NavigationVerdict::kOpenInBrowser) (void)commands::open_url(uri);  // a failure leaves the page as it is
+  if (verdict == NavigationVerdict::kOpenOutside) (void)links::open_url(uri);  // a failure leaves the page as it is
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }
 
 }  // namespace
 
-WebKitWebContext* create_web_context(bool automation) {
+WebKitWebContext* create_web_context() {
   WebKitWebContext* context = webkit_web_context_new();
   // One local page: keep caches small.
   webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-  webkit_web_context_register_uri_scheme(context, kScheme, serve, nullptr, nullptr);
+  const std::string scheme(config::kAppScheme);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve, nullptr, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
-  if (automation) webkit_web_context_set_automation_allowed(context, TRUE);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   return context;
 }
 

@@ -6,12 +6,12 @@
 
 namespace ostrel::platform {
 
-// A context with our URI scheme registered (secure, CORS-enabled). With
-// `automation` WebKitWebDriver may drive it.
-WebKitWebContext* create_web_context(bool automation);
+// A context with our URI scheme registered (secure, CORS-enabled).
+WebKitWebContext* create_web_context();
 
 // A view on `context` with the bridge's content manager, refusing every
-// navigation but our own pages (web links the user follows open in the browser).
+// navigation but our own pages (web and e-mail links the user follows go to
+// the desktop's handler for them).
 WebKitWebView* create_web_view(WebKitWebContext* context, WebKitUserContentManager* manager, bool automation);
 
 }  // namespace ostrel::platform

@@ -197,9 +197,11 @@ export async function startWindowManager(env) {
   return { stop: () => manager.kill('SIGTERM') };
 }
 
-// The application started directly, as a user or a login session would.
-export function startApp(env, args = []) {
-  const child = spawn(APP, args, { env, stdio: ['ignore', 'ignore', 'pipe'] });
+// The application started directly, as a user or a login session would;
+// `under` is a program and its arguments to run it with (valgrind).
+export function startApp(env, args = [], { under = [] } = {}) {
+  const [program, ...rest] = [...under, APP, ...args];
+  const child = spawn(program, rest, { env, stdio: ['ignore', 'ignore', 'pipe'] });
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));

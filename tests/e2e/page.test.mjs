@@ -22,7 +22,7 @@ describe('page in the window', () => {
   const suite = useDrivenApp((home) => {
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
     // A stand-in browser that records its arguments, one per line: the
-    // desktop's default handler of https links for this HOME.
+    // desktop's default handler of https and mailto links for this HOME.
     const bin = join(home.home, 'bin');
     mkdirSync(bin);
     links = join(home.home, 'opened-links');
@@ -32,11 +32,11 @@ describe('page in the window', () => {
     mkdirSync(applications, { recursive: true });
     writeFileSync(
       join(applications, 'e2e-browser.desktop'),
-      `[Desktop Entry]\nType=Application\nName=Browser\nExec=${join(bin, 'browser')} %u\nMimeType=x-scheme-handler/https;\n`,
+      `[Desktop Entry]\nType=Application\nName=Browser\nExec=${join(bin, 'browser')} %u\nMimeType=x-scheme-handler/https;x-scheme-handler/mailto;\n`,
     );
     writeFileSync(
       join(home.env.XDG_CONFIG_HOME, 'mimeapps.list'),
-      '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\n',
+      '[Default Applications]\nx-scheme-handler/https=e2e-browser.desktop\nx-scheme-handler/mailto=e2e-browser.desktop\n',
     );
   });
 
@@ -162,14 +162,29 @@ describe('page in the window', () => {
     assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
   });
 
+  test("the About dialog's e-mail link goes to the mail handler", async () => {
+    const { driver } = suite;
+    const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
+    await driver.findElement(By.xpath("//header//button[normalize-space()='About']")).click();
+    const mail = await waitFor(async () => (await driver.findElements(By.css('.about-modal a[href^="mailto:"]')))[0],
+      'the About dialog');
+    const href = await mail.getAttribute('href');
+    await mail.click();
+    await waitFor(() => existsSync(links) && readFileSync(links, 'utf8') !== before, 'the mail link opened');
+    assert.equal(readFileSync(links, 'utf8'), `${before}${href}\n`);
+    assert.equal(await driver.executeScript('return location.href'), 'ostrel://localhost/');
+    await driver.findElement(By.css('.about-close')).click();
+  });
+
   test('a link that a script clicks from a timer opens nothing', async () => {
     const { driver } = suite;
     const before = existsSync(links) ? readFileSync(links, 'utf8') : '';
     await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
-      for (const target of ['', '_blank']) {
+      for (const [href, target] of [['https://example.org/from-a-timer', ''], ['https://example.org/from-a-timer', '_blank'],
+                                    ['mailto:ada@example.org', '']]) {
         const a = document.createElement('a');
-        a.href = 'https://example.org/from-a-timer';
+        a.href = href;
         a.target = target;
         document.body.appendChild(a);
         setTimeout(() => { a.click(); a.remove(); }, 50);

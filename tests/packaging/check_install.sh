@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix and checks what a desktop needs
 # to list and start the application.
-# Usage: check_install.sh BUILD_DIR DESKTOP_FILE_VALIDATE IDENTIFY
+# Usage: check_install.sh BUILD_DIR DESKTOP_FILE_VALIDATE IDENTIFY DRIVEN_BUILD
 set -euo pipefail
-build=$1 validate=$2 identify=$3
+build=$1 validate=$2 identify=$3 driven=$4
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
 failures=0
@@ -22,6 +22,14 @@ sections=$(readelf -S --wide "$exe" | grep -oE '\.(debug_[a-z_]+|symtab)' | sort
 [[ -z $sections ]] || fail "bin/ostrel is not stripped: $sections"
 if missing=$(ldd "$exe" 2>&1 | grep 'not found'); then
   fail "bin/ostrel needs libraries that are not installed: $missing"
+fi
+# The tests' hooks (control by WebKitWebDriver, another update server and
+# key) live in the tests' build alone; the installed program has no trace of
+# them. The tests' build shows that the search would find them.
+hooks='--automation|OSTREL_AUTOMATION'
+strings -a "$driven" | grep -E -- "$hooks" >/dev/null || fail "the tests' build carries no hook: the check finds nothing"
+if found=$(strings -a "$exe" | grep -E -- "$hooks" | sort -u | tr '\n' ' '); then
+  fail "bin/ostrel carries test hooks: $found"
 fi
 
 entry=$prefix/share/applications/com.tandrevik.ostrel.desktop

@@ -9,7 +9,7 @@
 namespace ostrel::platform {
 namespace {
 
-TEST(Navigation, OnlyOurPagesLoadAndFollowedWebLinksOpenOutside) {
+TEST(Navigation, OnlyOurPagesLoadAndFollowedWebAndMailLinksOpenOutside) {
   using V = NavigationVerdict;
   struct Case {
     const char* uri;
@@ -23,9 +23,12 @@ TEST(Navigation, OnlyOurPagesLoadAndFollowedWebLinksOpenOutside) {
       {"ostrel://localhost.example.org/", false, V::kRefuse},
       {"ostrel://localhost:8080/", false, V::kRefuse},
       {"ostrel://user@localhost/", false, V::kRefuse},
-      {"https://github.com/", true, V::kOpenInBrowser},
-      {"HTTP://example.org/", true, V::kOpenInBrowser},
+      {"https://github.com/", true, V::kOpenOutside},
+      {"HTTP://example.org/", true, V::kOpenOutside},
+      {"mailto:ada@example.org", true, V::kOpenOutside},
+      {"MailTo:ada@example.org?subject=Hi", true, V::kOpenOutside},
       {"https://github.com/", false, V::kRefuse},  // a script redirect is not the user's choice
+      {"mailto:ada@example.org", false, V::kRefuse},
       {"file:///etc/passwd", true, V::kRefuse},
       {"javascript:alert(1)", true, V::kRefuse},
       {"data:text/html,hi", true, V::kRefuse},

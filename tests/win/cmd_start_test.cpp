@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/commands/cmd_start.h"
+#include "app/links/cmd_start.h"
 
-namespace ostrel::commands {
+namespace ostrel::links {
 namespace {
 
 TEST(CmdStartEscaping, EscapesWhatCmdWouldInterpret) {
@@ -73,4 +73,4 @@ TEST(CmdStartEscaping, CommandLineGivesStartAnEmptyTitle) {
 }
 
 }  // namespace
-}  // namespace ostrel::commands
+}  // namespace ostrel::links

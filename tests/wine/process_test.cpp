@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/commands/cmd_start.h"
+#include "app/links/cmd_start.h"
 #include "core/process/process_runner.h"
 #include "core/process/win/command_line_run.h"
 #include "wine_support.h"
@@ -109,7 +109,7 @@ TEST(WindowsCmdEscaping, CmdInterpretsNoCharacter) {
       {"https://example.com/a%%b %USERNAME%%", "https://example.com/a%%b%20%USERNAME%%"},
   };
   for (const Case& c : cases) {
-    process::RunResult r = process::run_command_line("cmd /C echo " + commands::escape_url_for_cmd(c.url), process::RunMode::kRead);
+    process::RunResult r = process::run_command_line("cmd /C echo " + links::escape_url_for_cmd(c.url), process::RunMode::kRead);
     ASSERT_TRUE(r.ok()) << r.error();
     EXPECT_EQ(r.value().exit_code, 0) << c.url;
     EXPECT_EQ(r.value().out, c.echoed + "\r\n") << c.url;

@@ -4,7 +4,7 @@
 #include "app/commands/commands.h"
 #include "core/json/value.h"
 #include "core/model/answers.h"
-#include "app/commands/link_opener.h"
+#include "app/links/link_opener.h"
 #include "app/commands/ssh_test.h"
 #include "app/commands/task_pool.h"
 #include "app/commands/update_channel.h"
@@ -48,7 +48,7 @@ CommandOutcome open_external_url(const nlohmann::json& args) {
   auto url = read_text_arg(args, "open_external_url", "url");
   if (!url) return reject_text(url.error());
   if (!net::has_accepted_url_prefix(url.value())) return reject_text("Only https URLs can be opened");
-  auto worker = spawn_blocking([u = url.value()] { return open_url(u); });
+  auto worker = spawn_blocking([u = url.value()] { return links::open_url(u); });
   auto joined = join_worker(worker);
   if (!joined.ok()) return reject_text(joined.error());
   return resolve_null();

@@ -1,7 +1,8 @@
 #pragma once
 // The shell serves the page from kAppOrigin through a custom URI scheme; the
-// page may reach the native side at kIpcOrigin. Shared by the shell (scheme
-// registration, caller checks) and the content security policy.
+// page may reach the native side at kIpcOrigin. The one place these names are
+// written: the shell (scheme registration, navigation and caller checks) and
+// the content security policy both take them from here.
 
 #include <string_view>
 
@@ -9,7 +10,8 @@ namespace ostrel::config {
 
 inline constexpr std::string_view kAppScheme = "ostrel";
 inline constexpr std::string_view kAppOrigin = "ostrel://localhost";
-inline constexpr std::string_view kAppEntryUrl = "ostrel://localhost/index.html";
+// The address the window opens; "/" serves the entry document.
+inline constexpr std::string_view kAppStartUrl = "ostrel://localhost/";
 inline constexpr std::string_view kIpcScheme = "ostrel-ipc";
 inline constexpr std::string_view kIpcOrigin = "ostrel-ipc://localhost";
 

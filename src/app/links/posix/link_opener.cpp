@@ -1,8 +1,8 @@
-#include "app/commands/link_opener.h"
+#include "app/links/link_opener.h"
 
 #include <gio/gio.h>
 
-namespace ostrel::commands {
+namespace ostrel::links {
 
 Status open_url(const std::string& url) {
   GError* error = nullptr;
@@ -13,4 +13,4 @@ Status open_url(const std::string& url) {
   return failure(std::move(text));
 }
 
-}  // namespace ostrel::commands
+}  // namespace ostrel::links

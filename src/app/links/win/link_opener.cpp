@@ -1,8 +1,8 @@
-#include "app/commands/cmd_start.h"
-#include "app/commands/link_opener.h"
+#include "app/links/cmd_start.h"
+#include "app/links/link_opener.h"
 #include "core/process/win/command_line_run.h"
 
-namespace ostrel::commands {
+namespace ostrel::links {
 
 Status open_url(const std::string& url) {
   process::RunResult r = process::run_command_line(cmd_start_command_line(url), process::RunMode::kWrite);
@@ -11,4 +11,4 @@ Status open_url(const std::string& url) {
   return {};
 }
 
-}  // namespace ostrel::commands
+}  // namespace ostrel::links

@@ -1,6 +1,6 @@
-#include "app/commands/cmd_start.h"
+#include "app/links/cmd_start.h"
 
-namespace ostrel::commands {
+namespace ostrel::links {
 
 std::string escape_url_for_cmd(std::string_view url) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -38,4 +38,4 @@ std::string cmd_start_command_line(std::string_view url) {
   return "cmd /C start \"\" " + escape_url_for_cmd(url);
 }
 
-}  // namespace ostrel::commands
+}  // namespace ostrel::links

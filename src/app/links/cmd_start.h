@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace ostrel::commands {
+namespace ostrel::links {
 
 // Each of ^ & | < > ( ) ! is preceded by a caret, which makes cmd take it
 // literally. A "%" cannot be escaped on cmd's command line, so each is
@@ -23,4 +23,4 @@ std::string escape_url_for_cmd(std::string_view url);
 // the URL for one.
 std::string cmd_start_command_line(std::string_view url);
 
-}  // namespace ostrel::commands
+}  // namespace ostrel::links

@@ -1,0 +1,78 @@
+// How the application ends: a close without a tray host, the tray's "Quit
+// Ostrel", and a logout's SIGTERM or a terminal's Ctrl+C. Each ends it with
+// code 0 and tears it down as a quit does, leaving no tray icon behind. The
+// first two run under valgrind, which fails the run on any read or write of
+// freed memory in the application's own process.
+import { describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { sendCloseRequest, startApp, useHomePerTest, visibleAppWindows, waitFor } from './harness.mjs';
+import { TRAY_SETTINGS, startTrayHost } from './tray_tools.mjs';
+
+// The web processes are WebKit's own and are not traced. Only third-party
+// noise is suppressed (valgrind.supp); leaks are not looked for here.
+const VALGRIND = [
+  'valgrind',
+  '--error-exitcode=99',
+  '--leak-check=no',
+  '--undef-value-errors=no',
+  '--num-callers=40',
+  `--suppressions=${fileURLToPath(new URL('valgrind.supp', import.meta.url))}`,
+];
+// GLib hands freed objects back to the system at once, so valgrind sees them.
+const valgrindEnv = (env) => ({ ...env, G_SLICE: 'always-malloc', G_DEBUG: 'gc-friendly' });
+// Valgrind runs the application some ten times slower.
+const SLOW = 120000;
+
+const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
+
+async function expectCleanEnd(app) {
+  const ended = await app.exited;
+  const stderr = app.stderr();
+  assert.deepEqual(ended, { code: 0, signal: null }, stderr);
+  assert.doesNotMatch(stderr, /CRITICAL|invalid \(NULL\) class pointer|Invalid (read|write)/, stderr);
+}
+
+describe('exit', () => {
+  const suite = useHomePerTest((home) => home.write('settings.json', JSON.stringify(TRAY_SETTINGS)));
+
+  test('a close without a tray host ends the application cleanly (valgrind)', async () => {
+    const env = valgrindEnv(suite.home.env);
+    const app = startApp(env, [], { under: VALGRIND });
+    suite.running.push(app);
+    const [id] = await waitFor(async () => {
+      const ids = await visibleAppWindows(env);
+      return ids.length > 0 && ids;
+    }, 'the window to show', SLOW);
+    await sendCloseRequest(env, id);
+    await expectCleanEnd(app);
+  });
+
+  test('"Quit Ostrel" ends the application cleanly (valgrind)', async () => {
+    const env = valgrindEnv(suite.home.env);
+    suite.panel = await startTrayHost(env);
+    const app = startApp(env, ['--background'], { under: VALGRIND });
+    suite.running.push(app);
+    // Each wait for the registration gives up after 10 s; valgrind may need more.
+    await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
+    await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === 'Quit Ostrel'),
+      'the tray menu', SLOW);
+    assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
+    await expectCleanEnd(app);
+    assert.deepEqual(trayIcons(env), []);
+  });
+
+  for (const signal of ['SIGTERM', 'SIGINT']) {
+    test(`${signal} ends the application as a quit does`, async () => {
+      suite.panel = await startTrayHost(suite.home.env);
+      const app = startApp(suite.home.env, ['--background']);
+      suite.running.push(app);
+      await suite.panel.registered();
+      await waitFor(() => trayIcons(suite.home.env).length > 0, 'the tray icon file');
+      app.child.kill(signal);
+      await expectCleanEnd(app);
+      assert.deepEqual(trayIcons(suite.home.env), []);
+    });
+  }
+});
