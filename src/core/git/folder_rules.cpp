@@ -215,10 +215,7 @@ Status sync_locked(const std::vector<model::Profile>& profiles, process::Process
   return failure(text::join_messages(warnings));
 }
 
-}  // namespace
-
-Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
-  std::lock_guard<std::mutex> lock(sync_mutex());
+Status sync_guarded(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
   try {
     return sync_locked(profiles, runner);
   } catch (const std::exception& e) {
@@ -226,14 +223,24 @@ Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::P
   }
 }
 
+}  // namespace
+
+Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
+  std::lock_guard<std::mutex> lock(sync_mutex());
+  return sync_guarded(profiles, runner);
+}
+
 std::optional<std::string> sync_folder_rules_from_store(process::ProcessRunner& runner) {
+  // Read under the lock: a list read before a save's own sync would
+  // otherwise be applied after it, bringing back the rules it replaced.
+  std::lock_guard<std::mutex> lock(sync_mutex());
   Result<std::vector<model::Profile>> profiles = store::load_profiles();
   if (!profiles.ok()) return std::nullopt;
   bool any_folders = false;
   for (const model::Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
   // Without folders the rules stay until the next save of the profiles.
   if (!any_folders) return std::nullopt;
-  Status synced = sync_folder_rules(profiles.value(), runner);
+  Status synced = sync_guarded(profiles.value(), runner);
   if (synced.ok()) return std::nullopt;
   std::fprintf(stderr, "Folder rules warning: %s\n", synced.error().c_str());
   return std::move(synced).error();
