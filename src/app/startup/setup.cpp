@@ -37,8 +37,9 @@ void prepare_window(window::WindowHost& window, const model::AppSettings& settin
   const config::Rgba color = background_for(stored_theme, window.current_theme());
   if (window.set_background_color(color)) window.set_page_background_color(color);
   if (hidden) {
+    // The window was created hidden; showing it only to hide it again would
+    // map its frame for a moment, a flash on the desktop at every login.
     window.set_skip_taskbar(true);
-    window.show();
     window.hide();
   } else {
     window.set_skip_taskbar(false);
@@ -85,7 +86,7 @@ void setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell, c
 
   auto applied = commands::apply_system_settings(app, settings);
   if (!applied.ok()) warn("Runtime settings warning: ", applied.error());
-  if (hidden && window.exists()) shell.show_window_unless_tray_shown();
+  if (hidden && window.exists()) shell.show_window_unless_tray_shown(kTrayHostWait);
 }
 
 bool on_main_window_close_requested(window::WindowHost& window, bool tray_shown) {
