@@ -18,7 +18,7 @@ namespace {
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(display_.ready());
+    ASSERT_TRUE(shared_display().ready());
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     app_ = gtk_application_new("com.tandrevik.ostrel.windowtest", G_APPLICATION_NON_UNIQUE);
     // Windows join an application only after its start-up.
@@ -34,7 +34,6 @@ class MainWindowTest : public ::testing::Test {
   // No session bus and no accessibility bus: nothing outlives the test.
   testing::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.home() / "no-bus").string()};
   testing::ScopedEnv no_accessibility_{"NO_AT_BRIDGE", "1"};
-  OwnDisplay display_;
   GtkApplication* app_ = nullptr;
 };
 

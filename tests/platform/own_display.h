@@ -1,5 +1,5 @@
 #pragma once
-// An Xvfb of the test's own, for tests that need the real toolkit.
+// An Xvfb of the tests' own, for tests that need the real toolkit.
 
 #include <fcntl.h>
 #include <signal.h>
@@ -48,5 +48,12 @@ class OwnDisplay {
   pid_t pid_ = 0;
   std::unique_ptr<testing::ScopedEnv> display_;
 };
+
+// One display for the whole test program: GTK opens its display once, and a
+// loop iteration on a display whose server has gone ends the process.
+inline OwnDisplay& shared_display() {
+  static OwnDisplay display;
+  return display;
+}
 
 }  // namespace ostrel::platform

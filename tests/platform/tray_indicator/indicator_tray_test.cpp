@@ -35,8 +35,14 @@ tray::TrayMenu menu_with(const std::vector<std::pair<std::string, bool>>& profil
 class IndicatorTrayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(display_.ready());
+    ASSERT_TRUE(platform::shared_display().ready());
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    // This thread runs the loop, as the application's main thread does.
+    ASSERT_TRUE(g_main_context_acquire(nullptr));
+  }
+  void TearDown() override {
+    settle();
+    g_main_context_release(nullptr);
   }
 
   // Runs the loop until every queued task has run.
@@ -70,7 +76,6 @@ class IndicatorTrayTest : public ::testing::Test {
   testing::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.home() / "no-bus").string()};
   testing::ScopedEnv no_accessibility_{"NO_AT_BRIDGE", "1"};
   testing::ScopedEnv runtime_{"XDG_RUNTIME_DIR", home_.home().string()};
-  platform::OwnDisplay display_;
   AppState state_;
   platform::GtkPlatform platform_{state_, {"ostrel"}};
   IndicatorTray tray_{platform_.handle(), nullptr};
@@ -81,6 +86,7 @@ TEST_F(IndicatorTrayTest, AnEarlierRebuildNeverReplacesALaterOnesMenu) {
   const std::uint64_t newer = tray_.begin_rebuild();
   // The newer rebuild finishes first; both post from a worker, as commands do.
   std::thread worker([&] {
+    // Off the main thread the menu is only queued: nothing to report yet.
     EXPECT_TRUE(tray_.show(menu_with({{"new", true}}), newer).ok());
     EXPECT_TRUE(tray_.show(menu_with({{"old", true}}), older).ok());
   });
@@ -91,16 +97,17 @@ TEST_F(IndicatorTrayTest, AnEarlierRebuildNeverReplacesALaterOnesMenu) {
 }
 
 TEST_F(IndicatorTrayTest, AMovedCheckMarkKeepsTheMenu) {
-  ASSERT_TRUE(tray_.show(menu_with({{"a", true}, {"b", false}}), tray_.begin_rebuild()).ok());
+  // Without a session bus there is no tray: the outcome says so, the menu is set all the same.
+  (void)tray_.show(menu_with({{"a", true}, {"b", false}}), tray_.begin_rebuild());
   GtkMenu* before = tray_.menu();
-  ASSERT_TRUE(tray_.show(menu_with({{"a", false}, {"b", true}}), tray_.begin_rebuild()).ok());
+  (void)tray_.show(menu_with({{"a", false}, {"b", true}}), tray_.begin_rebuild());
   settle();
   EXPECT_EQ(tray_.menu(), before);
   EXPECT_EQ(shown_labels(), (std::vector<std::string>{"Switch Git Profile", "Open Ostrel",
                                                       "[ ] a  \xC2\xB7  a@example.org",
                                                       "[x] b  \xC2\xB7  b@example.org", "Quit Ostrel"}));
 
-  ASSERT_TRUE(tray_.show(menu_with({{"a", false}}), tray_.begin_rebuild()).ok());
+  (void)tray_.show(menu_with({{"a", false}}), tray_.begin_rebuild());
   EXPECT_EQ(shown_labels(),
             (std::vector<std::string>{"Switch Git Profile", "Open Ostrel", "[ ] a  \xC2\xB7  a@example.org",
                                       "Quit Ostrel"}));
