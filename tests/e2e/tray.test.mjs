@@ -29,6 +29,10 @@ const PROFILES = [
   { id: 'p-home', name: ' Ada Home ', email: 'ada@home.example', pullRebase: true },
 ];
 
+// The folders the application writes its tray icon into.
+const iconFolders = (env) =>
+  readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
+
 const summary = (menu) =>
   menu.items.map((item) =>
     item.type === 'separator' ? '---' : `${item.checked ? '[x] ' : item.toggle ? '[ ] ' : ''}${item.label}${item.enabled ? '' : ' (off)'}`,
@@ -123,10 +127,7 @@ describe('tray', () => {
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
     assert.deepEqual(await app.exited, { code: 0, signal: null });
     // The icon written for the panel goes with the application.
-    assert.deepEqual(
-      readdirSync(suite.home.env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-')),
-      [],
-    );
+    assert.deepEqual(iconFolders(suite.home.env), []);
   });
 
   test('turning the tray off hides the icon and turning it on shows it again with a fresh menu', async () => {
@@ -195,11 +196,14 @@ describe('tray', () => {
       t.after(() => maps.stop());
       const app = startApp(suite.home.env, ['--background']);
       suite.running.push(app);
-      await waitFor(async () => (await appWindows(suite.home.env)).length > 0, 'the window');
+      // Setup has reached the tray once the icon's file is written; the
+      // hidden window has no X window to look for yet.
+      await waitFor(() => iconFolders(suite.home.env).length > 0, 'the tray icon');
+      const setupDone = Date.now();
       await sleep(1000);
       suite.panel = await tray.start(suite.home.env);
-      // Past the wait for a tray, counted from the start.
-      await sleep(6000);
+      // Past the wait for a tray, counted from setup.
+      await sleep(Math.max(0, setupDone + 6500 - Date.now()));
       assert.equal((await visibleAppWindows(suite.home.env)).length, 0, 'the window stays hidden');
       assert.deepEqual(maps.mapped.filter((name) => name === 'Ostrel'), [], 'the window was never mapped');
       assert.equal(app.child.exitCode, null);
