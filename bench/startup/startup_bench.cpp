@@ -28,6 +28,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/desktop_session.h"
 #include "support/ratios.h"
 
 extern char** environ;
@@ -40,44 +41,6 @@ constexpr double kStartGoal = 1.15;
 constexpr double kMemoryGoal = 1.10;
 constexpr auto kIdleWait = std::chrono::seconds(3);
 constexpr auto kFrameTimeout = std::chrono::seconds(30);
-
-pid_t spawn(const std::vector<std::string>& args, bool quiet) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// An Xvfb of our own; returns its pid and sets DISPLAY.
-pid_t start_xvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
 
 std::optional<pid_t> window_pid(Display* display, Window window) {
   static Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
@@ -187,7 +150,7 @@ struct Sample {
 Sample measure(Display* display, const std::string& program) {
   Sample sample;
   const auto begin = Clock::now();
-  const pid_t pid = spawn({program}, true);
+  const pid_t pid = ostrel::bench::spawn({program}, true);
   if (pid <= 0) return sample;
   std::optional<Window> window;
   while (Clock::now() - begin < kFrameTimeout) {
@@ -206,16 +169,6 @@ Sample measure(Display* display, const std::string& program) {
   waitpid(pid, nullptr, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));  // its web processes go too
   return sample;
-}
-
-void set_home(const std::string& home) {
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("GIT_CONFIG_GLOBAL", (home + "/.gitconfig").c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("GDK_BACKEND", "x11", 1);
 }
 
 // One figure of the series, as a benchmark of its own so that it reaches the
@@ -240,22 +193,14 @@ void register_figure(const char* name, const char* what, int decimals, const cha
 
 int main(int argc, char** argv) {
   // A session bus of our own, so the application's single-instance name is free.
-  if (!getenv("OSTREL_BENCH_IN_SESSION")) {
-    setenv("OSTREL_BENCH_IN_SESSION", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0]};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("dbus-run-session", args.data());
-    std::perror("dbus-run-session");
-    return 1;
-  }
+  if (!ostrel::bench::in_own_session_bus(argc, argv)) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char home_template[] = "/tmp/ostrel-bench-XXXXXX";
   if (!mkdtemp(home_template)) return 1;
   const std::string home = home_template;
-  set_home(home);
-  const pid_t xvfb = start_xvfb();
+  ostrel::bench::set_home(home);
+  const pid_t xvfb = ostrel::bench::start_xvfb();
   if (xvfb <= 0) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;

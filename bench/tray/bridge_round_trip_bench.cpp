@@ -5,9 +5,7 @@
 // session bus. Measured with 10 and with 500 stored profiles: the round trip
 // and the main thread's longest stall, seen by a GLib timeout that records
 // how late it fires.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,9 +26,8 @@
 #include "core/store/profile_store.h"
 #include "platform/gtk_platform.h"
 #include "platform/main_thread.h"
+#include "support/desktop_session.h"
 #include "support/ratios.h"
-
-extern char** environ;
 
 namespace {
 
@@ -43,59 +40,25 @@ constexpr double kRoundTripGoal = 1.2;
 constexpr double kStallLimitMs = 50;
 const int kSizes[2] = {10, 500};
 
-pid_t spawn_quiet(const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 int run_and_wait(const std::vector<std::string>& args) {
-  const pid_t pid = spawn_quiet(args);
+  const pid_t pid = ostrel::bench::spawn(args, true);
   int status = -1;
   if (pid > 0) waitpid(pid, &status, 0);
   return status;
 }
 
-// An Xvfb of our own; returns its pid and sets DISPLAY.
-pid_t start_xvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
+// The stand-in panel, when built: it hosts the indicator for as long as its
+// standard input stays open. Its pid, or -1.
+pid_t start_panel() {
+#ifdef OSTREL_TRAY_HOST
+  int input[2];
+  if (pipe(input) != 0) return -1;
+  const pid_t pid = ostrel::bench::spawn({OSTREL_TRAY_HOST}, true, input[0]);
+  close(input[0]);  // the write end stays open until the process ends
   return pid;
-}
-
-void set_home(const std::string& home) {
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
-  setenv("GIT_CONFIG_GLOBAL", (home + "/.gitconfig").c_str(), 1);
-  setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("GDK_BACKEND", "x11", 1);
+#else
+  return -1;
+#endif
 }
 
 std::vector<ostrel::model::Profile> profiles(int count) {
@@ -215,30 +178,21 @@ void register_figures(const Figures& figures) {
 
 int main(int argc, char** argv) {
   // A session bus of our own for the indicator and the stand-in panel.
-  if (!getenv("OSTREL_BENCH_IN_SESSION")) {
-    setenv("OSTREL_BENCH_IN_SESSION", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0]};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("dbus-run-session", args.data());
-    std::perror("dbus-run-session");
-    return 1;
-  }
+  if (!ostrel::bench::in_own_session_bus(argc, argv)) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char home_template[] = "/tmp/ostrel-bench-tray-XXXXXX";
   if (!mkdtemp(home_template)) return 1;
   const std::string home = home_template;
-  set_home(home);
-  const pid_t xvfb = start_xvfb();
+  ostrel::bench::set_home(home);
+  setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
+  setenv("GIT_CONFIG_NOSYSTEM", "1", 1);
+  const pid_t xvfb = ostrel::bench::start_xvfb();
   if (xvfb <= 0) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
   }
-  pid_t panel = -1;
-#ifdef OSTREL_TRAY_HOST
-  panel = spawn_quiet({OSTREL_TRAY_HOST});
-#endif
+  const pid_t panel = start_panel();
   bool ok = gtk_init_check(&argc, &argv);
   std::filesystem::create_directories(home + "/.config/com.tandrevik.ostrel");
   std::ofstream(home + "/.config/com.tandrevik.ostrel/settings.json") << "{\"trayEnabled\": true}";
