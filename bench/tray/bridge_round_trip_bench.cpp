@@ -32,8 +32,8 @@
 namespace {
 
 constexpr int kWarmUps = 3;       // the first calls after a new list rebuild the whole menu
-constexpr int kRoundTrips = 15;   // measured per list size and block
-constexpr int kBlocks = 2;        // 10, 500, 10, 500: drift hits both sizes alike
+constexpr int kRoundTrips = 8;    // measured per list size and block
+constexpr int kBlocks = 4;        // 10, 500, 10, 500, ...: drift in the machine's load hits both sizes alike
 constexpr int kProbeMs = 5;       // the stall probe's period
 constexpr int kSettleMs = 300;    // after an answer, for the menu to reach the tray
 constexpr double kRoundTripGoal = 1.2;
@@ -123,6 +123,7 @@ double round_trip(ostrel::platform::GtkPlatform& platform, GMainLoop* loop, int 
 struct Figures {
   std::vector<double> trips[2];
   double stall_ms[2] = {0, 0};
+  int stalled_trips[2] = {0, 0};  // round trips with a stall over the limit
 };
 
 bool measure(ostrel::platform::GtkPlatform& platform, GMainLoop* loop, StallProbe& probe, Figures& figures) {
@@ -140,6 +141,7 @@ bool measure(ostrel::platform::GtkPlatform& platform, GMainLoop* loop, StallProb
         if (!counted) continue;
         figures.trips[s].push_back(ms);
         figures.stall_ms[s] = std::max(figures.stall_ms[s], probe.longest_ms);
+        if (probe.longest_ms > kStallLimitMs) ++figures.stalled_trips[s];
       }
     }
   }
@@ -160,14 +162,17 @@ void register_figures(const Figures& figures) {
     ostrel::bench::report_ratio(state, label, trip[1] / trip[0], kRoundTripGoal);
   })->Iterations(1);
   for (int s = 0; s < 2; ++s) {
-    std::snprintf(text, sizeof text, "longest main-thread stall with %d profiles over %.0f ms: %.1f ms", kSizes[s],
-                  kStallLimitMs, figures.stall_ms[s]);
+    std::snprintf(text, sizeof text,
+                  "longest main-thread stall with %d profiles over %.0f ms: %.1f ms (%d of %d round trips over it)",
+                  kSizes[s], kStallLimitMs, figures.stall_ms[s], figures.stalled_trips[s], kBlocks * kRoundTrips);
     const double stall = figures.stall_ms[s];
+    const int stalled = figures.stalled_trips[s];
     benchmark::RegisterBenchmark(("BM_MainThreadStall/" + std::to_string(kSizes[s])).c_str(),
                                  [=, label = std::string(text)](benchmark::State& state) {
                                    for (auto _ : state) {
                                    }
                                    state.counters["stall_ms"] = stall;
+                                   state.counters["stalled_trips"] = stalled;
                                    ostrel::bench::report_ratio(state, label, stall / kStallLimitMs, 1.0);
                                  })
         ->Iterations(1);
