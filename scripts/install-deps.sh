@@ -30,6 +30,8 @@ if [[ ${1:-} == --test ]]; then
     valgrind
     # a window manager that prevents focus stealing, and another program to take the focus from
     metacity zenity
+    # a tray that speaks only XEmbed, for the tray's fallback icon
+    trayer
     # the Windows cross-compile of the core, and wine to run its tests
     g++-mingw-w64-x86-64 wine64
     # the page tests drive this browser

@@ -34,6 +34,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/desktop_session.h"
 #include "support/ratios.h"
 
 extern char** environ;
@@ -48,44 +49,6 @@ constexpr double kBoundGoal = 1.10;
 constexpr int kBoundProfiles = 20;
 constexpr auto kIdleWait = std::chrono::seconds(3);
 constexpr auto kFrameTimeout = std::chrono::seconds(30);
-
-pid_t spawn(const std::vector<std::string>& args, bool quiet) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (quiet) {
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  }
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
-// An Xvfb of our own; returns its pid and sets DISPLAY.
-pid_t start_xvfb() {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  pid_t pid = fork();
-  if (pid == 0) {
-    close(fds[0]);
-    std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  char c;
-  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-  close(fds[0]);
-  if (number.empty()) return -1;
-  setenv("DISPLAY", (":" + number).c_str(), 1);
-  return pid;
-}
 
 std::optional<pid_t> window_pid(Display* display, Window window) {
   static Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
@@ -195,7 +158,7 @@ struct Sample {
 Sample measure(Display* display, const std::string& program) {
   Sample sample;
   const auto begin = Clock::now();
-  const pid_t pid = spawn({program}, true);
+  const pid_t pid = ostrel::bench::spawn({program}, true);
   if (pid <= 0) return sample;
   std::optional<Window> window;
   while (Clock::now() - begin < kFrameTimeout) {
@@ -216,20 +179,10 @@ Sample measure(Display* display, const std::string& program) {
   return sample;
 }
 
-void set_home(const std::string& home) {
-  setenv("HOME", home.c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (home + "/.config").c_str(), 1);
-  setenv("XDG_DATA_HOME", (home + "/.local/share").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (home + "/.cache").c_str(), 1);
-  setenv("GIT_CONFIG_GLOBAL", (home + "/.gitconfig").c_str(), 1);
-  setenv("NO_AT_BRIDGE", "1", 1);
-  setenv("GDK_BACKEND", "x11", 1);
-}
-
 // A home whose data folder holds kBoundProfiles profiles, each bound to a
 // folder of its own, with their folder rules in place.
 bool make_bound_home(const std::string& home) {
-  set_home(home);
+  ostrel::bench::set_home(home);
   std::vector<ostrel::model::Profile> profiles;
   for (int i = 0; i < kBoundProfiles; ++i) {
     ostrel::model::Profile p;
@@ -265,15 +218,7 @@ void register_figure(const char* name, const char* what, int decimals, const cha
 
 int main(int argc, char** argv) {
   // A session bus of our own, so the application's single-instance name is free.
-  if (!getenv("OSTREL_BENCH_IN_SESSION")) {
-    setenv("OSTREL_BENCH_IN_SESSION", "1", 1);
-    std::vector<char*> args = {const_cast<char*>("dbus-run-session"), const_cast<char*>("--"), argv[0]};
-    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
-    args.push_back(nullptr);
-    execvp("dbus-run-session", args.data());
-    std::perror("dbus-run-session");
-    return 1;
-  }
+  if (!ostrel::bench::in_own_session_bus(argc, argv)) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   char home_template[] = "/tmp/ostrel-bench-XXXXXX";
@@ -285,8 +230,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "the bound profiles could not be stored\n");
     return 1;
   }
-  set_home(home);
-  const pid_t xvfb = start_xvfb();
+  ostrel::bench::set_home(home);
+  const pid_t xvfb = ostrel::bench::start_xvfb();
   if (xvfb <= 0) {
     std::fprintf(stderr, "Xvfb did not start\n");
     return 1;
@@ -307,7 +252,7 @@ int main(int argc, char** argv) {
   bool failed = false;
   for (int run = 0; run <= kRuns && !failed; ++run) {
     for (int p = 0; p < 3 && !failed; ++p) {
-      set_home(p == 2 ? bound_home : home);
+      ostrel::bench::set_home(p == 2 ? bound_home : home);
       Sample sample = measure(display, programs[p]);
       if (sample.start_ms < 0) {
         std::fprintf(stderr, "%s showed no frame\n", programs[p].c_str());

@@ -9,8 +9,10 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -88,23 +90,33 @@ class Platform {
   // The running executable's path or the failure text.
   virtual Result<std::filesystem::path> executable_path() = 0;
 
+  // True on the thread that runs the shell's event loop.
+  virtual bool on_main_thread() const { return false; }
+
   // Runs `fn` on the main thread and hands its result back through a future,
-  // or answers with the refusal text when the posting is refused. A task
-  // dropped unrun gives a future holding std::future_error (broken_promise).
+  // or answers with the refusal text when the posting is refused. On the main
+  // thread itself `fn` runs at once (waiting for a queued task there would
+  // never end). A task dropped unrun gives a future holding
+  // std::future_error (broken_promise).
   template <class Fn>
   auto run_on_main_thread(Fn fn) -> Result<std::future<decltype(fn())>> {
     using R = decltype(fn());
     auto promise = std::make_shared<std::promise<R>>();
     auto future = promise->get_future();
     // The shared_ptr lets a std::function carry the move-only promise.
-    Status posted = post_to_main_thread([promise, fn = std::move(fn)]() mutable {
+    auto task = [promise, fn = std::move(fn)]() mutable {
       if constexpr (std::is_void_v<R>) {
         fn();
         promise->set_value();
       } else {
         promise->set_value(fn());
       }
-    });
+    };
+    if (on_main_thread()) {
+      task();
+      return future;
+    }
+    Status posted = post_to_main_thread(std::move(task));
     if (!posted.ok()) return failure(std::move(posted).error());
     return future;
   }

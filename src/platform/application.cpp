@@ -80,8 +80,8 @@ class ShellApplication final : public startup::StartupShell {
     if (!window_) return;
     window_->on_close_request([this] { return startup::on_main_window_close_requested(*window_, platform_.tray_shown()); });
   }
-  void show_window_unless_tray_shown() override {
-    platform_.when_tray_known([this](bool shown) {
+  void show_window_unless_tray_shown(std::chrono::milliseconds wait) override {
+    platform_.when_tray_shown(wait, [this](bool shown) {
       if (!shown) platform_.show_main_window(kNoEventTime);
     });
   }

@@ -122,6 +122,9 @@ bool GtkMainWindow::show() {
 
 bool GtkMainWindow::hide() {
   if (!window_) return false;
+  // A window put away before it was ever shown (a hidden start) still gets
+  // its native window, unmapped, so the desktop can find it.
+  gtk_widget_realize(window_);
   gtk_widget_hide(window_);
   return true;
 }

@@ -58,6 +58,8 @@ Status GtkPlatform::post_to_main_thread(std::function<void()> task) {
   return {};
 }
 
+bool GtkPlatform::on_main_thread() const { return platform::on_main_thread(); }
+
 DialogResult GtkPlatform::open_file_dialog(const OpenFileOptions& options) {
   return run_dialog(window_, options, show_open_file_dialog);
 }
@@ -73,23 +75,21 @@ DialogResult GtkPlatform::pick_folder_dialog(const PickFolderOptions& options) {
 Status GtkPlatform::refresh_tray() { return tray_.refresh(); }
 
 void GtkPlatform::unregister_all_shortcuts() {
-  try {
-    call_on_main([this] {
-      if (shortcut_) shortcut_->unregister_all();
-    });
-  } catch (const std::future_error&) {
-  }
+  wait_on_main(
+      [this] {
+        if (shortcut_) shortcut_->unregister_all();
+        return true;
+      },
+      false);
 }
 
 Status GtkPlatform::register_shortcut(const std::string& accelerator) {
-  try {
-    return call_on_main([this, &accelerator]() -> Status {
-      if (!shortcut_) return failure("The global shortcut service is not running");
-      return shortcut_->register_accelerator(accelerator);
-    });
-  } catch (const std::future_error&) {
-    return failure("The application is closing");
-  }
+  return wait_on_main(
+      [this, &accelerator]() -> Status {
+        if (!shortcut_) return failure("The global shortcut service is not running");
+        return shortcut_->register_accelerator(accelerator);
+      },
+      Status(failure("The application is closing")));
 }
 
 void GtkPlatform::restart_app() { startup::restart_app_body(handle()); }
@@ -110,13 +110,8 @@ void GtkPlatform::restart_process() {
 }
 
 std::optional<bool> GtkPlatform::main_window_visible() {
-  try {
-    return call_on_main([this]() -> std::optional<bool> {
-      return window_ ? window_->is_visible() : std::nullopt;
-    });
-  } catch (const std::future_error&) {
-    return std::nullopt;
-  }
+  return wait_on_main([this]() -> std::optional<bool> { return window_ ? window_->is_visible() : std::nullopt; },
+                      std::optional<bool>());
 }
 
 void GtkPlatform::show_main_window(EventTime time) {

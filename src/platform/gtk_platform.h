@@ -3,8 +3,11 @@
 // the shortcut use. Any thread may call it; window, dialog and page work is
 // carried out on the main thread in the order it was requested.
 
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "app/app_handle.h"
@@ -27,6 +30,7 @@ class GtkPlatform final : public Platform {
 
   void emit_event(const std::string& name, const nlohmann::json& payload) override;
   Status post_to_main_thread(std::function<void()> task) override;
+  bool on_main_thread() const override;
   DialogResult open_file_dialog(const OpenFileOptions& options) override;
   DialogResult save_file_dialog(const SaveFileOptions& options) override;
   DialogResult pick_folder_dialog(const PickFolderOptions& options) override;
@@ -39,12 +43,27 @@ class GtkPlatform final : public Platform {
   void show_main_window(EventTime time) override;
   Result<std::filesystem::path> executable_path() override;
 
-  // Main thread only: whether a tray host holds the icon, and a call once
-  // one has answered (TrayService).
+  // Main thread only: whether a tray shows the icon, and a call once one
+  // does or `wait` has passed (TrayService).
   bool tray_shown() const { return tray_.shown(); }
-  void when_tray_known(std::function<void(bool shown)> then) { tray_.when_host_known(std::move(then)); }
+  void when_tray_shown(std::chrono::milliseconds wait, std::function<void(bool shown)> then) {
+    tray_.when_shown(wait, std::move(then));
+  }
 
  private:
+  // Runs `fn` on the main thread and waits for its result; `closing` when the
+  // loop has ended and the task was dropped unrun.
+  template <class Fn, class R = std::invoke_result_t<Fn&>>
+  R wait_on_main(Fn fn, R closing) {
+    auto future = run_on_main_thread(std::move(fn));
+    if (!future.ok()) return closing;
+    try {
+      return future.value().get();
+    } catch (const std::future_error&) {
+      return closing;
+    }
+  }
+
   AppState& state_;
   std::vector<std::string> args_;
   Result<std::filesystem::path> executable_;

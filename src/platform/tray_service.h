@@ -1,7 +1,9 @@
 #pragma once
 // The tray icon and its profile menu. Thread-safety: refresh() may be called
-// from any thread; it reads the stored files on the caller's thread.
+// from any thread; it reads the stored files on the caller's thread and, off
+// the main thread, does not wait for the menu to be applied.
 
+#include <chrono>
 #include <functional>
 #include <utility>
 
@@ -21,7 +23,9 @@ class TrayService {
 
   // Main thread only; see IndicatorTray.
   bool shown() const { return indicator_.shown(); }
-  void when_host_known(std::function<void(bool shown)> then) { indicator_.when_host_known(std::move(then)); }
+  void when_shown(std::chrono::milliseconds wait, std::function<void(bool shown)> then) {
+    indicator_.when_shown(wait, std::move(then));
+  }
 
  private:
   tray_indicator::IndicatorTray indicator_;

@@ -1,22 +1,37 @@
 // The tray icon through a stand-in panel: the menu it shows, a profile chosen
-// from it, "Open Ostrel" and "Quit Ostrel", and no panel at all.
+// from it, "Open Ostrel" and "Quit Ostrel", and no panel at all; the fallback
+// icon in a tray that speaks only XEmbed; a start at login before the panel.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync } from 'node:fs';
 import {
+  appWindows,
   bridgeCall,
+  sendCloseRequest,
+  sleep,
   startApp,
   useHomePerTest,
   visibleAppWindows,
   waitFor,
 } from './harness.mjs';
-import { TRAY_SETTINGS as SETTINGS, recordEvents, seenEvents, startTrayHost } from './tray_tools.mjs';
+import {
+  TRAY_SETTINGS as SETTINGS,
+  recordEvents,
+  seenEvents,
+  startTrayHost,
+  startXEmbedTray,
+  watchMaps,
+} from './tray_tools.mjs';
 
 const DOT = '\u00b7';
 const PROFILES = [
   { id: 'p-work', name: 'Ada_Work', email: 'ada@work.example' },
   { id: 'p-home', name: ' Ada Home ', email: 'ada@home.example', pullRebase: true },
 ];
+
+// The folders the application writes its tray icon into.
+const iconFolders = (env) =>
+  readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
 
 const summary = (menu) =>
   menu.items.map((item) =>
@@ -112,10 +127,7 @@ describe('tray', () => {
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
     assert.deepEqual(await app.exited, { code: 0, signal: null });
     // The icon written for the panel goes with the application.
-    assert.deepEqual(
-      readdirSync(suite.home.env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-')),
-      [],
-    );
+    assert.deepEqual(iconFolders(suite.home.env), []);
   });
 
   test('turning the tray off hides the icon and turning it on shows it again with a fresh menu', async () => {
@@ -155,4 +167,46 @@ describe('tray', () => {
     const off = await bridgeCall(app.driver, 'save_settings', { settings: { ...settings, trayEnabled: false } });
     assert.deepEqual(off, { ok: true, value: { settings: { ...settings, trayEnabled: false }, warning: null } });
   });
+
+  test('in a tray that speaks only XEmbed the fallback icon counts: no warning, and closing hides', async () => {
+    suite.panel = await startXEmbedTray(suite.home.env);
+    const app = await suite.driven();
+    // The fallback icon is embedded a moment after the indicator finds no host.
+    await waitFor(async () => {
+      const answer = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
+      return answer.ok && answer.value.warning === null;
+    }, 'the settings to answer without a tray warning');
+    const [window] = await visibleAppWindows(suite.home.env);
+    await sendCloseRequest(suite.home.env, window);
+    await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 0, 'the window to hide');
+    // Hidden, not closed: the application and its window are still there.
+    assert.deepEqual(await appWindows(suite.home.env), [window]);
+    assert.equal(await app.driver.executeScript('return 1 + 1'), 2);
+  });
+
+  // A start at login may come before the panel: the start stays hidden when a
+  // tray takes the icon within the wait, and the window is never mapped.
+  const lateTrays = [
+    { name: 'a StatusNotifier panel', start: startTrayHost },
+    { name: 'an XEmbed tray', start: startXEmbedTray },
+  ];
+  for (const tray of lateTrays) {
+    test(`--background before ${tray.name} stays hidden and never maps the window`, async (t) => {
+      const maps = await watchMaps(suite.home.env);
+      t.after(() => maps.stop());
+      const app = startApp(suite.home.env, ['--background']);
+      suite.running.push(app);
+      // Setup has reached the tray once the icon's file is written; the
+      // hidden window has no X window to look for yet.
+      await waitFor(() => iconFolders(suite.home.env).length > 0, 'the tray icon');
+      const setupDone = Date.now();
+      await sleep(1000);
+      suite.panel = await tray.start(suite.home.env);
+      // Past the wait for a tray, counted from setup.
+      await sleep(Math.max(0, setupDone + 6500 - Date.now()));
+      assert.equal((await visibleAppWindows(suite.home.env)).length, 0, 'the window stays hidden');
+      assert.deepEqual(maps.mapped.filter((name) => name === 'Ostrel'), [], 'the window was never mapped');
+      assert.equal(app.child.exitCode, null);
+    });
+  }
 });

@@ -1,12 +1,14 @@
 // Stand-ins that end-to-end tests of the tray and the shortcut talk to: a
 // panel that hosts the application's indicator and a program that holds a
 // key grab. Both are built beside the application (tests/e2e).
-import { spawn } from 'node:child_process';
+import { execFile, spawn } from 'node:child_process';
 import { dirname, join } from 'node:path';
 import { createInterface } from 'node:readline';
+import { promisify } from 'node:util';
 import { APP, waitFor } from './harness.mjs';
 
 const beside = (name) => join(dirname(APP), name);
+const run = promisify(execFile);
 
 // Stored settings with the tray and running in the background on, and no
 // global shortcut to grab.
@@ -57,6 +59,34 @@ export async function startTrayHost(env) {
       child.kill('SIGTERM');
     },
   };
+}
+
+// A tray that speaks only XEmbed (trayer), once it has taken the display's
+// tray selection.
+export async function startXEmbedTray(env) {
+  const child = spawn('trayer', ['--edge', 'top', '--align', 'right', '--height', '24'], { env, stdio: 'ignore' });
+  await waitFor(async () => {
+    try {
+      const { stdout } = await run('xdotool', ['search', '--class', 'trayer'], { env });
+      return stdout.trim().length > 0;
+    } catch {
+      return false; // xdotool search exits 1 when nothing matches
+    }
+  }, 'trayer', 10000);
+  return { stop: () => child.kill('SIGTERM') };
+}
+
+// Names of the top-level windows mapped from now on, as they are mapped.
+export async function watchMaps(env) {
+  const child = spawn(beside('x_map_watcher'), [], { env, stdio: ['ignore', 'pipe', 'inherit'] });
+  const mapped = [];
+  let ready = false;
+  createInterface({ input: child.stdout }).on('line', (line) => {
+    if (line === 'watching') ready = true;
+    else if (line.startsWith('mapped ')) mapped.push(line.slice('mapped '.length));
+  });
+  await waitFor(() => ready, 'the map watcher', 10000);
+  return { mapped, stop: () => child.kill('SIGTERM') };
 }
 
 // Another program's grab of `keysym` with the X modifier `mask`.

@@ -1,6 +1,9 @@
 // Work handed to the main thread runs there, in the order it was handed over.
 #include "platform/main_thread.h"
 
+#include "app/app_state.h"
+#include "platform/gtk_platform.h"
+
 #include <gtest/gtest.h>
 #include <glib.h>
 
@@ -11,6 +14,8 @@ namespace ostrel::platform {
 namespace {
 
 TEST(MainThread, TasksFromAnotherThreadRunInOrderOnTheLoop) {
+  AppState state;
+  GtkPlatform platform(state, {"ostrel"});
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   const std::thread::id main_id = std::this_thread::get_id();
   std::vector<int> order;
@@ -25,7 +30,7 @@ TEST(MainThread, TasksFromAnotherThreadRunInOrderOnTheLoop) {
       });
     }
     // Waits for its result; the posted tasks before it have all run by then.
-    answer = call_on_main([&] { return static_cast<int>(order.size()) * 2; });
+    answer = platform.run_on_main_thread([&] { return static_cast<int>(order.size()) * 2; }).value().get();
     post_to_main([loop] { g_main_loop_quit(loop); });
   });
   g_main_loop_run(loop);
@@ -39,11 +44,13 @@ TEST(MainThread, TasksFromAnotherThreadRunInOrderOnTheLoop) {
   EXPECT_EQ(answer, 100);
 }
 
-TEST(MainThread, CallOnMainRunsAtOnceWhenAlreadyThere) {
+TEST(MainThread, RunOnMainThreadRunsAtOnceWhenAlreadyThere) {
+  AppState state;
+  GtkPlatform platform(state, {"ostrel"});
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   int value = 0;
   post_to_main([&] {
-    value = call_on_main([] { return 7; });  // would deadlock if it queued
+    value = platform.run_on_main_thread([] { return 7; }).value().get();  // would deadlock if it queued
     g_main_loop_quit(loop);
   });
   g_main_loop_run(loop);

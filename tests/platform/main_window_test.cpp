@@ -3,61 +3,22 @@
 #include "platform/gtk_main_window.h"
 
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/config/main_window_settings.h"
+#include "own_display.h"
 #include "support/temp_home.h"
-
-extern char** environ;
 
 namespace ostrel::platform {
 namespace {
 
-// Xvfb on the first free display number, which it writes to a pipe once ready.
-class OwnDisplay {
- public:
-  OwnDisplay() {
-    int ready[2];
-    if (pipe(ready) != 0) return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const char* argv[] = {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", nullptr};
-    if (posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid_ = 0;
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    std::string number;
-    char c;
-    while (pid_ != 0 && read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-    close(ready[0]);
-    if (!number.empty()) display_ = std::make_unique<testing::ScopedEnv>("DISPLAY", ":" + number);
-  }
-  ~OwnDisplay() {
-    if (pid_ == 0) return;
-    kill(pid_, SIGTERM);
-    waitpid(pid_, nullptr, 0);
-  }
-  bool ready() const { return display_ != nullptr; }
-
- private:
-  pid_t pid_ = 0;
-  std::unique_ptr<testing::ScopedEnv> display_;
-};
-
 class MainWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(display_.ready());
+    ASSERT_TRUE(shared_display().ready());
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     app_ = gtk_application_new("com.tandrevik.ostrel.windowtest", G_APPLICATION_NON_UNIQUE);
     // Windows join an application only after its start-up.
@@ -73,7 +34,6 @@ class MainWindowTest : public ::testing::Test {
   // No session bus and no accessibility bus: nothing outlives the test.
   testing::ScopedEnv bus_{"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + (home_.home() / "no-bus").string()};
   testing::ScopedEnv no_accessibility_{"NO_AT_BRIDGE", "1"};
-  OwnDisplay display_;
   GtkApplication* app_ = nullptr;
 };
 

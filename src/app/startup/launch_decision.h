@@ -1,6 +1,7 @@
 #pragma once
 // Pure start-up decisions: hidden start and the window's first colour.
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,11 @@
 namespace ostrel::startup {
 
 inline constexpr const char* kBackgroundArgument = "--background";
+// How long a hidden start waits for a tray to show the tray icon before it
+// shows the window instead. At login the program may start before the panel
+// that hosts the icon: a panel that comes up within this time keeps the start
+// hidden, while a session without any tray still gets its window soon.
+inline constexpr std::chrono::milliseconds kTrayHostWait{5000};
 inline constexpr config::Rgba kDarkBackground{0x0E, 0x11, 0x17, 0xFF};   // "#0e1117"
 inline constexpr config::Rgba kLightBackground{0xEE, 0xF1, 0xF4, 0xFF};  // "#eef1f4"
 

@@ -38,8 +38,9 @@ void prepare_window(window::WindowHost& window, const model::AppSettings& settin
   const config::Rgba color = background_for(stored_theme, window.current_theme());
   if (window.set_background_color(color)) window.set_page_background_color(color);
   if (hidden) {
+    // The window was created hidden; showing it only to hide it again would
+    // map its frame for a moment, a flash on the desktop at every login.
     window.set_skip_taskbar(true);
-    window.show();
     window.hide();
   } else {
     window.set_skip_taskbar(false);
@@ -96,7 +97,7 @@ std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupSh
   } else if (auto applied = commands::apply_system_settings(app, settings); !applied.ok()) {
     warn("Runtime settings warning: ", applied.error());
   }
-  if (hidden && window.exists()) shell.show_window_unless_tray_shown();
+  if (hidden && window.exists()) shell.show_window_unless_tray_shown(kTrayHostWait);
   return repair;
 }
 

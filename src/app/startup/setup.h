@@ -3,6 +3,7 @@
 // and the window "main" exists (hidden). Nothing in it stops the start-up;
 // problems become warnings on standard error.
 
+#include <chrono>
 #include <future>
 #include <optional>
 #include <string>
@@ -21,9 +22,9 @@ class StartupShell {
   virtual void set_app_theme(std::optional<config::WindowTheme> theme) = 0;
   // Makes a close request of the window "main" ask on_main_window_close_requested.
   virtual void install_close_handler() = 0;
-  // After a hidden start: shows the window unless a tray host turns out to
-  // hold the tray icon; without the icon the user could not find the window.
-  virtual void show_window_unless_tray_shown() = 0;
+  // After a hidden start: shows the window unless a tray shows the tray icon
+  // within `wait`; without the icon the user could not find the window.
+  virtual void show_window_unless_tray_shown(std::chrono::milliseconds wait) = 0;
 };
 
 // Printed after "Runtime settings warning: " when "settings.json" is there

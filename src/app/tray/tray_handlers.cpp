@@ -87,7 +87,7 @@ void activate_profile_from_tray(model::UpdateProfileInput input, std::string nam
 }
 
 void on_tray_icon_event(AppHandle app, const TrayIconEvent& event) {
-  if (event.kind == TrayIconEventKind::kDoubleClick) app.platform.show_main_window(event.time);
+  if (event.double_click) app.platform.show_main_window(event.time);
 }
 
 void on_global_shortcut(AppHandle app, ShortcutKeyState state, EventTime time) {

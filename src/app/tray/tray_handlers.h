@@ -25,12 +25,11 @@ TrayMenuOutcome on_tray_menu_event(AppHandle app, std::string_view item_id, Even
 // on failure shows the window and reports the error.
 void activate_profile_from_tray(model::UpdateProfileInput input, std::string name, AppHandle app, BusyGuard busy);
 
-enum class TrayIconEventKind { kClick, kDoubleClick, kEnter, kMove, kLeave };
-enum class MouseButton { kLeft, kRight, kMiddle };
-
+// A press on the icon itself. Of the icons here only the XEmbed fallback icon
+// reports them (a StatusNotifier host reports no clicks); the button does not
+// matter.
 struct TrayIconEvent {
-  TrayIconEventKind kind = TrayIconEventKind::kClick;
-  MouseButton button = MouseButton::kLeft;
+  bool double_click = false;  // else a single click, ignored
   EventTime time = kNoEventTime;
 };
 

@@ -1,5 +1,6 @@
 #include "app/tray/tray_refresh.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "core/git/live_identity.h"
@@ -16,8 +17,11 @@ TrayMenu current_tray_menu() {
 }
 
 Status refresh_tray(TrayHost& host) {
-  if (!store::load_settings().tray_enabled) return host.hide();
-  return host.show(current_tray_menu());
+  // Numbered before anything is read, so a rebuild that read older files
+  // never replaces the menu of one that read newer ones.
+  const std::uint64_t rebuild = host.begin_rebuild();
+  if (!store::load_settings().tray_enabled) return host.hide(rebuild);
+  return host.show(current_tray_menu(), rebuild);
 }
 
 }  // namespace ostrel::tray

@@ -12,8 +12,9 @@ namespace ostrel::tray {
 TrayMenu current_tray_menu();
 
 // Reads "settings.json"; with the tray off only hides the icon, otherwise
-// shows current_tray_menu(). Runs on the caller's thread; the failure text is
-// the host's.
+// shows current_tray_menu(). Reads on the caller's thread; only the finished
+// menu goes to the main thread, and a caller off it does not wait for the
+// menu to be applied (see TrayHost). The failure text is the host's.
 Status refresh_tray(TrayHost& host);
 
 }  // namespace ostrel::tray

@@ -60,7 +60,9 @@ class RecordingShell final : public startup::StartupShell {
     ops.push_back(!theme ? "app_theme:system" : *theme == config::WindowTheme::kDark ? "app_theme:dark" : "app_theme:light");
   }
   void install_close_handler() override { ops.push_back("close_handler"); }
-  void show_window_unless_tray_shown() override { ops.push_back("show_unless_tray_shown"); }
+  void show_window_unless_tray_shown(std::chrono::milliseconds wait) override {
+    ops.push_back("show_unless_tray_shown:" + std::to_string(wait.count()));
+  }
 };
 
 // Only what start-up reaches: the runtime settings and the restart.

@@ -134,7 +134,8 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
     std::vector<std::string> tail;  // the window's last operations
   };
   const std::vector<std::string> shown = {"skip_taskbar:off", "show", "focus"};
-  const std::vector<std::string> hidden = {"skip_taskbar:on", "show", "hide"};
+  // A hidden start never shows the window, not even for a moment.
+  const std::vector<std::string> hidden = {"skip_taskbar:on", "hide"};
   const Case cases[] = {
       {kBackground, nullptr, false, hidden},
       {kBackground, nullptr, true, shown},
@@ -154,7 +155,10 @@ TEST_F(SetupTest, HiddenOrShownWithTheMarkerConsumed) {
     EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
     EXPECT_TRUE(contains(s.ops, "close_handler"));
     // A hidden start lasts only while a tray host holds the icon.
-    EXPECT_EQ(contains(s.ops, "show_unless_tray_shown"), c.tail == hidden);
+    EXPECT_EQ(contains(s.ops, "show_unless_tray_shown:5000"), c.tail == hidden);
+    if (c.tail == hidden) {
+      EXPECT_FALSE(contains(w.ops, "show"));
+    }
   }
 }
 

@@ -196,13 +196,9 @@ TEST_F(TrayHandlerTest, IconAndShortcut) {
     bool shows;
   };
   const IconCase icon_cases[] = {
-      {{TrayIconEventKind::kDoubleClick, MouseButton::kLeft, 4242}, true},
-      {{TrayIconEventKind::kDoubleClick, MouseButton::kRight}, true},
-      {{TrayIconEventKind::kDoubleClick, MouseButton::kMiddle}, true},
-      {{TrayIconEventKind::kClick, MouseButton::kLeft}, false},
-      {{TrayIconEventKind::kEnter, MouseButton::kLeft}, false},
-      {{TrayIconEventKind::kMove, MouseButton::kLeft}, false},
-      {{TrayIconEventKind::kLeave, MouseButton::kLeft}, false},
+      {{true, 4242}, true},
+      {{true}, true},
+      {{false}, false},
   };
   for (const IconCase& c : icon_cases) {
     platform.log.clear();

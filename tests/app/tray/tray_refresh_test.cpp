@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/tray/rebuild_order.h"
 #include "app/tray/tray_refresh.h"
 #include "support/temp_home.h"
 
@@ -12,16 +13,19 @@ using namespace ostrel::testing;
 // Remembers what it was asked to show; can fail like the tray service.
 struct RecordingHost : TrayHost {
   std::vector<std::string> calls;
+  std::vector<std::uint64_t> rebuilds;
   std::optional<TrayMenu> shown;
   Status refusal;
 
-  Status hide() override {
+  Status hide(std::uint64_t rebuild) override {
     calls.push_back("hide");
+    rebuilds.push_back(rebuild);
     return refusal;
   }
-  Status show(const TrayMenu& menu) override {
+  Status show(TrayMenu menu, std::uint64_t rebuild) override {
     calls.push_back("show");
-    shown = menu;
+    rebuilds.push_back(rebuild);
+    shown = std::move(menu);
     return refusal;
   }
 };
@@ -82,6 +86,28 @@ TEST_F(TrayRefreshTest, UnreadableProfilesGiveNoProfileItems) {
 
   host.refusal = failure("menu refused");
   EXPECT_EQ(refresh_tray(host).error(), "menu refused");
+}
+
+// Menus built on different threads reach the tray in any order; only the
+// latest-begun rebuild's menu may stay.
+TEST(RebuildOrderTest, AnOvertakenRebuildIsDropped) {
+  RebuildOrder order;
+  const std::uint64_t first = order.begin();
+  const std::uint64_t second = order.begin();
+  const std::uint64_t third = order.begin();
+  EXPECT_LT(first, second);
+  EXPECT_TRUE(order.take(second));
+  EXPECT_FALSE(order.take(first)) << "older files than the menu shown";
+  EXPECT_FALSE(order.take(second)) << "taken once";
+  EXPECT_TRUE(order.take(third));
+}
+
+TEST_F(TrayRefreshTest, EachRefreshIsNumberedAboveTheLast) {
+  EXPECT_TRUE(refresh_tray(host).ok());
+  settings(R"({"trayEnabled": false})");
+  EXPECT_TRUE(refresh_tray(host).ok());
+  ASSERT_EQ(host.rebuilds.size(), 2u);
+  EXPECT_LT(host.rebuilds[0], host.rebuilds[1]);
 }
 
 }  // namespace
