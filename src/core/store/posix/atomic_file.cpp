@@ -177,11 +177,4 @@ fs::path atomic_temp_path(const fs::path& target) {
   return split.parent / plain_temp_name(split.name, static_cast<unsigned long>(::getpid()));
 }
 
-Status write_atomic(const fs::path& target, std::string bytes) {
-  Result<AtomicFile> file = AtomicFile::begin(target);
-  if (!file) return failure(std::move(file).error());
-  if (Status written = file.value().write(bytes); !written) return written;
-  return file.value().commit();
-}
-
 }  // namespace ostrel::store
