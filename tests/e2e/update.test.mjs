@@ -7,12 +7,14 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chmodSync, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
+  captureWindow,
   isTagged,
   killAppProcesses,
   sleep,
@@ -23,6 +25,7 @@ import {
 } from './harness.mjs';
 
 const run = promisify(execFile);
+const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 
 // A key pair of the test's own, made with the real minisign tool; a release
 // is signed as the README says, its trusted comment naming its version.
@@ -39,10 +42,11 @@ async function makeKey(folder) {
   };
 }
 
-// Serves the manifest, the channel and the artefact. Until `release()` the
-// artefact's body stops after its first piece, so the test can see the dialog
-// mid-download. Once the artefact has gone out, nothing newer is offered.
-async function startReleaseServer(artefact, signature) {
+// Serves the manifest, the channel and the artefact. Unless `hold` is false,
+// until `release()` the artefact's body stops after its first piece, so the
+// test can see the dialog mid-download. Once the artefact has gone out,
+// nothing newer is offered.
+async function startReleaseServer(artefact, signature, { hold = true } = {}) {
   const seen = [];
   let delivered = false;
   let release;
@@ -68,7 +72,7 @@ async function startReleaseServer(artefact, signature) {
       response.writeHead(200, { 'content-type': 'application/octet-stream', 'content-length': artefact.length });
       const first = Math.floor(artefact.length / 4);
       response.write(artefact.subarray(0, first));
-      await released;
+      if (hold) await released;
       delivered = true;
       return response.end(artefact.subarray(first));
     }
@@ -87,6 +91,30 @@ async function startReleaseServer(artefact, signature) {
   };
 }
 
+// A copy of the application in a folder of its own, and its next release.
+function installCopy(home) {
+  const folder = join(home.home, 'opt');
+  mkdirSync(folder);
+  const installed = join(folder, 'ostrel');
+  copyFileSync(APP, installed);
+  chmodSync(installed, 0o755);
+  // The new release: the same program with a tail the old one lacks.
+  const artefact = Buffer.concat([readFileSync(APP), Buffer.from('\nostrel e2e release 1.2.0\n')]);
+  const artefactFile = join(home.home, 'ostrel-new');
+  writeFileSync(artefactFile, artefact);
+  return { installed, artefact, artefactFile };
+}
+
+const releaseEnv = (home, server, key) => ({
+  ...home.env,
+  OSTREL_AUTOMATION_UPDATER_ENDPOINT: `http://localhost:${server.port}/ostrel/latest.json`,
+  OSTREL_AUTOMATION_UPDATER_PUBKEY: key.publicKey,
+  OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
+});
+
+const textOf = (driver, selector) =>
+  driver.executeScript(`const el = document.querySelector(arguments[0]); return el ? el.textContent : null;`, selector);
+
 describe('in-place update', () => {
   let server;
 
@@ -101,28 +129,12 @@ describe('in-place update', () => {
 
   test('a forced offer downloads, installs over the running copy and restarts it', async () => {
     const { home } = suite;
-    const folder = join(home.home, 'opt');
-    mkdirSync(folder);
-    const installed = join(folder, 'ostrel');
-    copyFileSync(APP, installed);
-    chmodSync(installed, 0o755);
-    // The new release: the same program with a tail the old one lacks.
-    const artefact = Buffer.concat([readFileSync(APP), Buffer.from('\nostrel e2e release 1.2.0\n')]);
-    const artefactFile = join(home.home, 'ostrel-new');
-    writeFileSync(artefactFile, artefact);
+    const { installed, artefact, artefactFile } = installCopy(home);
     const key = await makeKey(home.home);
     server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.2.0'));
-
-    const env = {
-      ...home.env,
-      OSTREL_AUTOMATION_UPDATER_ENDPOINT: `http://localhost:${server.port}/ostrel/latest.json`,
-      OSTREL_AUTOMATION_UPDATER_PUBKEY: key.publicKey,
-      OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
-    };
+    const env = releaseEnv(home, server, key);
     const { driver } = await suite.driven([], { env, binary: installed });
-
-    const text = (selector) =>
-      driver.executeScript(`const el = document.querySelector(arguments[0]); return el ? el.textContent : null;`, selector);
+    const text = (selector) => textOf(driver, selector);
     await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
     assert.equal(await text('.update-eyebrow'), 'Required');
     assert.equal(await text('.update-header .update-sub'), '1.1.1 → 1.2.0');
@@ -156,5 +168,33 @@ describe('in-place update', () => {
     );
     await sleep(1000);
     assert.equal(server.seen.filter((path) => path === '/ostrel/ostrel-new').length, 1);
+  });
+
+  // The channel and the manifest are not signed: whoever can alter them can
+  // make any update required and offer a package that is refused.
+  test('a required update whose package is refused can be closed, and the window is usable again', async () => {
+    const { home } = suite;
+    const { installed, artefact, artefactFile } = installCopy(home);
+    const key = await makeKey(home.home);
+    server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.0.0'), { hold: false });
+    const env = releaseEnv(home, server, key);
+    const { driver } = await suite.driven([], { env, binary: installed });
+    const text = (selector) => textOf(driver, selector);
+
+    await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
+    await waitFor(
+      async () => (await text('.update-error')) === 'Update refused: The update signature does not name version 1.2.0',
+      'the refusal',
+      30000,
+    );
+    assert.equal(await text('.update-now'), 'Update now');
+    assert.equal(await text('.update-later'), 'Later');
+    assert.equal((await driver.findElements(By.css('.update-close'))).length, 1);
+    await captureWindow(home.env, join(ARTIFACTS, 'update-required-refused.png'));
+    await driver.actions().sendKeys('\uE00C').perform(); // Escape
+    await waitFor(async () => (await driver.findElements(By.css('.overlay'))).length === 0, 'the dialog closed');
+    assert.equal(await text('#update-title'), null);
+    assert.ok(await driver.findElement(By.css('.app')).isDisplayed());
+    assert.ok(readFileSync(installed).equals(readFileSync(APP)), 'the installed program is untouched');
   });
 });

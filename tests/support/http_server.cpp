@@ -22,13 +22,22 @@ const char* reason(int status) {
   }
 }
 
-void send_all(int fd, const std::string& data) {
+bool send_all(int fd, const std::string& data) {
   size_t off = 0;
   while (off < data.size()) {
     ssize_t n = ::send(fd, data.data() + off, data.size() - off, MSG_NOSIGNAL);
-    if (n <= 0) return;
+    if (n <= 0) return false;
     off += static_cast<size_t>(n);
   }
+  return true;
+}
+
+bool send_filler(int fd, unsigned long long count, char filler) {
+  const std::string block(64 * 1024, filler);
+  for (; count >= block.size(); count -= block.size()) {
+    if (!send_all(fd, block)) return false;
+  }
+  return send_all(fd, block.substr(0, count));
 }
 
 }  // namespace
@@ -116,12 +125,12 @@ void HttpServer::handle(int fd) {
   if (!response.omit_length) {
     long long length = response.announced_length >= 0
                            ? response.announced_length
-                           : static_cast<long long>(response.body.size() + response.rest.size());
+                           : static_cast<long long>(response.body.size() + response.filler_bytes + response.rest.size());
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";
   send_all(fd, head);
-  send_all(fd, response.body);
+  if (!send_all(fd, response.body) || !send_filler(fd, response.filler_bytes, response.filler)) return;
   if (response.stall_seconds > 0) {
     pollfd pfd{fd, POLLIN, 0};
     if (::poll(&pfd, 1, response.stall_seconds * 1000) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;

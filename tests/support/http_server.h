@@ -24,6 +24,10 @@ struct HttpResponse {
   // seconds, unless the client leaves first; then `rest` completes the body.
   int stall_seconds = 0;
   std::string rest = {};
+  // After `body`, this many bytes of `filler`, made as they are sent, so a
+  // test can serve gigabytes without holding them.
+  unsigned long long filler_bytes = 0;
+  char filler = ' ';
 };
 
 class HttpServer {

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/base/result.h"
@@ -15,12 +16,17 @@ namespace ostrel::net {
 struct HttpGetOptions {
   long timeout_seconds = 0;            // whole request; 0 = no limit
   long stall_seconds = 0;              // fail when nothing arrives for this long; 0 = no limit
-  std::uint64_t max_body_bytes = 0;    // 0 = no limit
+  // 0 = no limit. A larger body fails with a too-large failure, refused
+  // before any of it is read when the server announces its length.
+  std::uint64_t max_body_bytes = 0;
   std::vector<std::string> headers;   // extra request headers, "Name: value"
   // Called once before the first piece of the body (with the announced length,
   // when the server gives one) and once per piece received.
   std::function<void(std::optional<std::uint64_t> content_length)> on_start;
   std::function<void(std::uint64_t chunk_length)> on_chunk;
+  // When set, the body goes here piece by piece instead of into the reply,
+  // so it never sits in memory whole; a failure ends the transfer with its text.
+  std::function<Status(std::string_view piece)> write_body;
 };
 
 struct HttpReply {
@@ -29,6 +35,7 @@ struct HttpReply {
 };
 
 // The reply, whatever its status; a failure is a readable text.
+inline constexpr const char* kResponseTooLarge = "the response is larger than allowed";
 Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options);
 
 }  // namespace ostrel::net

@@ -3,6 +3,7 @@
 // the file, plus the global signature over the trusted comment). Written by
 // hand on top of libsodium because no Debian library verifies this format.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,10 @@ namespace ostrel::updater {
 // (non-prehashed) signatures are refused.
 Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
                                     std::string_view public_key_text);
+
+// The same for the content of `file`, read in pieces, so a large download is
+// never held in memory whole.
+Result<std::string> verify_minisign_file(const std::filesystem::path& file, std::string_view signature_text,
+                                         std::string_view public_key_text);
 
 }  // namespace ostrel::updater

@@ -1,5 +1,7 @@
 #include "core/updater/updater.h"
 
+#include <mutex>
+
 #include <nlohmann/json.hpp>
 
 #include "core/net/http_get.h"
@@ -89,6 +91,19 @@ Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& confi
 Status download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                             const std::function<void(const ProgressEvent&)>& progress) {
   if (!net::has_accepted_url_prefix(package.url)) return failure("The update download must use HTTPS");
+  // One install at a time: a second one would fetch the same package again
+  // and race the first to replace the same file, for nothing. It is refused
+  // rather than queued, so it never installs behind the first one's restart.
+  static std::mutex installing;
+  std::unique_lock<std::mutex> only_one(installing, std::try_to_lock);
+  if (!only_one.owns_lock()) return failure("Another update is already being installed");
+
+  // The download goes straight to a temporary file beside its destination;
+  // only once its signature holds is it put in place, and a refused one is
+  // removed.
+  Result<StagedPackage> staged = stage_package(config, package);
+  if (!staged) return failure(std::move(staged).error());
+  store::AtomicFile& file = staged.value().file;
   auto emit = [&](ProgressEvent event) {
     if (progress) progress(event);
   };
@@ -99,18 +114,16 @@ Status download_and_install(const UpdaterConfig& config, const UpdatePackage& pa
     emit({ProgressEvent::Kind::Started, length, 0});
   };
   options.on_chunk = [&](std::uint64_t n) { emit({ProgressEvent::Kind::Progress, std::nullopt, n}); };
+  options.write_body = [&](std::string_view piece) { return file.write(piece); };
   Result<std::string> got = fetch_body(package.url, options, "Update download failed: ");
   if (!got) return failure(std::move(got).error());
-  const std::string& body = got.value();
   emit({ProgressEvent::Kind::Finished, std::nullopt, 0});
 
-  // The download lives only in memory until its signature holds, so a refused
-  // file never reaches the disk.
-  Result<std::string> trusted_comment = verify_minisign(body, package.signature, config.public_key);
+  Result<std::string> trusted_comment = verify_minisign_file(file.temp_path(), package.signature, config.public_key);
   if (!trusted_comment) return failure("Update refused: " + trusted_comment.error());
   if (!names_version(trusted_comment.value(), package.version))
     return failure("Update refused: The update signature does not name version " + package.version);
-  return install_package(config, package, body);
+  return install_package(config, package, std::move(staged).value());
 }
 
 }  // namespace ostrel::updater

@@ -5,7 +5,8 @@
 // installs it: on Linux it replaces the running executable, on Windows the
 // installer starts in passive mode.
 //
-// Thread-safety: the functions keep no state; call them from any thread.
+// Thread-safety: call the functions from any thread; only download_and_install
+// keeps state, the one install under way.
 
 #include <cstdint>
 #include <filesystem>
@@ -50,10 +51,15 @@ struct ProgressEvent {
 };
 
 // Downloads, verifies and installs; succeeds once the new executable is in
-// place. Nothing unverified is ever written beside the
-// target, and nothing whose signed trusted comment does not name the offered
-// version ("version:1.2.0" as one of its words), so an older build signed
-// with the same key cannot be offered as a newer one.
+// place. The download streams to a temporary file beside the target, so
+// memory stays flat whatever its size; nothing unverified ever takes the
+// target's place, and nothing whose signed trusted comment does not name the
+// offered version ("version:1.2.0" as one of its words), so an older build
+// signed with the same key cannot be offered as a newer one. A refused
+// download's temporary file is removed. A download announced or grown over
+// 512 MiB fails, the announced one before its body is read. One install runs
+// at a time: a call while another is under way fails with "Another update is
+// already being installed".
 Status download_and_install(const UpdaterConfig& config, const UpdatePackage& package,
                             const std::function<void(const ProgressEvent&)>& progress);
 

@@ -181,6 +181,33 @@ TEST_F(NetTest, UpdateChannelFetch) {
   EXPECT_EQ(server.request_paths().size(), 4u);  // refused URLs never reach the network
 }
 
+TEST_F(NetTest, UpdateChannelDocumentsOverOneMebibyteAreRefused) {
+  struct Case {
+    const char* name;
+    unsigned long long size;  // "[", spaces, "]"
+    bool announced;
+    std::string json_or_refusal;
+  };
+  const std::string too_large = "Update check failed: the response is larger than 1 MiB";
+  const Case cases[] = {
+      {"exactly 1 MiB", 1ull << 20, true, "[]"},
+      {"one byte more", (1ull << 20) + 1, true, too_large},
+      {"one byte more, length not announced", (1ull << 20) + 1, false, too_large},
+      {"1 GiB", 1ull << 30, true, too_large},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpServer server;
+    HttpResponse document{200, "application/json", "["};
+    document.filler_bytes = c.size - 2;
+    document.rest = "]";
+    document.omit_length = !c.announced;
+    server.route("/channel.json", document);
+    CommandOutcome outcome = call(app, "fetch_update_channel", {{"url", server.url("/channel.json")}});
+    EXPECT_EQ(outcome.ok() ? outcome_json(outcome) : refusal_of(outcome), c.json_or_refusal);
+  }
+}
+
 TEST_F(NetTest, UpdateChannelRequestHeaders) {
   HttpServer server;
   server.route("/ch?x=1", {200, "application/json", R"({"v":1})"});

@@ -10,12 +10,14 @@
 
 #include "core/store/atomic_file.h"
 #include "support/temp_home.h"
+#include "support/tiny_tmpfs.h"
 
 namespace ostrel::store {
 namespace {
 
 namespace fs = std::filesystem;
 using testing::read_file;
+using testing::run_over_tiny_tmpfs;
 using testing::TempDir;
 using testing::write_file;
 
@@ -104,28 +106,106 @@ TEST(WriteAtomic, RelativeTargetLivesInTheWorkingFolder) {
 }
 
 TEST(WriteAtomic, ConcurrentWritersOfOneTargetNeverShareTheTemporaryFile) {
+  // Through a linked folder the same file has a second spelling.
+  for (bool through_link : {false, true}) {
+    SCOPED_TRACE(through_link ? "half of the writers through a linked folder" : "one spelling");
+    TempDir dir;
+    fs::create_directories(dir.path() / "real");
+    fs::create_directory_symlink("real", dir.path() / "alias");
+    fs::path target = dir.path() / "real" / "p.json";
+    constexpr int kThreads = 8;
+    constexpr int kRounds = 40;
+    std::vector<std::thread> threads;
+    std::vector<int> failures(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        fs::path mine = through_link && t % 2 ? dir.path() / "alias" / "p.json" : target;
+        // Distinct sizes make a mix of two writers visible.
+        std::string body(1000 + t * 997, static_cast<char>('a' + t));
+        for (int i = 0; i < kRounds; ++i) {
+          if (!write_atomic(mine, body).ok()) ++failures[t];
+        }
+      });
+    }
+    for (auto& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
+    std::string content = read_file(target);
+    ASSERT_FALSE(content.empty());
+    int t = content[0] - 'a';
+    EXPECT_EQ(content, std::string(1000 + t * 997, content[0]));
+    EXPECT_TRUE(temp_files_in(dir.path() / "real").empty());
+  }
+}
+
+TEST(AtomicFile, ReplacementsInProgressHoldTheirOwnTemporaryFiles) {
   TempDir dir;
   fs::path target = dir.path() / "p.json";
-  constexpr int kThreads = 8;
-  constexpr int kRounds = 40;
-  std::vector<std::thread> threads;
-  std::vector<int> failures(kThreads, 0);
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      // Distinct sizes make a mix of two writers visible.
-      std::string body(1000 + t * 997, static_cast<char>('a' + t));
-      for (int i = 0; i < kRounds; ++i) {
-        if (!write_atomic(target, body).ok()) ++failures[t];
-      }
-    });
+  Result<AtomicFile> first = AtomicFile::begin(target);
+  Result<AtomicFile> second = AtomicFile::begin(target);
+  ASSERT_TRUE(first.ok() && second.ok());
+  EXPECT_EQ(first.value().temp_path(), atomic_temp_path(target));
+  EXPECT_EQ(second.value().temp_path(),
+            dir.path() / (".p.json." + std::to_string(getpid()) + ".1.tmp"));
+  ASSERT_TRUE(first.value().write("first").ok());
+  ASSERT_TRUE(second.value().write("second").ok());
+  ASSERT_TRUE(second.value().commit().ok());
+  ASSERT_TRUE(first.value().commit().ok());
+  EXPECT_EQ(read_file(target), "first");
+
+  // Dropped before its commit, a replacement leaves nothing behind.
+  {
+    Result<AtomicFile> dropped = AtomicFile::begin(target);
+    ASSERT_TRUE(dropped.ok());
+    ASSERT_TRUE(dropped.value().write("never").ok());
   }
-  for (auto& thread : threads) thread.join();
-  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], 0) << "thread " << t;
-  std::string content = read_file(target);
-  ASSERT_FALSE(content.empty());
-  int t = content[0] - 'a';
-  EXPECT_EQ(content, std::string(1000 + t * 997, content[0]));
+  EXPECT_EQ(read_file(target), "first");
   EXPECT_TRUE(temp_files_in(dir.path()).empty());
+}
+
+TEST(WriteAtomic, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {
+  const mode_t umask_was = ::umask(022);
+  struct Case {
+    const char* name;
+    int mode_before;  // -1: no file yet
+    int mode_after;
+  };
+  const Case cases[] = {
+      {"private file", 0600, 0600},
+      {"executable", 0750, 0750},
+      {"shared file", 0644, 0644},
+      {"new file", -1, 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::path target = dir.path() / "profiles.json";
+    if (c.mode_before >= 0) {
+      write_file(target, "old");
+      ASSERT_EQ(::chmod(target.c_str(), static_cast<mode_t>(c.mode_before)), 0);
+    }
+    ASSERT_TRUE(write_atomic(target, "new").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.mode_after));
+    EXPECT_EQ(read_file(target), "new");
+  }
+  ::umask(umask_was);
+}
+
+TEST(WriteAtomic, OnAFullDiskTheTargetStaysAndNoTemporaryFileRemains) {
+  TempDir dir;
+  const fs::path folder = dir.path() / "data";
+  int status = run_over_tiny_tmpfs(folder, [&] {
+    const fs::path target = folder / "profiles.json";
+    ASSERT_TRUE(write_atomic(target, "old").ok());
+    Status written = write_atomic(target, std::string(128 * 1024, 'x'));
+    ASSERT_FALSE(written.ok());
+    EXPECT_EQ(written.error(), "Failed to write temp file: No space left on device");
+    EXPECT_EQ(read_file(target), "old");
+    EXPECT_TRUE(temp_files_in(folder).empty());
+  });
+  if (status == 77) GTEST_SKIP() << "cannot mount a tmpfs here";
+  EXPECT_EQ(status, 0);
 }
 
 TEST(WriteAtomic, WritesThroughLinksAndKeepsThem) {

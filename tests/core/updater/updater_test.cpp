@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <future>
+#include <thread>
+
 #include <nlohmann/json.hpp>
+
+#include "core/store/atomic_file.h"
 
 #include "support/http_server.h"
 #include "support/temp_home.h"
@@ -216,10 +221,59 @@ TEST_F(UpdaterTest, UnknownLengthStartsWithoutOne) {
   EXPECT_EQ(length, std::nullopt);
 }
 
+TEST_F(UpdaterTest, AnAnnouncedLengthOverTheLimitIsRefusedBeforeTheBody) {
+  HttpResponse huge;  // 600 MiB announced and served, made as it is sent
+  huge.body = "x";
+  huge.filler_bytes = (600ull << 20) - 1;
+  publish("1.2.0", key_.sign(artifact_), huge);
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  std::vector<ProgressEvent> events;
+  Status installed =
+      download_and_install(config(), *checked.value(), [&](const ProgressEvent& e) { events.push_back(e); });
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error(), "Update download failed: the response is larger than allowed");
+  EXPECT_TRUE(events.empty()) << "a piece of the body was read";
+  EXPECT_EQ(read_file(target_), "old executable");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+}
+
+TEST_F(UpdaterTest, OverlappingInstallsPutOneWholePackageInPlace) {
+  HttpResponse slow;  // the first download stays under way for a second
+  slow.body = artifact_.substr(0, 1000);
+  slow.rest = artifact_.substr(1000);
+  slow.stall_seconds = 1;
+  publish("1.2.0", key_.sign(artifact_), slow);
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  const UpdatePackage package = *checked.value();
+
+  std::promise<void> started;
+  std::thread first_call([&] {
+    bool told = false;
+    Status first = download_and_install(config(), package, [&](const ProgressEvent&) {
+      if (!told) started.set_value();
+      told = true;
+    });
+    EXPECT_TRUE(first.ok()) << first.error();
+  });
+  started.get_future().wait();
+  Status second = download_and_install(config(), package, nullptr);
+  first_call.join();
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error(), "Another update is already being installed");
+  EXPECT_EQ(read_file(target_), artifact_);
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+
+  // Once the first is done, the next install runs.
+  publish("1.2.0", key_.sign(artifact_));
+  EXPECT_TRUE(download_and_install(config(), package, nullptr).ok());
+}
+
 TEST_F(UpdaterTest, UnwritableFolderFailsAndChangesNothing) {
   // A folder squatting on the temporary file's name stands in for a folder the
   // process may not write (permission bits do not stop root).
-  fs::create_directories(target_.parent_path() / (".ostrel.update-" + std::to_string(getpid()) + ".tmp") / "x");
+  fs::create_directories(store::atomic_temp_path(target_) / "x");
   Status replaced = replace_executable(target_, "new");
   ASSERT_FALSE(replaced.ok());
   EXPECT_EQ(replaced.error().rfind("Cannot install the update: the folder ", 0), 0u) << replaced.error();

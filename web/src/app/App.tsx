@@ -216,9 +216,7 @@ export function App() {
       {updateOffer && (
         <UpdateModal
           offer={updateOffer}
-          onDismiss={() => {
-            if (!updateOffer.forced) setUpdateOffer(null);
-          }}
+          onDismiss={() => setUpdateOffer(null)}
         />
       )}
       {aboutOpen && <AboutModal onClose={() => setAboutOpen(false)} />}

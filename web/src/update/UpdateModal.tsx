@@ -36,12 +36,17 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
   const [busy, setBusy] = useState(false);
   const [progress, setProgress] = useState<string | null>(null);
   const [error, setError] = useState<string | null>(null);
+  // Once an install of a forced update has failed, the user may leave: the
+  // channel and manifest are not signed, so whoever alters them could
+  // otherwise offer a refused package and lock the window for good.
+  const [installFailed, setInstallFailed] = useState(false);
   const startedByItself = useRef(false);
   // The install started automatically belongs to the offer of that moment.
   const offerRef = useRef(offer);
   offerRef.current = offer;
 
-  const locked = offer.forced || busy;
+  const mustStay = offer.forced && !installFailed;
+  const locked = mustStay || busy;
   const dismiss = () => {
     if (!locked) onDismiss();
   };
@@ -55,6 +60,7 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
       // Busy stays on while the application restarts.
     } catch (failure) {
       setError(describeFailure(failure));
+      setInstallFailed(true);
       setBusy(false);
       setProgress(null);
     }
@@ -135,7 +141,7 @@ export function UpdateModal({ offer, onDismiss }: UpdateModalProps) {
       {progress && <p class="update-progress">{progress}</p>}
       {error && <p class="update-error">{error}</p>}
       <div class="update-actions">
-        {!offer.forced && (
+        {!mustStay && (
           <button type="button" class="update-later" disabled={busy} onClick={dismiss}>
             Later
           </button>

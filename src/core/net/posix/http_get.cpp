@@ -12,8 +12,10 @@ struct Transfer {
   const HttpGetOptions* options;
   CURL* curl;
   std::string* body;
+  std::uint64_t received = 0;
   bool started = false;
   bool too_large = false;
+  std::string write_error = {};
 };
 
 void start_once(Transfer& t) {
@@ -29,12 +31,21 @@ void start_once(Transfer& t) {
 size_t on_write(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   size_t n = size * count;
-  if (t.options->max_body_bytes && t.body->size() + n > t.options->max_body_bytes) {
+  if (t.options->max_body_bytes && t.received + n > t.options->max_body_bytes) {
     t.too_large = true;
     return 0;  // aborts the transfer
   }
   start_once(t);
-  t.body->append(data, n);
+  t.received += n;
+  if (t.options->write_body) {
+    Status written = t.options->write_body(std::string_view(data, n));
+    if (!written) {
+      t.write_error = std::move(written).error();
+      return 0;
+    }
+  } else {
+    t.body->append(data, n);
+  }
   if (t.options->on_chunk) t.options->on_chunk(n);
   return n;
 }
@@ -63,6 +74,10 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  if (options.max_body_bytes) {
+    // A larger announced length is refused before any of the body is read.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+  }
   if (options.timeout_seconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
   if (options.stall_seconds > 0) {
     // Below one byte a second for that long means nothing arrived at all.
@@ -84,8 +99,11 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
   CURLcode code = curl_easy_perform(curl);
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
   std::string error;
-  if (t.too_large) {
-    error = "the response is larger than allowed";
+  bool oversize = t.too_large || code == CURLE_FILESIZE_EXCEEDED;
+  if (oversize) {
+    error = kResponseTooLarge;
+  } else if (!t.write_error.empty()) {
+    error = std::move(t.write_error);
   } else if (code != CURLE_OK) {
     error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
   } else {
@@ -93,6 +111,7 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
   }
   curl_easy_cleanup(curl);
   curl_slist_free_all(headers);
+  if (oversize) return too_large(std::move(error));
   if (!error.empty()) return failure(std::move(error));
   return reply;
 }

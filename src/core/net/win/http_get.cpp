@@ -119,9 +119,12 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
                             &length_size, WINHTTP_NO_HEADER_INDEX)) {
     length = std::wcstoull(length_text, nullptr, 10);
   }
+  // A larger announced length is refused before any of the body is read.
+  if (options.max_body_bytes && length && *length > options.max_body_bytes) return too_large(kResponseTooLarge);
   if (options.on_start) options.on_start(length);
 
   char buffer[65536];
+  std::uint64_t received = 0;
   while (true) {
     if (options.timeout_seconds > 0 && Clock::now() > deadline) {
       return failure("the request timed out");
@@ -131,10 +134,13 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
       return failure(last_error());
     }
     if (n == 0) break;
-    if (options.max_body_bytes && reply.body.size() + n > options.max_body_bytes) {
-      return failure("the response is larger than allowed");
+    if (options.max_body_bytes && received + n > options.max_body_bytes) return too_large(kResponseTooLarge);
+    received += n;
+    if (options.write_body) {
+      if (Status written = options.write_body(std::string_view(buffer, n)); !written) return failure(written.error());
+    } else {
+      reply.body.append(buffer, n);
     }
-    reply.body.append(buffer, n);
     if (options.on_chunk) options.on_chunk(n);
   }
   return reply;

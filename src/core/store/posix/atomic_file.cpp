@@ -4,12 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <functional>
-#include <mutex>
 #include <system_error>
 
+#include "core/store/temp_name.h"
 #include "core/text/utf8.h"
 
 namespace ostrel::store {
@@ -19,16 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string errno_text(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-// A fixed set of locks picked by the target's path. Two targets may share a
-// lock, which only serialises them needlessly; one call never holds two.
-std::mutex& lock_for(const fs::path& target) {
-  static std::array<std::mutex, 64> locks;
-  std::error_code ec;
-  fs::path key = fs::absolute(target, ec);
-  if (ec) key = target;
-  return locks[std::hash<std::string>{}(key.lexically_normal().string()) % locks.size()];
-}
 
 struct Split {
   fs::path parent;
@@ -62,7 +50,7 @@ class Fd {
   int fd_;
 };
 
-int write_all(int fd, const std::string& bytes) {
+int write_all(int fd, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -105,13 +93,29 @@ Result<Split> resolve_target(const fs::path& target) {
 
 }  // namespace
 
-fs::path atomic_temp_path(const fs::path& target) {
-  Result<Split> resolved = resolve_target(target);
-  const Split split = resolved.ok() ? resolved.value() : Split{};
-  return split.parent / ("." + split.name + "." + std::to_string(::getpid()) + ".tmp");
-}
+struct AtomicFile::State {
+  State(const fs::path& folder, const fs::path& name, int fd, TempNameClaim claim)
+      : folder(folder), target(folder / name), claim(std::move(claim)), file(fd) {}
+  ~State() {
+    if (committed) return;
+    file.close();
+    ::unlink(claim.path().c_str());
+  }
+  fs::path folder;
+  fs::path target;
+  TempNameClaim claim;
+  Fd file;
+  bool committed = false;
+};
 
-Status write_atomic(const fs::path& target, std::string bytes) {
+AtomicFile::AtomicFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AtomicFile::AtomicFile(AtomicFile&&) noexcept = default;
+AtomicFile& AtomicFile::operator=(AtomicFile&&) noexcept = default;
+AtomicFile::~AtomicFile() = default;
+
+const fs::path& AtomicFile::temp_path() const { return state_->claim.path(); }
+
+Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
   Result<Split> resolved = resolve_target(target);
   if (!resolved) return failure(std::move(resolved).error());
   const Split& split = resolved.value();
@@ -125,33 +129,52 @@ Status write_atomic(const fs::path& target, std::string bytes) {
     if (ec) return failure("Could not create directory: " + ec.message());
   }
 
-  fs::path temp = folder / ("." + split.name + "." + std::to_string(::getpid()) + ".tmp");
-  fs::path final_path = folder / split.name;
-  std::lock_guard<std::mutex> guard(lock_for(final_path));
+  TempNameClaim claim(folder, split.name, static_cast<unsigned long>(::getpid()));
+  const fs::path& temp = claim.path();
+  // A replaced file keeps its permission bits (a profile list kept private
+  // stays private; an executable stays executable).
+  struct stat replaced {};
+  const bool keeps_mode = ::stat((folder / split.name).c_str(), &replaced) == 0 && S_ISREG(replaced.st_mode);
 
-  // A leftover from an earlier failure is removed and the file created anew,
+  // A leftover from an earlier run is removed and the file created anew,
   // exclusively and without following links, so nothing planted under the
   // temporary name (a link elsewhere, say) can redirect the write.
   ::unlink(temp.c_str());  // when this fails, the create below says why
-  Fd file(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
-  if (file.get() < 0) return failure("Failed to create temp file: " + errno_text(errno));
-
-  if (int error = write_all(file.get(), bytes)) return failure("Failed to write temp file: " + errno_text(error));
-  if (int error = fsync_retrying(file.get())) return failure("Failed to sync temp file: " + errno_text(error));
-  file.close();
-
-  if (::rename(temp.c_str(), final_path.c_str()) != 0) {
-    int error = errno;
-    ::unlink(temp.c_str());
-    return failure("Failed to finalize write: " + errno_text(error));
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, keeps_mode ? 0600 : 0666);
+  if (fd < 0) return failure("Failed to create temp file: " + errno_text(errno));
+  auto state = std::make_unique<State>(folder, split.name, fd, std::move(claim));
+  if (keeps_mode && ::fchmod(fd, replaced.st_mode & 07777) != 0) {
+    return failure("Failed to create temp file: " + errno_text(errno));
   }
+  return AtomicFile(std::move(state));
+}
+
+Status AtomicFile::write(std::string_view bytes) {
+  if (int error = write_all(state_->file.get(), bytes)) return failure("Failed to write temp file: " + errno_text(error));
+  return {};
+}
+
+Status AtomicFile::commit() {
+  State& s = *state_;
+  if (int error = fsync_retrying(s.file.get())) return failure("Failed to sync temp file: " + errno_text(error));
+  s.file.close();
+  if (::rename(temp_path().c_str(), s.target.c_str()) != 0) {
+    return failure("Failed to finalize write: " + errno_text(errno));  // the temporary file goes with the state
+  }
+  s.committed = true;
 
   // Flushing the folder keeps a power cut from bringing back the old entry.
   // The target already holds the new bytes, so a folder that cannot be
   // opened or flushed (no read permission, EINVAL) does not fail the write.
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  Fd dir(::open(s.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir.get() >= 0) (void)fsync_retrying(dir.get());
   return {};
+}
+
+fs::path atomic_temp_path(const fs::path& target) {
+  Result<Split> resolved = resolve_target(target);
+  const Split split = resolved.ok() ? resolved.value() : Split{};
+  return split.parent / plain_temp_name(split.name, static_cast<unsigned long>(::getpid()));
 }
 
 }  // namespace ostrel::store

@@ -4,13 +4,12 @@
 
 #include <windows.h>
 
-#include <array>
-#include <functional>
-#include <mutex>
+#include <algorithm>
 #include <system_error>
 
 #include "core/base/win/wide_text.h"
 #include "core/store/atomic_file.h"
+#include "core/store/temp_name.h"
 
 namespace ostrel::store {
 
@@ -19,16 +18,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string last_error_text() { return windows_error_text(::GetLastError()); }
-
-// A fixed set of locks picked by the target's path. Two targets may share a
-// lock, which only serialises them needlessly; one call never holds two.
-std::mutex& lock_for(const fs::path& target) {
-  static std::array<std::mutex, 64> locks;
-  std::error_code ec;
-  fs::path key = fs::absolute(target, ec);
-  if (ec) key = target;
-  return locks[std::hash<std::wstring>{}(key.lexically_normal().native()) % locks.size()];
-}
 
 struct Split {
   fs::path parent;
@@ -54,6 +43,7 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
   HANDLE get() const { return h_; }
+  void release() { h_ = INVALID_HANDLE_VALUE; }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
   void close() {
     if (valid()) ::CloseHandle(h_);
@@ -95,19 +85,30 @@ Result<Split> resolve_target(const fs::path& target) {
   return split_target(through_links((parts.parent.empty() ? fs::path(".") : parts.parent) / parts.name));
 }
 
-fs::path temp_name(const fs::path& name) {
-  return fs::path(L"." + name.native() + L"." + std::to_wstring(::GetCurrentProcessId()) + L".tmp");
-}
-
 }  // namespace
 
-fs::path atomic_temp_path(const fs::path& target) {
-  Result<Split> resolved = resolve_target(target);
-  const Split split = resolved.ok() ? resolved.value() : Split{};
-  return split.parent / temp_name(split.name);
-}
+struct AtomicFile::State {
+  State(const fs::path& folder, const fs::path& name, HANDLE handle, TempNameClaim claim)
+      : target(folder / name), claim(std::move(claim)), file(handle) {}
+  ~State() {
+    if (committed) return;
+    file.close();
+    ::DeleteFileW(claim.path().c_str());
+  }
+  fs::path target;
+  TempNameClaim claim;
+  File file;
+  bool committed = false;
+};
 
-Status write_atomic(const fs::path& target, std::string bytes) {
+AtomicFile::AtomicFile(std::unique_ptr<State> state) : state_(std::move(state)) {}
+AtomicFile::AtomicFile(AtomicFile&&) noexcept = default;
+AtomicFile& AtomicFile::operator=(AtomicFile&&) noexcept = default;
+AtomicFile::~AtomicFile() = default;
+
+const fs::path& AtomicFile::temp_path() const { return state_->claim.path(); }
+
+Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
   Result<Split> resolved = resolve_target(target);
   if (!resolved) return failure(std::move(resolved).error());
   const Split& split = resolved.value();
@@ -119,35 +120,48 @@ Status write_atomic(const fs::path& target, std::string bytes) {
     if (ec) return failure("Could not create directory: " + ec.message());
   }
 
-  fs::path temp = folder / temp_name(split.name);
-  fs::path final_path = folder / split.name;
-  std::lock_guard<std::mutex> guard(lock_for(final_path));
-
+  TempNameClaim claim(folder, split.name, ::GetCurrentProcessId());
+  const fs::path& temp = claim.path();
   // A leftover is deleted and the file created anew, so nothing planted
-  // under the temporary name can redirect the write.
+  // under the temporary name can redirect the write. Reading is shared, so
+  // the content can be checked by path before it is put in place.
   ::DeleteFileW(temp.c_str());
-  File file(::CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  File file(::CreateFileW(temp.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return failure("Failed to create temp file: " + last_error_text());
+  HANDLE handle = file.get();
+  file.release();
+  return AtomicFile(std::make_unique<State>(folder, split.name, handle, std::move(claim)));
+}
 
+Status AtomicFile::write(std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     DWORD want = static_cast<DWORD>(std::min<size_t>(bytes.size() - done, 1u << 30));
     DWORD n = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, want, &n, nullptr)) {
+    if (!::WriteFile(state_->file.get(), bytes.data() + done, want, &n, nullptr)) {
       return failure("Failed to write temp file: " + last_error_text());
     }
     done += n;
   }
-  if (!::FlushFileBuffers(file.get())) return failure("Failed to sync temp file: " + last_error_text());
-  file.close();
-
-  if (!::MoveFileExW(temp.c_str(), final_path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    std::string error = last_error_text();
-    ::DeleteFileW(temp.c_str());
-    return failure("Failed to finalize write: " + error);
-  }
   return {};
+}
+
+Status AtomicFile::commit() {
+  State& s = *state_;
+  if (!::FlushFileBuffers(s.file.get())) return failure("Failed to sync temp file: " + last_error_text());
+  s.file.close();
+  if (!::MoveFileExW(temp_path().c_str(), s.target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failure("Failed to finalize write: " + last_error_text());  // the temporary file goes with the state
+  }
+  s.committed = true;
+  return {};
+}
+
+fs::path atomic_temp_path(const fs::path& target) {
+  Result<Split> resolved = resolve_target(target);
+  const Split split = resolved.ok() ? resolved.value() : Split{};
+  return split.parent / plain_temp_name(split.name, ::GetCurrentProcessId());
 }
 
 }  // namespace ostrel::store

@@ -1,6 +1,4 @@
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -12,52 +10,37 @@ namespace ostrel::updater {
 
 namespace {
 
-std::string os_error(const std::string& what) { return what + ": " + std::strerror(errno); }
+const char* const kCannotInstall = "Cannot install the update: ";
 
 }  // namespace
 
-Status install_package(const UpdaterConfig& config, const UpdatePackage&, const std::string& content) {
-  return replace_executable(config.target, content);
+Result<StagedPackage> stage_package(const UpdaterConfig& config, const UpdatePackage&) {
+  const std::filesystem::path& target = config.target;
+  struct stat old_stat {};
+  if (::stat(target.c_str(), &old_stat) != 0) {
+    return failure(kCannotInstall + target.string() + ": " + std::strerror(errno));
+  }
+  // The new executable takes the old one's mode (store::AtomicFile keeps it).
+  Result<store::AtomicFile> file = store::AtomicFile::begin(target);
+  if (!file) {
+    return failure(kCannotInstall + std::string("the folder ") + target.parent_path().string() +
+                   " is not writable: " + file.error());
+  }
+  return StagedPackage{OwnFolder(), std::move(file).value()};
+}
+
+Status install_package(const UpdaterConfig&, const UpdatePackage&, StagedPackage staged) {
+  if (Status placed = staged.file.commit(); !placed) return failure(kCannotInstall + placed.error());
+  return {};
 }
 
 Status replace_executable(const std::filesystem::path& target, const std::string& content) {
-  struct stat old_stat {};
-  if (::stat(target.c_str(), &old_stat) != 0) return failure(os_error("Cannot install the update: " + target.string()));
-  std::filesystem::path folder = target.parent_path();
-  std::filesystem::path temp = folder / ("." + target.filename().string() + ".update-" +
-                                         std::to_string(::getpid()) + ".tmp");
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return failure(os_error("Cannot install the update: the folder " + folder.string() + " is not writable"));
-  auto fail = [&](const std::string& what) {
-    Failure failed = failure(os_error(what));
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return failed;
-  };
-  size_t off = 0;
-  while (off < content.size()) {
-    ssize_t n = ::write(fd, content.data() + off, content.size() - off);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail("Cannot install the update: writing the new executable failed");
-    }
-    off += static_cast<size_t>(n);
-  }
-  if (::fchmod(fd, old_stat.st_mode & 07777) != 0) return fail("Cannot install the update: setting its mode failed");
-  if (::fsync(fd) != 0) return fail("Cannot install the update: flushing the new executable failed");
-  ::close(fd);
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    Failure failed = failure(os_error("Cannot install the update: replacing " + target.string() + " failed"));
-    ::unlink(temp.c_str());
-    return failed;
-  }
-  int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
+  UpdaterConfig config;
+  config.target = target;
+  Result<StagedPackage> staged = stage_package(config, {});
+  if (!staged) return failure(std::move(staged).error());
+  if (Status written = staged.value().file.write(content); !written) return failure(kCannotInstall + written.error());
+  return install_package(config, {}, std::move(staged).value());
 }
 
 }  // namespace ostrel::updater

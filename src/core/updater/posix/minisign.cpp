@@ -3,7 +3,10 @@
 #include <sodium.h>
 
 #include <array>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -73,10 +76,27 @@ std::optional<PublicKey> parse_public_key(std::string_view text) {
   return pk;
 }
 
-}  // namespace
+using Digest = std::array<unsigned char, crypto_generichash_BYTES_MAX>;
 
-Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
-                                    std::string_view public_key_text) {
+// The BLAKE2b-512 digest that prehashed ("ED") signatures sign.
+Result<Digest> digest_of_file(const std::filesystem::path& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return failure("The downloaded update cannot be read: " + std::string(std::strerror(errno)));
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  std::vector<unsigned char> buffer(1 << 16);
+  size_t n = 0;
+  while ((n = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) crypto_generichash_update(&state, buffer.data(), n);
+  const bool failed = std::ferror(file) != 0;
+  std::fclose(file);
+  if (failed) return failure("The downloaded update cannot be read");
+  Digest digest;
+  crypto_generichash_final(&state, digest.data(), digest.size());
+  return digest;
+}
+
+Result<std::string> verify(const std::function<Result<Digest>()>& digest_of_data, std::string_view signature_text,
+                           std::string_view public_key_text) {
   if (sodium_init() < 0) return failure("Signature check unavailable: libsodium failed to initialise");
   auto pk = parse_public_key(public_key_text);
   if (!pk) return failure("The update public key is not a valid minisign key");
@@ -95,11 +115,10 @@ Result<std::string> verify_minisign(std::string_view data, std::string_view sign
   if (std::memcmp(sig->data() + 2, pk->key_id.data(), kKeyIdBytes) != 0)
     return failure("The update was signed with a different key");
 
-  unsigned char digest[crypto_generichash_BYTES_MAX];
-  crypto_generichash(digest, sizeof digest, reinterpret_cast<const unsigned char*>(data.data()), data.size(),
-                     nullptr, 0);
+  Result<Digest> digest = digest_of_data();
+  if (!digest) return failure(std::move(digest).error());
   const unsigned char* signature = sig->data() + 2 + kKeyIdBytes;
-  if (crypto_sign_verify_detached(signature, digest, sizeof digest, pk->key.data()) != 0)
+  if (crypto_sign_verify_detached(signature, digest.value().data(), digest.value().size(), pk->key.data()) != 0)
     return failure("The update signature does not match the downloaded file");
 
   std::string_view trusted = lines[2].substr(std::strlen("trusted comment: "));
@@ -109,6 +128,24 @@ Result<std::string> verify_minisign(std::string_view data, std::string_view sign
                                   pk->key.data()) != 0)
     return failure("The update signature's trusted comment does not verify");
   return std::string(trusted);
+}
+
+}  // namespace
+
+Result<std::string> verify_minisign(std::string_view data, std::string_view signature_text,
+                                    std::string_view public_key_text) {
+  auto digest_of_data = [data]() -> Result<Digest> {
+    Digest digest;
+    crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(data.data()), data.size(),
+                       nullptr, 0);
+    return digest;
+  };
+  return verify(digest_of_data, signature_text, public_key_text);
+}
+
+Result<std::string> verify_minisign_file(const std::filesystem::path& file, std::string_view signature_text,
+                                         std::string_view public_key_text) {
+  return verify([&file] { return digest_of_file(file); }, signature_text, public_key_text);
 }
 
 }  // namespace ostrel::updater

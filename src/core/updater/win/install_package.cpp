@@ -30,31 +30,22 @@ Result<std::wstring> fresh_folder() {
 
 }  // namespace
 
-Status install_package(const UpdaterConfig&, const UpdatePackage& package, const std::string& content) {
+Result<StagedPackage> stage_package(const UpdaterConfig&, const UpdatePackage& package) {
   Result<std::wstring> folder = fresh_folder();
   if (!folder) return failure("Cannot install the update: " + folder.error());
-  std::wstring installer = folder.value() + L"\\" + to_wide(installer_file_name(package.url));
+  OwnFolder own(folder.value());
+  std::filesystem::path installer = std::filesystem::path(folder.value()) / to_wide(installer_file_name(package.url));
+  Result<store::AtomicFile> file = store::AtomicFile::begin(installer);
+  if (!file) return failure("Cannot install the update: writing the installer failed: " + file.error());
+  return StagedPackage{std::move(own), std::move(file).value()};
+}
 
-  HANDLE file = ::CreateFileW(installer.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                              nullptr);
-  if (file == INVALID_HANDLE_VALUE) return failure("Cannot install the update: " + last_error_text());
-  size_t done = 0;
-  bool written = true;
-  while (written && done < content.size()) {
-    DWORD n = 0;
-    DWORD want = static_cast<DWORD>(std::min<size_t>(content.size() - done, 1u << 30));
-    written = ::WriteFile(file, content.data() + done, want, &n, nullptr) != 0;
-    done += n;
+Status install_package(const UpdaterConfig&, const UpdatePackage& package, StagedPackage staged) {
+  std::filesystem::path installer = staged.file.temp_path().parent_path() / to_wide(installer_file_name(package.url));
+  if (Status placed = staged.file.commit(); !placed) {
+    return failure("Cannot install the update: writing the installer failed: " + placed.error());
   }
-  written = written && ::FlushFileBuffers(file) != 0;
-  std::string write_error = written ? std::string() : last_error_text();
-  ::CloseHandle(file);
-  if (!written) {
-    ::DeleteFileW(installer.c_str());
-    return failure("Cannot install the update: writing the installer failed: " + write_error);
-  }
-
-  Result<std::string> line = passive_installer_command_line(from_wide(installer));
+  Result<std::string> line = passive_installer_command_line(from_wide(installer.native()));
   if (!line.ok()) return failure("Cannot install the update: " + line.error());
   if (Status started = process::start_detached(line.value()); !started) {
     return failure("Cannot install the update: the installer did not start: " + started.error());

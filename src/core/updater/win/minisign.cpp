@@ -10,4 +10,8 @@ Result<std::string> verify_minisign(std::string_view, std::string_view, std::str
   return failure("signature checks are not available in this build");
 }
 
+Result<std::string> verify_minisign_file(const std::filesystem::path&, std::string_view, std::string_view) {
+  return verify_minisign({}, {}, {});
+}
+
 }  // namespace ostrel::updater

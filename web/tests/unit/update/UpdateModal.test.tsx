@@ -125,6 +125,33 @@ describe('UpdateModal', () => {
     expect(shell.commands('restart_app')).toHaveLength(0);
   });
 
+  it('a forced offer whose install was refused can be closed, and its texts stay', async () => {
+    const shell = installUpdaterShell({}, {
+      install: () => Promise.reject('Update refused: The update signature does not name version 1.2.0'),
+    });
+    const ways: [string, () => void][] = [
+      ['the close button', () => fireEvent.click(screen.getByRole('button', { name: 'Close' }))],
+      ['Escape', escape],
+      ['Later', () => fireEvent.click(button('update-later')!)],
+    ];
+    for (const [, close] of ways) {
+      const { onDismiss, view } = open(offerOf({ forced: true }));
+      expect(button('update-close')).toBeNull();
+      expect(button('update-later')).toBeNull();
+      await waitFor(() =>
+        expect(text('update-error')).toBe('Update refused: The update signature does not name version 1.2.0'),
+      );
+      expect(screen.getByRole('dialog', { name: 'Required update' })).toBeTruthy();
+      expect(text('update-eyebrow')).toBe('Required');
+      expect(button('update-later')!.textContent).toBe('Later');
+      expect(button('update-now')!.textContent).toBe('Update now');
+      close();
+      expect(onDismiss).toHaveBeenCalledTimes(1);
+      view.unmount();
+    }
+    expect(shell.downloadAndInstall).toHaveBeenCalledTimes(ways.length);
+  });
+
   it('a recommended offer without a package offers the download link and starts nothing', async () => {
     const shell = installUpdaterShell({ open_external_url: () => null });
     open(offerOf({ recommended: true, updater: null, downloadUrl: 'https://example.org/ostrel.deb' }));

@@ -55,6 +55,22 @@ describe('update schedule in the page root', () => {
     expect(shell.check).toHaveBeenCalledTimes(2);
   });
 
+  it('a forced offer whose install was refused can be closed; the profile list shows and the offer comes back', async () => {
+    const shell = shellWith({ version: '1.2.0', update: { mode: 'forced' } }, { version: '1.2.0' }, {
+      install: () => Promise.reject('Update refused: The update signature does not name version 1.2.0'),
+    });
+    await renderApp();
+    await vi.advanceTimersByTimeAsync(2600);
+    await waitFor(() => expect(dialogTitle()).toBe('Required update'));
+    await waitFor(() => expect(screen.getByRole('button', { name: 'Later' })).toBeTruthy());
+    fireEvent.click(screen.getByRole('button', { name: 'Later' }));
+    expect(dialogTitle()).toBeNull();
+    expect(document.querySelector('.overlay')).toBeNull();
+    await vi.advanceTimersByTimeAsync(UPDATE_CHECK_INTERVAL_MS - 2600);
+    await waitFor(() => expect(dialogTitle()).toBe('Required update'));
+    expect(shell.check).toHaveBeenCalledTimes(2);
+  });
+
   it('a silent check that fails shows nothing', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     shellWith(channelRefusal('Update check failed (404)'), null);
