@@ -26,6 +26,19 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   // Ids whose deletion is being stored; their Delete buttons wait for it.
   const [deleting, setDeletingIds, deletingNow] = useRefState<ReadonlySet<string>>(new Set());
+  // Set while the import or export file dialog is open: a second press (a
+  // double click) would open a second dialog.
+  const fileDialogOpen = useRef(false);
+
+  const withFileDialog = async (work: () => Promise<void>) => {
+    if (fileDialogOpen.current) return;
+    fileDialogOpen.current = true;
+    try {
+      await work();
+    } finally {
+      fileDialogOpen.current = false;
+    }
+  };
 
   const loadProfileList = async () => {
     try {
@@ -97,7 +110,9 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
   };
 
-  const exportAllProfiles = async () => {
+  const exportAllProfiles = () => withFileDialog(exportNow);
+
+  const exportNow = async () => {
     const list = latest.current;
     if (list.length === 0) {
       showToast('No profiles to export', 'warning');
@@ -113,7 +128,9 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     }
   };
 
-  const importFromFile = async () => {
+  const importFromFile = () => withFileDialog(importNow);
+
+  const importNow = async () => {
     try {
       const answer = await importProfilesFile();
       if (answer == null) {

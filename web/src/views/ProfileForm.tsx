@@ -27,6 +27,7 @@ import { SshSigningTab, type SshTestResult } from './SshSigningTab';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
+import { useMounted } from '../app/useMounted';
 
 const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.BASIC]: 'Basic Info',
@@ -59,7 +60,9 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const [folderError, setFolderError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const mounted = useRef(true);
+  const mounted = useMounted();
+  // Set while a file or folder dialog is open: a double click must not open a second one.
+  const picking = useRef(false);
   // Bumped whenever a shown result would no longer belong to the key and host
   // in the form, so an answer still on its way is dropped.
   const testRun = useRef(0);
@@ -67,13 +70,6 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const loadedProfile = useRef(profile);
   // Set at once, not at the next render: a second submit right after the first stores nothing.
   const savingNow = useRef(false);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   useEffect(() => {
     if (loadedProfile.current === profile) return;
@@ -120,15 +116,26 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     if (run === testRun.current) setTestResult(result);
   };
 
-  const pickKeyFile = async (field: 'sshKey' | 'signingKey') => {
+  const withPicker = async (pick: () => Promise<void>) => {
+    if (picking.current) return;
+    picking.current = true;
     try {
-      const path = await selectSshKeyFile();
-      if (!mounted.current || path === null || path === undefined) return;
-      setField(field, path);
-    } catch (failure) {
-      console.error('Error selecting key file:', failure);
+      await pick();
+    } finally {
+      picking.current = false;
     }
   };
+
+  const pickKeyFile = (field: 'sshKey' | 'signingKey') =>
+    withPicker(async () => {
+      try {
+        const path = await selectSshKeyFile();
+        if (!mounted.current || path === null || path === undefined) return;
+        setField(field, path);
+      } catch (failure) {
+        console.error('Error selecting key file:', failure);
+      }
+    });
 
   const addFolder = (text: string) => {
     const step = folderStep(text, values.directories);
@@ -146,15 +153,16 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     });
   };
 
-  const browseFolder = async () => {
-    try {
-      const path = await selectDirectory();
-      if (!mounted.current || path === null || path === undefined) return;
-      addFolder(path);
-    } catch (failure) {
-      console.error('Error selecting folder:', failure);
-    }
-  };
+  const browseFolder = () =>
+    withPicker(async () => {
+      try {
+        const path = await selectDirectory();
+        if (!mounted.current || path === null || path === undefined) return;
+        addFolder(path);
+      } catch (failure) {
+        console.error('Error selecting folder:', failure);
+      }
+    });
 
   const removeFolder = (folder: string) => {
     setValues((current) => ({ ...current, directories: current.directories.filter((entry) => entry !== folder) }));

@@ -196,6 +196,33 @@ describe('ProfileForm folders', () => {
   });
 });
 
+describe('ProfileForm pickers', () => {
+  it.each([
+    {
+      tab: 'folders',
+      command: 'select_directory',
+      answer: '/home/me/code',
+      shows: () => Array.from(document.querySelectorAll('.folder-list code')).map((c) => c.textContent),
+    },
+    { tab: 'ssh', command: 'select_ssh_key_file', answer: '/home/me/.ssh/id', shows: () => [field('sshKey').value] },
+  ])('a double click on Browse in $tab opens one dialog, the next press after its answer another', async ({ tab, command, answer, shows }) => {
+    const pending: Array<(path: string) => void> = [];
+    const calls = installShell({ [command]: () => new Promise<string>((resolve) => pending.push(resolve)) });
+    open();
+    const browse = Array.from(document.querySelectorAll(`[data-tab="${tab}"] button`)).find(
+      (b) => b.textContent === 'Browse',
+    )!;
+    fireEvent.click(browse);
+    fireEvent.click(browse);
+    await new Promise((r) => setTimeout(r, 10));
+    expect(calls.filter((c) => c.cmd === command)).toHaveLength(1);
+    pending[0](answer);
+    await waitFor(() => expect(shows()).toEqual([answer]));
+    fireEvent.click(browse);
+    await waitFor(() => expect(calls.filter((c) => c.cmd === command)).toHaveLength(2));
+  });
+});
+
 describe('ProfileForm SSH test', () => {
   const testButton = () => screen.getByRole('button', { name: /^(Test|Testing…)$/ }) as HTMLButtonElement;
 
