@@ -21,7 +21,7 @@ import { applyTheme, watchSystemScheme } from './theme';
 import { ToastContainer } from './Toast';
 import { useActivation } from './useActivation';
 import { useConfirm } from './useConfirm';
-import { useMounted } from './useMounted';
+import { useMounted } from '../views/useMounted';
 import { useProfileStore } from './useProfileStore';
 import { useRefState } from './useRefState';
 import { useShellEvents } from './useShellEvents';

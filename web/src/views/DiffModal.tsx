@@ -2,6 +2,7 @@ import { useRef } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
 import { Modal } from './Modal';
+import { PathText } from './isolated';
 
 export interface DiffModalProps {
   current: ActiveProfileAnswer | null;
@@ -42,10 +43,14 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
               <tr key={row.label} class={row.changed ? 'is-changed' : undefined}>
                 <td>{row.label}</td>
                 <td>
-                  <code>{row.from}</code>
+                  <code>
+                    <PathText path={row.from} />
+                  </code>
                 </td>
                 <td>
-                  <code>{row.to}</code>
+                  <code>
+                    <PathText path={row.to} />
+                  </code>
                 </td>
               </tr>
             ))}

@@ -1,5 +1,6 @@
 import { FieldHelp, FormGroup } from './FormField';
 import { trimText } from './text';
+import { PathText } from './isolated';
 
 export interface FoldersTabProps {
   directories: string[];
@@ -51,7 +52,9 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
         <ul class="folder-list">
           {directories.map((folder) => (
             <li key={folder}>
-              <code>{folder}</code>
+              <code title={folder}>
+                <PathText path={folder} />
+              </code>
               <button
                 type="button"
                 class="folder-remove"

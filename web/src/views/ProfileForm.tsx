@@ -27,7 +27,7 @@ import { SshSigningTab, type SshTestResult } from './SshSigningTab';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
-import { useMounted } from '../app/useMounted';
+import { useMounted } from './useMounted';
 
 const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.BASIC]: 'Basic Info',

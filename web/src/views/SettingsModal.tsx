@@ -5,7 +5,7 @@ import { shortcutFromKeyEvent } from './shortcut';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
-import { useMounted } from '../app/useMounted';
+import { useMounted } from './useMounted';
 
 export interface SettingsModalProps {
   settings: AppSettings;
