@@ -29,7 +29,8 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
           ×
         </button>
       </div>
-      <div class="diff-table-wrap">
+      {/* Scrolls in a short window: a stop of its own so the keys can scroll it. */}
+      <div class="diff-table-wrap" tabIndex={0} role="region" aria-label="Changes">
         <table class="diff-table">
           <thead>
             <tr>

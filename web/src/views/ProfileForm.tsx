@@ -36,6 +36,9 @@ const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.FOLDERS]: 'Folders',
 };
 
+const tabId = (tab: FormTab) => `profile-tab-${tab}`;
+const panelId = (tab: FormTab) => `profile-panel-${tab}`;
+
 type Control = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
 
 function isControl(element: Element): element is Control {
@@ -204,6 +207,17 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
       });
   };
 
+  // Arrows move along the tab bar, wrapping round; Home and End go to its ends.
+  const onTabKey = (event: KeyboardEvent) => {
+    const at = FORM_TABS.indexOf(tab);
+    const last = FORM_TABS.length - 1;
+    const next = { ArrowRight: at === last ? 0 : at + 1, ArrowLeft: at === 0 ? last : at - 1, Home: 0, End: last }[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    setTab(FORM_TABS[next]);
+    document.getElementById(tabId(FORM_TABS[next]))?.focus();
+  };
+
   const textInput = (id: TextField, type = 'text', extra: Record<string, unknown> = {}) => (
     <input
       id={id}
@@ -218,13 +232,13 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     [FormTab.BASIC]: (
       <div class="form-section">
         <FormGroup id="name" label="Name">
-          {textInput('name', 'text', { required: true })}
+          {textInput('name', 'text', { required: true, dir: 'auto' })}
         </FormGroup>
         <FormGroup id="email" label="Email">
           {textInput('email', 'email', { required: true })}
         </FormGroup>
         <FormGroup id="description" label="Description (optional)">
-          {textInput('description')}
+          {textInput('description', 'text', { dir: 'auto' })}
         </FormGroup>
       </div>
     ),
@@ -288,11 +302,17 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     <Modal class="form-popup" labelledBy="profile-form-title" onClose={onCancel}>
       <div class="profile-form">
         <h2 id="profile-form-title">{profile ? 'Edit Profile' : 'Add New Profile'}</h2>
-        <div class="tab-navigation">
+        <div class="tab-navigation" role="tablist" aria-labelledby="profile-form-title" onKeyDown={onTabKey}>
           {FORM_TABS.map((id) => (
             <button
               key={id}
               type="button"
+              role="tab"
+              id={tabId(id)}
+              aria-selected={id === tab}
+              aria-controls={panelId(id)}
+              // One stop for the whole bar; the arrows move between the tabs.
+              tabIndex={id === tab ? 0 : -1}
               class={id === tab ? 'tab-button active' : 'tab-button'}
               onClick={() => setTab(id)}
             >
@@ -302,7 +322,14 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
         </div>
         <form noValidate onSubmit={onSubmit}>
           {FORM_TABS.map((id) => (
-            <div key={id} data-tab={id} class={id === tab ? 'tab-content active' : 'tab-content'}>
+            <div
+              key={id}
+              data-tab={id}
+              id={panelId(id)}
+              role="tabpanel"
+              aria-labelledby={tabId(id)}
+              class={id === tab ? 'tab-content active' : 'tab-content'}
+            >
               {panels[id]}
             </div>
           ))}

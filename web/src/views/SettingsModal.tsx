@@ -139,7 +139,9 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
             <button
               type="button"
               class={recording ? 'shortcut-display is-recording' : 'shortcut-display'}
-              aria-labelledby="shortcut-label"
+              id="shortcut-display"
+              // The label, then the shortcut it shows: the name holds what is read on screen.
+              aria-labelledby="shortcut-label shortcut-display"
               onClick={toggleRecording}
             >
               {recording ? 'Press the new shortcut…' : shortcut || 'Not set'}

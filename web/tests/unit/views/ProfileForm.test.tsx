@@ -14,7 +14,7 @@ function open(profile: Profile | null = null) {
 const field = (id: string) => document.getElementById(id) as HTMLInputElement & HTMLSelectElement;
 const type = (id: string, value: string) => fireEvent.input(field(id), { target: { value } });
 const choose = (id: string, value: string) => fireEvent.change(field(id), { target: { value } });
-const tabTo = (label: string) => fireEvent.click(screen.getByRole('button', { name: label }));
+const tabTo = (label: string) => fireEvent.click(screen.getByRole('tab', { name: label }));
 const activeTab = () => document.querySelector('.tab-button.active')?.textContent;
 const save = () => fireEvent.click(screen.getByRole('button', { name: 'Save' }));
 
@@ -193,6 +193,30 @@ describe('ProfileForm folders', () => {
     fireEvent.click(browse);
     await new Promise((r) => setTimeout(r, 10));
     expect(listed()).toEqual(['/home/me/code']);
+  });
+});
+
+describe('ProfileForm tabs', () => {
+  it('are a tab list: one stop, the arrows, Home and End move the selection and the focus', () => {
+    open();
+    const tabs = screen.getAllByRole('tab');
+    expect(screen.getByRole('tablist', { name: 'Add New Profile' })).toBeTruthy();
+    const state = () => tabs.map((t) => [t.getAttribute('aria-selected'), t.tabIndex]);
+    expect(state()).toEqual([['true', 0], ['false', -1], ['false', -1], ['false', -1]]);
+    const panel = document.getElementById(tabs[0].getAttribute('aria-controls')!)!;
+    expect([panel.getAttribute('role'), panel.getAttribute('aria-labelledby')]).toEqual(['tabpanel', tabs[0].id]);
+    tabs[0].focus();
+    for (const [key, expected] of [
+      ['ArrowLeft', 'Folders'],
+      ['ArrowRight', 'Basic Info'],
+      ['ArrowRight', 'Git Config'],
+      ['End', 'Folders'],
+      ['Home', 'Basic Info'],
+    ]) {
+      fireEvent.keyDown(document.activeElement!, { key });
+      expect([activeTab(), document.activeElement?.textContent]).toEqual([expected, expected]);
+    }
+    expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Basic Info');
   });
 });
 
