@@ -103,12 +103,16 @@ describe('the page in the real window', () => {
     await press(Key.ENTER);
     await waitPresent('.form-popup');
     assert.equal(await driver.executeScript('return document.activeElement.id'), 'name');
-    // Shift+Tab from the first field wraps round to the last tab button, ringed in the accent colour.
+    // Shift+Tab from the first field goes back to the tab bar's one stop, the
+    // selected tab, ringed in the accent colour; the arrows move along the bar.
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
-    const focused = await driver.executeScript(
-      'const e = document.activeElement, s = getComputedStyle(e); return [e.textContent, s.outlineStyle, s.outlineColor];',
-    );
-    assert.deepEqual(focused, ['Folders', 'solid', 'rgb(15, 118, 110)']);
+    const focused = () =>
+      driver.executeScript(
+        'const e = document.activeElement, s = getComputedStyle(e); return [e.textContent, s.outlineStyle, s.outlineColor];',
+      );
+    assert.deepEqual(await focused(), ['Basic Info', 'solid', 'rgb(15, 118, 110)']);
+    await press(Key.ARROW_LEFT);
+    assert.deepEqual(await focused(), ['Folders', 'solid', 'rgb(15, 118, 110)']);
     for (let step = 1; step <= 12; step += 1) {
       await press(Key.TAB);
       assert.ok(await driver.executeScript("return !!document.activeElement.closest('.form-popup')"), `Tab ${step}`);

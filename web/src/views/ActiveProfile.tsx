@@ -1,6 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ActiveProfileAnswer } from '../bridge/types';
-import { PathText } from './isolated';
+import { PathSegments } from './isolated';
 
 const EDITOR_LABELS: Record<string, string> = {
   vim: 'Vim',
@@ -84,8 +84,8 @@ export function ActiveProfile({ profile }: ActiveProfileProps) {
       {profile.sshKey ? (
         <p class="ssh-path">
           <span>SSH</span>
-          <code title={profile.sshKey}>
-            <PathText path={profile.sshKey} />
+          <code dir="ltr" title={profile.sshKey}>
+            <PathSegments path={profile.sshKey} />
           </code>
         </p>
       ) : null}

@@ -2,7 +2,7 @@ import { useRef } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
 import { Modal } from './Modal';
-import { PathText } from './isolated';
+import { PathSegments } from './isolated';
 
 export interface DiffModalProps {
   current: ActiveProfileAnswer | null;
@@ -44,13 +44,13 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
               <tr key={row.label} class={row.changed ? 'is-changed' : undefined}>
                 <td>{row.label}</td>
                 <td>
-                  <code>
-                    <PathText path={row.from} />
+                  <code dir="ltr">
+                    <PathSegments path={row.from} />
                   </code>
                 </td>
                 <td>
-                  <code>
-                    <PathText path={row.to} />
+                  <code dir="ltr">
+                    <PathSegments path={row.to} />
                   </code>
                 </td>
               </tr>

@@ -1,6 +1,6 @@
 import { FieldHelp, FormGroup } from './FormField';
 import { trimText } from './text';
-import { PathText } from './isolated';
+import { PathSegments } from './isolated';
 
 export interface FoldersTabProps {
   directories: string[];
@@ -52,9 +52,11 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
         <ul class="folder-list">
           {directories.map((folder) => (
             <li key={folder}>
-              <code title={folder}>
-                <PathText path={folder} />
-              </code>
+              <span class="folder-path" title={folder}>
+                <code dir="ltr">
+                  <PathSegments path={folder} />
+                </code>
+              </span>
               <button
                 type="button"
                 class="folder-remove"

@@ -3,7 +3,7 @@ import { Fragment, type RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
-import { actionName, PathText } from './isolated';
+import { actionName, PathSegments } from './isolated';
 
 /** Rows enter one after another, but never more than 240 ms late. */
 export function rowEntryDelayMs(index: number): number {
@@ -107,13 +107,11 @@ export function ProfileList({
   return (
     <div class="profile-list" ref={listRef} tabIndex={-1}>
       <div class="search-shell">
-        <label class="visually-hidden" for="profile-search">
-          Search profiles
-        </label>
         <input
-          id="profile-search"
           type="search"
           class="search-input"
+          // The placeholder goes as soon as one types; the field keeps this name.
+          aria-label="Search profiles"
           placeholder="Search name, email, description…"
           value={search}
           onInput={(event) => setSearch(event.currentTarget.value)}
@@ -171,7 +169,9 @@ export function ProfileList({
                       {folders.map((folder, i) => (
                         <Fragment key={folder}>
                           {i > 0 ? ', ' : null}
-                          <PathText path={folder} />
+                          <bdi dir="ltr">
+                            <PathSegments path={folder} />
+                          </bdi>
                         </Fragment>
                       ))}
                     </p>

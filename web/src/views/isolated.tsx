@@ -1,17 +1,18 @@
 import { Fragment } from 'preact';
 
 /**
- * A path as one left-to-right run whose every segment is isolated: without
- * that, two right-to-left folder names in a row trade places on the screen.
+ * A path's segments, each isolated, for an element that sets the left-to-right
+ * direction (dir="ltr"): without that, two right-to-left folder names in a row
+ * trade places on the screen.
  */
-export function PathText({ path }: { path: string }) {
+export function PathSegments({ path }: { path: string }) {
   const parts = path.split(/([/\\])/);
   return (
-    <bdi dir="ltr">
+    <>
       {parts.map((part, index) =>
         index % 2 === 1 || part === '' ? <Fragment key={index}>{part}</Fragment> : <bdi key={index}>{part}</bdi>,
       )}
-    </bdi>
+    </>
   );
 }
 

@@ -1,0 +1,339 @@
+// axe-core over every view and dialog of the built page in both themes, at the
+// window's smallest size (where the preview's table scrolls) and at a roomy one.
+// Colour contrast is left to the design; every other rule must pass. The counts
+// per view go to build/artifacts/axe-<theme>-<size>.json. Then what axe cannot
+// see: where the focus goes, scrolling by keys, a drag out of a dialog, texts
+// in right-to-left scripts, long paths, and reduced motion.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync, writeFileSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { join } from 'node:path';
+import { artifacts, row, shoot, useBrowser } from './browser.mjs';
+import { LONG_OTHER, longShell } from './longProfiles.mjs';
+
+const openPage = useBrowser();
+const AXE = readFileSync(createRequire(import.meta.url).resolve('axe-core/axe.min.js'), 'utf8');
+
+const ada = { id: 'ada', name: 'Ada Lovelace', email: 'ada@example.com', description: 'Analytical engine', pullRebase: true, directories: ['~/work'] };
+const grace = { id: 'grace', name: 'Grace Hopper', email: 'grace@example.com', description: 'Compilers', editor: 'vim' };
+const linus = { id: 'linus', name: 'Linus T', email: 'linus@example.com' };
+
+const shellFor = (theme) => ({
+  profiles: [ada, grace, linus],
+  active: {
+    name: ada.name, email: ada.email, editor: 'code', pullRebase: true, autocrlf: 'input', defaultBranch: 'main',
+    pushDefault: '', colorUi: 'auto', sshKey: '~/.ssh/id_ada', signingMode: 'off', signingKey: '', matchedProfileId: 'ada',
+  },
+  settings: { theme, launchAtLogin: false, trayEnabled: true, runInBackground: true, globalShortcut: 'Ctrl+Alt+Shift+G', showProfileInMenuBar: false },
+});
+
+/** The rules axe finds broken on the page as it stands, colour contrast aside: id -> nodes. */
+async function scan(page) {
+  await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
+  if (!(await page.evaluate(() => 'axe' in window))) await page.evaluate(AXE);
+  const violations = await page.evaluate(async () => {
+    const result = await window.axe.run(document, { rules: { 'color-contrast': { enabled: false } } });
+    return result.violations.map((v) => ({ id: v.id, nodes: v.nodes.map((n) => n.target.join(' ')) }));
+  });
+  return violations;
+}
+
+/** Opens each view and dialog in turn and scans it; answers view name -> violations. */
+async function scanEveryView(page, theme, size) {
+  const found = {};
+  const take = async (name) => {
+    found[name] = await scan(page);
+    await shoot(page, `axe-${theme}-${size}-${name}`);
+  };
+
+  await page.click('.advanced-toggle');
+  await page.evaluate(() => window.__standIn.emit('tray-toast', '"Grace Hopper" is ready'));
+  await page.waitForSelector('.toast');
+  await take('main');
+  await page.locator('.toast').waitFor({ state: 'detached' });
+
+  await page.fill('.search-input', 'zzz');
+  await take('main-no-match');
+  await page.fill('.search-input', '');
+
+  await row(page, 'Grace Hopper').locator('button:text("Edit")').click();
+  await take('form-basic');
+  await page.click('.tab-button:text("Git Config")');
+  await take('form-git');
+  await page.click('.tab-button:text("SSH & Signing")');
+  await page.fill('#sshKey', '~/.ssh/id_grace');
+  await page.selectOption('#signingMode', 'ssh');
+  await page.click('.file-browse-btn:text("Test")');
+  await page.waitForSelector('.field-result.is-ok');
+  await take('form-ssh');
+  await page.click('.tab-button:text("Folders")');
+  await page.click('[data-tab="folders"] .file-browse-btn:text("Browse")');
+  await page.waitForSelector('.folder-list code');
+  await take('form-folders');
+  await page.keyboard.press('Escape');
+
+  await row(page, 'Grace Hopper').locator('button:text("Activate")').click();
+  await page.getByRole('dialog', { name: 'Review changes' }).waitFor();
+  await take('preview');
+  await page.click('.diff-cancel');
+
+  await row(page, 'Grace Hopper').locator('button:text("Delete")').click();
+  await page.getByRole('alertdialog').waitFor();
+  await take('confirm');
+  await page.click('.confirm-cancel');
+
+  await page.evaluate(() => window.__standIn.emit('quick-switch', null));
+  await page.getByRole('dialog', { name: 'Choose a profile' }).waitFor();
+  await take('quick-switch');
+  await page.keyboard.press('Escape');
+
+  await page.click('.toolbar button:text("Settings")');
+  await take('settings');
+  await page.click('.shortcut-action:text("Record")');
+  await take('settings-recording');
+  await page.keyboard.press('Escape');
+
+  // After the page's own silent check, which must find nothing.
+  await page.waitForFunction(() => window.__standIn.state.calls.includes('fetch_update_channel'));
+  await page.evaluate(() => (window.__standIn.state.channel = { version: '9.9.9', notes: 'Faster switching.' }));
+  await page.click('.settings-check-updates');
+  await page.waitForSelector('.update-modal');
+  await take('update');
+  await page.click('.update-later');
+  await page.keyboard.press('Escape');
+
+  await page.click('.toolbar button:text("About")');
+  await page.waitForSelector('.about-grid dd:text-is("1.1.1")');
+  await take('about');
+  await page.keyboard.press('Escape');
+  assert.equal(await page.locator('.overlay').count(), 0);
+  return found;
+}
+
+describe('accessibility rules', () => {
+  for (const theme of ['light', 'dark']) {
+    for (const viewport of [
+      { width: 720, height: 520 },
+      { width: 1000, height: 800 },
+    ]) {
+      const size = `${viewport.width}x${viewport.height}`;
+      it(`every view and dialog passes axe in the ${theme} theme at ${size}`, async (t) => {
+        const { page, errors } = await openPage({ theme, viewport, shell: shellFor(theme) });
+        try {
+          const found = await scanEveryView(page, theme, size);
+          const counts = Object.fromEntries(Object.entries(found).map(([view, list]) => [view, list.length]));
+          writeFileSync(join(artifacts, `axe-${theme}-${size}.json`), JSON.stringify({ counts, found }, null, 2));
+          t.diagnostic(JSON.stringify(counts));
+          const broken = Object.entries(found).filter(([, list]) => list.length > 0);
+          assert.deepEqual(broken, []);
+          assert.deepEqual(errors, []);
+        } finally {
+          await page.close();
+        }
+      });
+    }
+  }
+});
+
+const rowFocused = (page) =>
+  page.evaluate(() => {
+    const element = document.activeElement;
+    if (element?.classList.contains('profile-list')) return 'the list';
+    return element?.classList.contains('profile-row') ? element.querySelector('h3').textContent : element?.outerHTML.slice(0, 80);
+  });
+const toastSeen = (page, text) => page.locator('.toast-content', { hasText: text }).first().waitFor();
+
+describe('the keyboard stays where the user was', () => {
+  it('after a delete on the next row, after an activation on the now active row', async () => {
+    const { page, errors } = await openPage({ shell: shellFor('light') });
+    try {
+      await row(page, 'Grace Hopper').locator('.action-danger').focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('alertdialog').waitFor();
+      await page.keyboard.press('Tab');
+      await page.keyboard.press('Enter');
+      await toastSeen(page, 'Profile "Grace Hopper" deleted');
+      assert.equal(await rowFocused(page), 'Linus T');
+
+      await row(page, 'Linus T').locator('.action-primary').focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog', { name: 'Review changes' }).waitFor();
+      // The live identity the stand-in reads back after the switch.
+      await page.evaluate(() => {
+        const { state } = window.__standIn;
+        state.active = { ...state.active, name: 'Linus T', email: 'linus@example.com', matchedProfileId: 'linus' };
+      });
+      await page.keyboard.press('Enter');
+      await toastSeen(page, 'Profile "Linus T" activated');
+      await page.locator('.profile-row.is-active', { hasText: 'Linus T' }).waitFor();
+      assert.equal(await rowFocused(page), 'Linus T');
+      // Tab goes on from there, into the row's buttons.
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Edit Linus T');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('after the last profile is deleted, on the list', async () => {
+    const shell = { ...shellFor('light'), profiles: [linus] };
+    const { page, errors } = await openPage({ shell });
+    try {
+      await row(page, 'Linus T').locator('.action-danger').focus();
+      await page.keyboard.press('Enter');
+      await page.click('.confirm-ok');
+      await page.waitForSelector('.no-results');
+      assert.equal(await rowFocused(page), 'the list');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('dialogs under the pointer and the keys', () => {
+  it('a text selection dragged out of the form keeps it; a click on the backdrop closes it', async () => {
+    const { page, errors } = await openPage({ shell: shellFor('light') });
+    try {
+      await page.click('text=New profile');
+      await page.fill('#name', 'Ada Lovelace');
+      const field = await page.locator('#name').boundingBox();
+      const box = await page.locator('.form-popup').boundingBox();
+      const outside = { x: box.x - 40, y: field.y + field.height / 2 };
+      await page.mouse.move(field.x + field.width - 4, outside.y);
+      await page.mouse.down();
+      await page.mouse.move(outside.x, outside.y, { steps: 5 });
+      await page.mouse.up();
+      assert.equal(await page.locator('.form-popup').count(), 1);
+      assert.equal(await page.inputValue('#name'), 'Ada Lovelace');
+      await page.mouse.click(outside.x, outside.y);
+      await page.locator('.form-popup').waitFor({ state: 'detached' });
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('the preview table at 720 x 520 is a named stop that the keys scroll, its labels on one line', async () => {
+    const { page, errors } = await openPage({ viewport: { width: 720, height: 520 }, shell: longShell('light') });
+    try {
+      await row(page, LONG_OTHER.name).locator('.action-primary').click();
+      const wrap = page.getByRole('region', { name: 'Changes' });
+      await wrap.waitFor();
+      const scroll = () => wrap.evaluate((el) => ({ top: el.scrollTop, max: el.scrollHeight - el.clientHeight }));
+      assert.ok((await scroll()).max > 0, 'the table scrolls at this size');
+      for (let step = 0; step < 4 && !(await wrap.evaluate((el) => el === document.activeElement)); step += 1) {
+        await page.keyboard.press('Tab');
+      }
+      assert.equal(await wrap.evaluate((el) => el === document.activeElement), true, 'Tab reaches the table');
+      await page.keyboard.press('End');
+      await page.waitForFunction(() => {
+        const el = document.querySelector('.diff-table-wrap');
+        return el.scrollTop >= el.scrollHeight - el.clientHeight - 1;
+      });
+      await page.keyboard.press('Home');
+      await page.waitForFunction(() => document.querySelector('.diff-table-wrap').scrollTop === 0);
+      await page.keyboard.press('PageDown');
+      await page.waitForFunction(() => document.querySelector('.diff-table-wrap').scrollTop > 0);
+
+      const lines = await page.evaluate(() =>
+        Array.from(document.querySelectorAll('.diff-table td:first-child')).map((cell) => {
+          const range = document.createRange();
+          range.selectNodeContents(cell);
+          return [cell.textContent, new Set(Array.from(range.getClientRects()).map((r) => Math.round(r.top))).size];
+        }),
+      );
+      assert.deepEqual(lines.filter(([, count]) => count !== 1), []);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe('texts', () => {
+  const rtl = {
+    id: 'rtl',
+    name: 'עבודה (main)',
+    email: 'rtl@example.com',
+    directories: ['/home/مستخدم/مشاريع/work'],
+  };
+
+  it('right-to-left names stay whole and path segments keep their order', async () => {
+    const shell = { ...shellFor('light'), profiles: [ada, rtl] };
+    const { page, errors } = await openPage({ shell });
+    try {
+      const order = await row(page, 'עבודה').evaluate((element) => {
+        const lefts = (path) =>
+          Array.from(element.querySelectorAll(path)).map((segment) => Math.round(segment.getBoundingClientRect().left));
+        return lefts('.profile-folders bdi bdi');
+      });
+      assert.equal(order.length, 4);
+      assert.deepEqual([...order].sort((a, b) => a - b), order, 'home, مستخدم, مشاريع, work from left to right');
+      // Inside its isolate the Hebrew name reads right to left: "(main)" stands at its left end.
+      const [open, word] = await row(page, 'עבודה').locator('h3 bdi').evaluate((bdi) => {
+        const text = bdi.firstChild;
+        const at = (from, to) => {
+          const range = document.createRange();
+          range.setStart(text, from);
+          range.setEnd(text, to);
+          return range.getBoundingClientRect().left;
+        };
+        return [at(6, 7), at(0, 5)];
+      });
+      assert.ok(open < word, '"(main)" at the left of the Hebrew word');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('a long folder in the form shows its end, the whole path as its tooltip', async () => {
+    const parent = '/home/wilhelmina/projects/clients/platform-engineering/repositories/customers';
+    const folders = [`${parent}/alpha-service`, `${parent}/beta-service`];
+    const shell = { ...shellFor('light'), profiles: [{ ...linus, directories: folders }] };
+    const { page, errors } = await openPage({ viewport: { width: 720, height: 520 }, shell });
+    try {
+      await row(page, 'Linus T').locator('button:text("Edit")').click();
+      await page.click('.tab-button:text("Folders")');
+      const shown = await page.locator('.folder-list .folder-path').evaluateAll((paths) =>
+        paths.map((path) => {
+          const box = path.getBoundingClientRect();
+          const segments = path.querySelectorAll('code bdi');
+          const last = segments[segments.length - 1].getBoundingClientRect();
+          const first = segments[0].getBoundingClientRect();
+          return { title: path.title, endShown: last.right <= box.right + 1, startCut: first.left < box.left };
+        }),
+      );
+      assert.deepEqual(
+        shown,
+        folders.map((title) => ({ title, endShown: true, startCut: true })),
+      );
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('no motion when the system asks for less', async () => {
+    const { page, errors } = await openPage({ shell: shellFor('light') });
+    try {
+      const motion = async () => {
+        await page.click('text=New profile');
+        const names = await page.evaluate(() =>
+          ['.form-popup', '.overlay', '.profile-row'].map((css) => getComputedStyle(document.querySelector(css)).animationName),
+        );
+        await page.keyboard.press('Escape');
+        return names;
+      };
+      assert.deepEqual(await motion(), ['rise-in', 'fade-in', 'row-in']);
+      await page.emulateMedia({ reducedMotion: 'reduce' });
+      assert.deepEqual(await motion(), ['none', 'none', 'none']);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
