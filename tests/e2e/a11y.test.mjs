@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
-import { captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const ARTIFACTS = join(here, '..', '..', 'build', 'artifacts');
@@ -63,14 +63,7 @@ describe('accessibility rules in the real window', () => {
 
   for (const theme of ['light', 'dark']) {
     test(`every view and dialog in the ${theme} theme`, async () => {
-      if (theme === 'dark') {
-        await (await $('.toolbar button:nth-child(3)')).click();
-        await waitPresent('.settings-modal');
-        await (await $('.settings-field select option[value="dark"]')).click();
-        await (await $('.settings-save')).click();
-        await waitGone('.settings-modal');
-        await waitFor(async () => (await driver.executeScript('return document.documentElement.dataset.theme')) === 'dark', 'the dark theme');
-      }
+      if (theme === 'dark') await chooseTheme(driver, 'dark');
       const found = {};
       const take = async (name) => {
         found[name] = await scan();

@@ -11,7 +11,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { bridgeCall, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
@@ -125,12 +125,7 @@ describe('the page in the real window', () => {
   for (const theme of ['light', 'dark']) {
     test(`${theme} theme: nothing leaves the window, the list keeps a row, selects look like fields`, async () => {
       if (theme === 'dark') {
-        await (await $('.toolbar button:nth-child(3)')).click();
-        await waitPresent('.settings-modal');
-        await (await $('.settings-field select option[value="dark"]')).click();
-        await (await $('.settings-save')).click();
-        await waitGone('.settings-modal');
-        await waitFor(async () => (await driver.executeScript('return document.documentElement.dataset.theme')) === 'dark', 'the dark theme');
+        await chooseTheme(driver, 'dark');
         for (const close of await driver.findElements(By.css('.toast-close'))) await close.click().catch(() => {});
       }
       for (const size of SIZES) {

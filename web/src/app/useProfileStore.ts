@@ -7,6 +7,7 @@ import { newProfileId } from './newProfileId';
 import { quoted } from './quoted';
 import type { AskConfirm } from './useConfirm';
 import { useRefState } from './useRefState';
+import { useOneAtATime } from '../views/useOneAtATime';
 import type { ShowToast } from './useToasts';
 
 export interface ProfileStoreNeeds {
@@ -26,19 +27,8 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   // Ids whose deletion is being stored; their Delete buttons wait for it.
   const [deleting, setDeletingIds, deletingNow] = useRefState<ReadonlySet<string>>(new Set());
-  // Set while the import or export file dialog is open: a second press (a
-  // double click) would open a second dialog.
-  const fileDialogOpen = useRef(false);
-
-  const withFileDialog = async (work: () => Promise<void>) => {
-    if (fileDialogOpen.current) return;
-    fileDialogOpen.current = true;
-    try {
-      await work();
-    } finally {
-      fileDialogOpen.current = false;
-    }
-  };
+  // One import or export file dialog at a time.
+  const withFileDialog = useOneAtATime();
 
   const loadProfileList = async () => {
     try {

@@ -28,6 +28,7 @@ import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
 import { useMounted } from './useMounted';
+import { useOneAtATime } from './useOneAtATime';
 
 const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.BASIC]: 'Basic Info',
@@ -64,8 +65,8 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const [saving, setSaving] = useState(false);
 
   const mounted = useMounted();
-  // Set while a file or folder dialog is open: a double click must not open a second one.
-  const picking = useRef(false);
+  // One file or folder dialog at a time.
+  const withPicker = useOneAtATime();
   // Bumped whenever a shown result would no longer belong to the key and host
   // in the form, so an answer still on its way is dropped.
   const testRun = useRef(0);
@@ -117,16 +118,6 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     if (!mounted.current) return;
     setTesting(false);
     if (run === testRun.current) setTestResult(result);
-  };
-
-  const withPicker = async (pick: () => Promise<void>) => {
-    if (picking.current) return;
-    picking.current = true;
-    try {
-      await pick();
-    } finally {
-      picking.current = false;
-    }
   };
 
   const pickKeyFile = (field: 'sshKey' | 'signingKey') =>
