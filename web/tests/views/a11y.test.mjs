@@ -301,9 +301,15 @@ describe('texts', () => {
       const shown = await page.locator('.folder-list .folder-path').evaluateAll((paths) =>
         paths.map((path) => {
           const box = path.getBoundingClientRect();
-          const segments = path.querySelectorAll('code bdi');
-          const last = segments[segments.length - 1].getBoundingClientRect();
-          const first = segments[0].getBoundingClientRect();
+          const text = path.querySelector('code').firstChild;
+          const charAt = (index) => {
+            const range = document.createRange();
+            range.setStart(text, index);
+            range.setEnd(text, index + 1);
+            return range.getBoundingClientRect();
+          };
+          const first = charAt(0);
+          const last = charAt(text.length - 1);
           return { title: path.title, endShown: last.right <= box.right + 1, startCut: first.left < box.left };
         }),
       );
