@@ -216,28 +216,50 @@ describe('dialogs under the pointer and the keys', () => {
     }
   });
 
-  it('the preview table at 720 x 520 is a named stop that the keys scroll, its labels on one line', async () => {
+  // The scrolling boxes of the smallest window, each opened as a user would.
+  const REGIONS = [
+    { name: 'Active identity', open: (page) => page.click('.advanced-toggle') },
+    { name: 'Profiles', open: async () => {} },
+    { name: 'Changes', open: (page) => row(page, LONG_OTHER.name).locator('.action-primary').click() },
+  ];
+  for (const region of REGIONS) {
+    it(`at 720 x 520 "${region.name}" scrolls, is a stop of Tab, and the keys scroll it`, async () => {
+      const { page, errors } = await openPage({ viewport: { width: 720, height: 520 }, shell: longShell('light') });
+      try {
+        await region.open(page);
+        const box = page.locator(`[aria-label="${region.name}"]`);
+        await box.waitFor();
+        const scrolled = (where) =>
+          box.evaluate((el, at) => {
+            const max = el.scrollHeight - el.clientHeight;
+            return at === 'top' ? el.scrollTop === 0 : at === 'end' ? el.scrollTop >= max - 1 : el.scrollTop > 0;
+          }, where);
+        assert.ok(await box.evaluate((el) => el.scrollHeight > el.clientHeight + 1), 'it scrolls at this size');
+        await box.evaluate((el) => (el.scrollTop = 0));
+        for (let step = 0; step < 40 && !(await box.evaluate((el) => el === document.activeElement)); step += 1) {
+          await page.keyboard.press('Tab');
+        }
+        assert.equal(await box.evaluate((el) => el === document.activeElement), true, 'Tab reaches it');
+        for (const [key, where] of [
+          ['End', 'end'],
+          ['Home', 'top'],
+          ['PageDown', 'down'],
+        ]) {
+          await page.keyboard.press(key);
+          await assert.doesNotReject(() => waitUntil(() => scrolled(where)), `${key} scrolls it`);
+        }
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  it('the preview labels at 720 x 520 stay on one line', async () => {
     const { page, errors } = await openPage({ viewport: { width: 720, height: 520 }, shell: longShell('light') });
     try {
       await row(page, LONG_OTHER.name).locator('.action-primary').click();
-      const wrap = page.getByRole('region', { name: 'Changes' });
-      await wrap.waitFor();
-      const scroll = () => wrap.evaluate((el) => ({ top: el.scrollTop, max: el.scrollHeight - el.clientHeight }));
-      assert.ok((await scroll()).max > 0, 'the table scrolls at this size');
-      for (let step = 0; step < 4 && !(await wrap.evaluate((el) => el === document.activeElement)); step += 1) {
-        await page.keyboard.press('Tab');
-      }
-      assert.equal(await wrap.evaluate((el) => el === document.activeElement), true, 'Tab reaches the table');
-      await page.keyboard.press('End');
-      await page.waitForFunction(() => {
-        const el = document.querySelector('.diff-table-wrap');
-        return el.scrollTop >= el.scrollHeight - el.clientHeight - 1;
-      });
-      await page.keyboard.press('Home');
-      await page.waitForFunction(() => document.querySelector('.diff-table-wrap').scrollTop === 0);
-      await page.keyboard.press('PageDown');
-      await page.waitForFunction(() => document.querySelector('.diff-table-wrap').scrollTop > 0);
-
+      await page.waitForSelector('.diff-modal');
       const lines = await page.evaluate(() =>
         Array.from(document.querySelectorAll('.diff-table td:first-child')).map((cell) => {
           const range = document.createRange();
@@ -252,6 +274,15 @@ describe('dialogs under the pointer and the keys', () => {
     }
   });
 });
+
+/** Polls `probe` (scrolling is smooth, so it takes a moment) until it answers true. */
+async function waitUntil(probe, timeoutMs = 3000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await probe())) {
+    if (Date.now() > deadline) throw new Error('timed out');
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+}
 
 describe('texts', () => {
   const rtl = {
