@@ -167,7 +167,7 @@ export function ProfileList({
                     <p class="profile-folders" title={folders.join('\n')}>
                       Automatic in{' '}
                       {folders.map((folder, i) => (
-                        <Fragment key={folder}>
+                        <Fragment key={i}>
                           {i > 0 ? ', ' : null}
                           <bdi dir="ltr">
                             <PathSegments path={folder} />

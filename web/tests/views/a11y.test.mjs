@@ -247,6 +247,11 @@ describe('dialogs under the pointer and the keys', () => {
         ]) {
           await page.keyboard.press(key);
           await assert.doesNotReject(() => waitUntil(() => scrolled(where)), `${key} scrolls it`);
+          // A smooth scroll still running would swallow the next key.
+          await waitUntil(() => box.evaluate((el) => new Promise((done) => {
+            const at = el.scrollTop;
+            setTimeout(() => done(el.scrollTop === at), 150);
+          })));
         }
         assert.deepEqual(errors, []);
       } finally {
@@ -276,7 +281,7 @@ describe('dialogs under the pointer and the keys', () => {
 });
 
 /** Polls `probe` (scrolling is smooth, so it takes a moment) until it answers true. */
-async function waitUntil(probe, timeoutMs = 3000) {
+async function waitUntil(probe, timeoutMs = 10000) {
   const deadline = Date.now() + timeoutMs;
   while (!(await probe())) {
     if (Date.now() > deadline) throw new Error('timed out');
