@@ -320,6 +320,7 @@ describe('texts', () => {
         return [at(6, 7), at(0, 5)];
       });
       assert.ok(open < word, '"(main)" at the left of the Hebrew word');
+      await shoot(page, 'a11y-right-to-left');
       assert.deepEqual(errors, []);
     } finally {
       await page.close();
@@ -353,6 +354,7 @@ describe('texts', () => {
         shown,
         folders.map((title) => ({ title, endShown: true, startCut: true })),
       );
+      await shoot(page, 'a11y-long-folders');
       assert.deepEqual(errors, []);
     } finally {
       await page.close();
