@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
-import { Builder } from 'selenium-webdriver';
+import { Builder, By } from 'selenium-webdriver';
 
 const run = promisify(execFile);
 
@@ -306,4 +306,18 @@ export async function isTagged(env, id) {
   } catch {
     return false;
   }
+}
+
+// Stores `theme` through the page's Settings dialog and waits until the page shows it.
+export async function chooseTheme(driver, theme) {
+  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
+  await driver.findElement(By.css('.toolbar button:nth-child(3)')).click();
+  await waitFor(() => present('.settings-modal'), 'the settings dialog');
+  await driver.findElement(By.css(`.settings-field select option[value="${theme}"]`)).click();
+  await driver.findElement(By.css('.settings-save')).click();
+  await waitFor(async () => !(await present('.settings-modal')), 'the settings dialog to close');
+  await waitFor(
+    async () => (await driver.executeScript('return document.documentElement.dataset.theme')) === theme,
+    `the ${theme} theme`,
+  );
 }

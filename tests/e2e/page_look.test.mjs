@@ -11,7 +11,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { bridgeCall, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
@@ -103,12 +103,16 @@ describe('the page in the real window', () => {
     await press(Key.ENTER);
     await waitPresent('.form-popup');
     assert.equal(await driver.executeScript('return document.activeElement.id'), 'name');
-    // Shift+Tab from the first field wraps round to the last tab button, ringed in the accent colour.
+    // Shift+Tab from the first field goes back to the tab bar's one stop, the
+    // selected tab, ringed in the accent colour; the arrows move along the bar.
     await driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
-    const focused = await driver.executeScript(
-      'const e = document.activeElement, s = getComputedStyle(e); return [e.textContent, s.outlineStyle, s.outlineColor];',
-    );
-    assert.deepEqual(focused, ['Folders', 'solid', 'rgb(15, 118, 110)']);
+    const focused = () =>
+      driver.executeScript(
+        'const e = document.activeElement, s = getComputedStyle(e); return [e.textContent, s.outlineStyle, s.outlineColor];',
+      );
+    assert.deepEqual(await focused(), ['Basic Info', 'solid', 'rgb(15, 118, 110)']);
+    await press(Key.ARROW_LEFT);
+    assert.deepEqual(await focused(), ['Folders', 'solid', 'rgb(15, 118, 110)']);
     for (let step = 1; step <= 12; step += 1) {
       await press(Key.TAB);
       assert.ok(await driver.executeScript("return !!document.activeElement.closest('.form-popup')"), `Tab ${step}`);
@@ -121,12 +125,7 @@ describe('the page in the real window', () => {
   for (const theme of ['light', 'dark']) {
     test(`${theme} theme: nothing leaves the window, the list keeps a row, selects look like fields`, async () => {
       if (theme === 'dark') {
-        await (await $('.toolbar button:nth-child(3)')).click();
-        await waitPresent('.settings-modal');
-        await (await $('.settings-field select option[value="dark"]')).click();
-        await (await $('.settings-save')).click();
-        await waitGone('.settings-modal');
-        await waitFor(async () => (await driver.executeScript('return document.documentElement.dataset.theme')) === 'dark', 'the dark theme');
+        await chooseTheme(driver, 'dark');
         for (const close of await driver.findElements(By.css('.toast-close'))) await close.click().catch(() => {});
       }
       for (const size of SIZES) {

@@ -21,7 +21,7 @@ import { applyTheme, watchSystemScheme } from './theme';
 import { ToastContainer } from './Toast';
 import { useActivation } from './useActivation';
 import { useConfirm } from './useConfirm';
-import { useMounted } from './useMounted';
+import { useMounted } from '../views/useMounted';
 import { useProfileStore } from './useProfileStore';
 import { useRefState } from './useRefState';
 import { useShellEvents } from './useShellEvents';
@@ -154,7 +154,8 @@ export function App() {
         </div>
       )}
       <main class="app-main">
-        <section class="panel panel-active">
+        {/* Scrolls in a short window: a named stop of its own so the keys can scroll it. */}
+        <section class="panel panel-active" tabIndex={0} aria-label="Active identity">
           <ActiveProfile profile={activeProfile} />
         </section>
         <section class="panel panel-list">

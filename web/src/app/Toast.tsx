@@ -45,7 +45,8 @@ export interface ToastContainerProps {
 
 export function ToastContainer({ toasts, removeToast }: ToastContainerProps) {
   return (
-    <div class="toast-container">
+    // Read out as each toast appears, without taking the focus.
+    <div class="toast-container" aria-live="polite" aria-atomic="false">
       {toasts.map((t) => (
         <Toast key={t.id} message={t.message} type={t.type} duration={t.duration} onClose={() => removeToast(t.id)} />
       ))}

@@ -7,6 +7,7 @@ import { newProfileId } from './newProfileId';
 import { quoted } from './quoted';
 import type { AskConfirm } from './useConfirm';
 import { useRefState } from './useRefState';
+import { useOneAtATime } from '../views/useOneAtATime';
 import type { ShowToast } from './useToasts';
 
 export interface ProfileStoreNeeds {
@@ -26,6 +27,8 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
   const saveChain = useRef<Promise<void>>(Promise.resolve());
   // Ids whose deletion is being stored; their Delete buttons wait for it.
   const [deleting, setDeletingIds, deletingNow] = useRefState<ReadonlySet<string>>(new Set());
+  // One import or export file dialog at a time.
+  const withFileDialog = useOneAtATime();
 
   const loadProfileList = async () => {
     try {
@@ -97,7 +100,9 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     showToast(`Profile ${quoted(profile.name)} deleted`, 'success');
   };
 
-  const exportAllProfiles = async () => {
+  const exportAllProfiles = () => withFileDialog(exportNow);
+
+  const exportNow = async () => {
     const list = latest.current;
     if (list.length === 0) {
       showToast('No profiles to export', 'warning');
@@ -113,7 +118,9 @@ export function useProfileStore({ showToast, askConfirm, isActive, mounted }: Pr
     }
   };
 
-  const importFromFile = async () => {
+  const importFromFile = () => withFileDialog(importNow);
+
+  const importNow = async () => {
     try {
       const answer = await importProfilesFile();
       if (answer == null) {

@@ -1,5 +1,6 @@
 import { useLayoutEffect, useRef, useState } from 'preact/hooks';
 import type { ActiveProfileAnswer } from '../bridge/types';
+import { PathSegments } from './isolated';
 
 const EDITOR_LABELS: Record<string, string> = {
   vim: 'Vim',
@@ -71,15 +72,21 @@ export function ActiveProfile({ profile }: ActiveProfileProps) {
       <div class="active-profile-top">
         <div>
           <span class="eyebrow">Active identity</span>
-          <h2 class="active-name">{orFallback(profile.name, 'Not set')}</h2>
-          <p class="active-email">{orFallback(profile.email, 'Not set')}</p>
+          <h2 class="active-name">
+            <bdi>{orFallback(profile.name, 'Not set')}</bdi>
+          </h2>
+          <p class="active-email">
+            <bdi>{orFallback(profile.email, 'Not set')}</bdi>
+          </p>
         </div>
         <span class="live-badge">Live</span>
       </div>
       {profile.sshKey ? (
         <p class="ssh-path">
           <span>SSH</span>
-          <code>{profile.sshKey}</code>
+          <code dir="ltr" title={profile.sshKey}>
+            <PathSegments path={profile.sshKey} />
+          </code>
         </p>
       ) : null}
       <button
@@ -95,7 +102,9 @@ export function ActiveProfile({ profile }: ActiveProfileProps) {
           {rows.map(([label, value]) => (
             <div key={label}>
               <dt>{label}</dt>
-              <dd>{value}</dd>
+              <dd>
+                <bdi>{value}</bdi>
+              </dd>
             </div>
           ))}
         </dl>

@@ -2,6 +2,7 @@ import { useRef } from 'preact/hooks';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
 import { Modal } from './Modal';
+import { PathSegments } from './isolated';
 
 export interface DiffModalProps {
   current: ActiveProfileAnswer | null;
@@ -28,7 +29,8 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
           ×
         </button>
       </div>
-      <div class="diff-table-wrap">
+      {/* Scrolls in a short window: a stop of its own so the keys can scroll it. */}
+      <div class="diff-table-wrap" tabIndex={0} role="region" aria-label="Changes">
         <table class="diff-table">
           <thead>
             <tr>
@@ -42,10 +44,14 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
               <tr key={row.label} class={row.changed ? 'is-changed' : undefined}>
                 <td>{row.label}</td>
                 <td>
-                  <code>{row.from}</code>
+                  <code dir="ltr">
+                    <PathSegments path={row.from} />
+                  </code>
                 </td>
                 <td>
-                  <code>{row.to}</code>
+                  <code dir="ltr">
+                    <PathSegments path={row.to} />
+                  </code>
                 </td>
               </tr>
             ))}

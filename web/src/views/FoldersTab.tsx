@@ -1,5 +1,6 @@
 import { FieldHelp, FormGroup } from './FormField';
 import { trimText } from './text';
+import { PathSegments } from './isolated';
 
 export interface FoldersTabProps {
   directories: string[];
@@ -51,7 +52,11 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
         <ul class="folder-list">
           {directories.map((folder) => (
             <li key={folder}>
-              <code>{folder}</code>
+              <span class="folder-path" title={folder}>
+                <code dir="ltr">
+                  <PathSegments path={folder} />
+                </code>
+              </span>
               <button
                 type="button"
                 class="folder-remove"

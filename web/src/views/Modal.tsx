@@ -76,6 +76,9 @@ export function Modal({
 }: ModalProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
   const boxRef = useRef<HTMLDivElement>(null);
+  // A drag that starts in a field and ends outside the box still clicks the
+  // backdrop; only a press and a release both on the backdrop close the dialog.
+  const pressedInside = useRef(false);
 
   useEscapeToClose(onClose, escape);
 
@@ -119,7 +122,19 @@ export function Modal({
   }, []);
 
   return (
-    <div class="overlay" role="presentation" ref={overlayRef} onClick={onClose}>
+    <div
+      class="overlay"
+      role="presentation"
+      ref={overlayRef}
+      onMouseDown={(event) => {
+        pressedInside.current = event.target !== event.currentTarget;
+      }}
+      onClick={(event) => {
+        const pressedThere = pressedInside.current;
+        pressedInside.current = false;
+        if (event.target === event.currentTarget && !pressedThere) onClose();
+      }}
+    >
       <div
         class={boxClass}
         role={role}

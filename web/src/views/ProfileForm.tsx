@@ -27,6 +27,8 @@ import { SshSigningTab, type SshTestResult } from './SshSigningTab';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
+import { useMounted } from './useMounted';
+import { useOneAtATime } from './useOneAtATime';
 
 const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.BASIC]: 'Basic Info',
@@ -34,6 +36,9 @@ const TAB_LABELS: Record<FormTab, string> = {
   [FormTab.SSH]: 'SSH & Signing',
   [FormTab.FOLDERS]: 'Folders',
 };
+
+const tabId = (tab: FormTab) => `profile-tab-${tab}`;
+const panelId = (tab: FormTab) => `profile-panel-${tab}`;
 
 type Control = HTMLInputElement | HTMLSelectElement | HTMLTextAreaElement;
 
@@ -59,7 +64,9 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const [folderError, setFolderError] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
 
-  const mounted = useRef(true);
+  const mounted = useMounted();
+  // One file or folder dialog at a time.
+  const withPicker = useOneAtATime();
   // Bumped whenever a shown result would no longer belong to the key and host
   // in the form, so an answer still on its way is dropped.
   const testRun = useRef(0);
@@ -67,13 +74,6 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const loadedProfile = useRef(profile);
   // Set at once, not at the next render: a second submit right after the first stores nothing.
   const savingNow = useRef(false);
-
-  useEffect(() => {
-    mounted.current = true;
-    return () => {
-      mounted.current = false;
-    };
-  }, []);
 
   useEffect(() => {
     if (loadedProfile.current === profile) return;
@@ -120,15 +120,16 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     if (run === testRun.current) setTestResult(result);
   };
 
-  const pickKeyFile = async (field: 'sshKey' | 'signingKey') => {
-    try {
-      const path = await selectSshKeyFile();
-      if (!mounted.current || path === null || path === undefined) return;
-      setField(field, path);
-    } catch (failure) {
-      console.error('Error selecting key file:', failure);
-    }
-  };
+  const pickKeyFile = (field: 'sshKey' | 'signingKey') =>
+    withPicker(async () => {
+      try {
+        const path = await selectSshKeyFile();
+        if (!mounted.current || path === null || path === undefined) return;
+        setField(field, path);
+      } catch (failure) {
+        console.error('Error selecting key file:', failure);
+      }
+    });
 
   const addFolder = (text: string) => {
     const step = folderStep(text, values.directories);
@@ -146,15 +147,16 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     });
   };
 
-  const browseFolder = async () => {
-    try {
-      const path = await selectDirectory();
-      if (!mounted.current || path === null || path === undefined) return;
-      addFolder(path);
-    } catch (failure) {
-      console.error('Error selecting folder:', failure);
-    }
-  };
+  const browseFolder = () =>
+    withPicker(async () => {
+      try {
+        const path = await selectDirectory();
+        if (!mounted.current || path === null || path === undefined) return;
+        addFolder(path);
+      } catch (failure) {
+        console.error('Error selecting folder:', failure);
+      }
+    });
 
   const removeFolder = (folder: string) => {
     setValues((current) => ({ ...current, directories: current.directories.filter((entry) => entry !== folder) }));
@@ -196,6 +198,17 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
       });
   };
 
+  // Arrows move along the tab bar, wrapping round; Home and End go to its ends.
+  const onTabKey = (event: KeyboardEvent) => {
+    const at = FORM_TABS.indexOf(tab);
+    const last = FORM_TABS.length - 1;
+    const next = { ArrowRight: at === last ? 0 : at + 1, ArrowLeft: at === 0 ? last : at - 1, Home: 0, End: last }[event.key];
+    if (next === undefined) return;
+    event.preventDefault();
+    setTab(FORM_TABS[next]);
+    document.getElementById(tabId(FORM_TABS[next]))?.focus();
+  };
+
   const textInput = (id: TextField, type = 'text', extra: Record<string, unknown> = {}) => (
     <input
       id={id}
@@ -210,13 +223,13 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     [FormTab.BASIC]: (
       <div class="form-section">
         <FormGroup id="name" label="Name">
-          {textInput('name', 'text', { required: true })}
+          {textInput('name', 'text', { required: true, dir: 'auto' })}
         </FormGroup>
         <FormGroup id="email" label="Email">
           {textInput('email', 'email', { required: true })}
         </FormGroup>
         <FormGroup id="description" label="Description (optional)">
-          {textInput('description')}
+          {textInput('description', 'text', { dir: 'auto' })}
         </FormGroup>
       </div>
     ),
@@ -280,11 +293,17 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     <Modal class="form-popup" labelledBy="profile-form-title" onClose={onCancel}>
       <div class="profile-form">
         <h2 id="profile-form-title">{profile ? 'Edit Profile' : 'Add New Profile'}</h2>
-        <div class="tab-navigation">
+        <div class="tab-navigation" role="tablist" aria-labelledby="profile-form-title" onKeyDown={onTabKey}>
           {FORM_TABS.map((id) => (
             <button
               key={id}
               type="button"
+              role="tab"
+              id={tabId(id)}
+              aria-selected={id === tab}
+              aria-controls={panelId(id)}
+              // One stop for the whole bar; the arrows move between the tabs.
+              tabIndex={id === tab ? 0 : -1}
               class={id === tab ? 'tab-button active' : 'tab-button'}
               onClick={() => setTab(id)}
             >
@@ -294,7 +313,14 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
         </div>
         <form noValidate onSubmit={onSubmit}>
           {FORM_TABS.map((id) => (
-            <div key={id} data-tab={id} class={id === tab ? 'tab-content active' : 'tab-content'}>
+            <div
+              key={id}
+              data-tab={id}
+              id={panelId(id)}
+              role="tabpanel"
+              aria-labelledby={tabId(id)}
+              class={id === tab ? 'tab-content active' : 'tab-content'}
+            >
               {panels[id]}
             </div>
           ))}

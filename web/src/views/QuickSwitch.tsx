@@ -17,6 +17,8 @@ function firstSwitchable(shown: Profile[], active: ActiveProfileAnswer | null): 
   return index < 0 ? 0 : index;
 }
 
+const optionId = (index: number) => `quick-switch-option-${index}`;
+
 export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: QuickSwitchProps) {
   const [filter, setFilter] = useState('');
   const shown = useMemo(() => filterProfiles(profiles, filter), [profiles, filter]);
@@ -71,6 +73,12 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
             class="quick-search"
             placeholder="Type to filter, ↑↓ to move, Enter to switch"
             aria-label="Filter profiles"
+            // The highlighted choice is announced while the focus stays in the field.
+            role="combobox"
+            aria-autocomplete="list"
+            aria-controls="quick-switch-list"
+            aria-expanded={shown.length > 0}
+            aria-activedescendant={shown.length > 0 ? optionId(Math.min(highlight, shown.length - 1)) : undefined}
             value={filter}
             onInput={(event) => setFilter(event.currentTarget.value)}
             onKeyDown={onKeyDown}
@@ -79,24 +87,31 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
         </>
       )}
       {shown.length === 0 ? null : (
-        <ul class="quick-list" ref={listRef}>
+        <ul class="quick-list" ref={listRef} id="quick-switch-list" role="listbox" aria-labelledby="quick-switch-title">
           {shown.map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
             let classes = 'quick-item';
             if (active) classes += ' is-active';
             if (index === highlight) classes += ' is-highlighted';
             return (
-              <li key={profile.id}>
+              <li key={profile.id} role="none">
                 <button
                   type="button"
+                  id={optionId(index)}
+                  role="option"
+                  aria-selected={index === highlight}
                   class={classes}
                   tabIndex={-1}
                   disabled={active}
                   onClick={() => onSelect(profile)}
                   onMouseEnter={() => setHighlight(index)}
                 >
-                  <span class="quick-name">{profile.name}</span>
-                  <span class="quick-email">{profile.email}</span>
+                  <span class="quick-name">
+                    <bdi>{profile.name}</bdi>
+                  </span>
+                  <span class="quick-email">
+                    <bdi>{profile.email}</bdi>
+                  </span>
                   {active ? <span class="quick-pill">Active</span> : null}
                 </button>
               </li>

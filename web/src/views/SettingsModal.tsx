@@ -1,10 +1,11 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { useLayoutEffect, useState } from 'preact/hooks';
 import { isMacPlatform } from '../bridge';
 import type { AppSettings, ThemeMode } from '../bridge/types';
 import { shortcutFromKeyEvent } from './shortcut';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
+import { useMounted } from './useMounted';
 
 export interface SettingsModalProps {
   settings: AppSettings;
@@ -20,14 +21,7 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
   const [recording, setRecording] = useState(false);
   const [checking, setChecking] = useState(false);
   const [error, setError] = useState<string | null>(null);
-  const mounted = useRef(true);
-
-  useEffect(
-    () => () => {
-      mounted.current = false;
-    },
-    [],
-  );
+  const mounted = useMounted();
 
   // While recording, every key press is caught ahead of the page's other key
   // handling (dialog Escape, Tab, Enter) and goes no further.
@@ -145,7 +139,9 @@ export function SettingsModal({ settings, onSave, onClose, onCheckUpdates }: Set
             <button
               type="button"
               class={recording ? 'shortcut-display is-recording' : 'shortcut-display'}
-              aria-labelledby="shortcut-label"
+              id="shortcut-display"
+              // The label, then the shortcut it shows: the name holds what is read on screen.
+              aria-labelledby="shortcut-label shortcut-display"
               onClick={toggleRecording}
             >
               {recording ? 'Press the new shortcut…' : shortcut || 'Not set'}

@@ -1,97 +1,11 @@
 // The built page in Debian's chromium, outside the desktop shell.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
-import { chromium } from 'playwright-core';
-import { startStaticServer } from './static-server.mjs';
+import { readdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { artifacts, dist, useBrowser } from '../views/browser.mjs';
 
-const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const dist = join(web, 'dist');
-const artifacts = join(web, '..', 'build', 'artifacts');
-const CHROMIUM = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
-const FLAGS = [
-  '--headless',
-  '--no-sandbox',
-  '--disable-gpu',
-  '--disable-quic',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-];
-
-let server;
-let context;
-let profileDir;
-
-before(async () => {
-  assert.ok(existsSync(join(dist, 'index.html')), 'build the page first: npm run build');
-  server = await startStaticServer(dist);
-  profileDir = mkdtempSync(join(tmpdir(), 'ostrel-chromium-'));
-  // A persistent context is how Playwright takes a --user-data-dir of our own.
-  context = await chromium.launchPersistentContext(profileDir, {
-    executablePath: CHROMIUM,
-    headless: true,
-    args: FLAGS,
-  });
-  mkdirSync(artifacts, { recursive: true });
-});
-
-after(async () => {
-  await context?.close();
-  await server?.close();
-  if (profileDir) rmSync(profileDir, { recursive: true, force: true });
-});
-
-/** Opens the page with a system scheme and a stored theme; collects console errors. */
-async function openPage({
-  scheme = 'light',
-  stored = null,
-  viewport = { width: 1000, height: 800 },
-  holdBundle = false,
-  noStorage = false,
-} = {}) {
-  const page = await context.newPage();
-  const errors = [];
-  page.on('console', (msg) => {
-    if (msg.type() === 'error') errors.push(msg.text());
-  });
-  page.on('pageerror', (err) => errors.push(String(err)));
-  const fonts = [];
-  page.on('request', (req) => {
-    if (/\.woff2?$/.test(req.url())) fonts.push(req.url().split('/').pop());
-  });
-  await page.setViewportSize(viewport);
-  await page.emulateMedia({ colorScheme: scheme });
-  await page.addInitScript(
-    ([value, blocked]) => {
-      if (blocked) {
-        Object.defineProperty(window, 'localStorage', {
-          get() {
-            throw new DOMException('The operation is insecure.', 'SecurityError');
-          },
-        });
-      } else if (value === null) localStorage.removeItem('osl-theme');
-      else localStorage.setItem('osl-theme', value);
-    },
-    [stored, noStorage],
-  );
-  let release = () => {};
-  if (holdBundle) {
-    const held = new Promise((resolve) => (release = resolve));
-    await page.route(/\/assets\/index-[^/]+\.js$/, async (route) => {
-      await held;
-      await route.continue();
-    });
-  }
-  // The module script holds DOMContentLoaded back, so a held bundle is awaited by its splash.
-  await page.goto(server.url + '/', { waitUntil: holdBundle ? 'commit' : 'load' });
-  if (holdBundle) await page.waitForSelector('.boot-splash');
-  return { page, errors, release, fonts };
-}
+const openPage = useBrowser();
 
 async function waitReady(page) {
   await page.waitForSelector('.app:not(.app--loading)');
@@ -152,7 +66,7 @@ describe('boot theme, before the bundle runs', () => {
     it(c.title, async () => {
       const { page, errors, release } = await openPage({
         scheme: c.scheme,
-        stored: c.stored ?? null,
+        theme: c.stored ?? null,
         noStorage: c.noStorage,
         holdBundle: true,
       });
@@ -227,7 +141,7 @@ describe('the page outside the shell', () => {
       { width: 720, height: 520 },
     ]) {
       it(`renders in the ${theme} theme at ${viewport.width} x ${viewport.height}`, async () => {
-        const { page, errors } = await openPage({ scheme: theme, viewport });
+        const { page, errors } = await openPage({ scheme: theme, theme: null, viewport });
         try {
           await waitReady(page);
           const look = await page.evaluate(async () => {

@@ -137,11 +137,11 @@ describe('activation', () => {
     const view = await renderApp();
     await activateFromList('Bob Work');
     await waitFor(() => expect(toastTexts()).toContain('Profile "Bob Work" activated'));
-    // The card closes its grid when the identity changes; let that settle first.
-    await new Promise((r) => setTimeout(r, 30));
+    // The card closes its grid when the identity changes: open it once it shows the new one.
+    await waitFor(() => expect(view.container.querySelector('.active-name')?.textContent).toBe('Bob Work'));
     fireEvent.click(view.container.querySelector('.advanced-toggle')!);
     const grid = () => Array.from(view.container.querySelectorAll('.advanced-grid dd')).map((d) => d.textContent);
-    expect(grid()).toEqual(['System default', 'Rebase', 'Git default', 'trunk', 'simple', 'never']);
+    await waitFor(() => expect(grid()).toEqual(['System default', 'Rebase', 'Git default', 'trunk', 'simple', 'never']));
     read.resolve({ ...liveAs(bob), colorUi: 'never' });
     await waitFor(() => expect(grid()).toEqual(['System default', 'Merge', 'Git default', 'Git default', 'simple', 'never']));
     expect(shell.commands('update_profile')).toHaveLength(1);

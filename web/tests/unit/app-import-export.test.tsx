@@ -3,7 +3,7 @@ import { describe, expect, it, vi } from 'vitest';
 import type { Profile } from '../../src/bridge/types';
 import { ada, bob, liveAs, storedSettings } from './fixtures';
 import { buttonIn, renderApp, toastTexts } from './renderApp';
-import { installShell, type Handler } from './shellStandIn';
+import { deferred, installShell, type Handler } from './shellStandIn';
 
 function shellWith(handlers: Record<string, Handler>, stored: Profile[] = [ada, bob]) {
   return installShell({
@@ -110,5 +110,26 @@ describe('export', () => {
     fireEvent.click(buttonIn(view.container, 'Export'));
     await waitFor(() => expect(toastTexts()).toEqual(toasts));
     expect(shell.commands('export_profiles')).toHaveLength(calls);
+  });
+});
+
+describe('file dialogs', () => {
+  it.each([
+    { button: 'Import', command: 'import_profiles_file', toast: 'Import cancelled' },
+    { button: 'Export', command: 'export_profiles', toast: 'Export cancelled' },
+  ])('a double click on $button opens one dialog; once it is answered the next press opens another', async ({ button, command, toast }) => {
+    const answers = [deferred<null>(), deferred<null>()];
+    let opened = 0;
+    const shell = shellWith({ [command]: () => answers[opened++].promise });
+    const view = await renderApp();
+    fireEvent.click(buttonIn(view.container, button));
+    fireEvent.click(buttonIn(view.container, button));
+    await waitFor(() => expect(shell.commands(command)).toHaveLength(1));
+    answers[0].resolve(null);
+    await waitFor(() => expect(toastTexts()).toEqual([toast]));
+    fireEvent.click(buttonIn(view.container, button));
+    await waitFor(() => expect(shell.commands(command)).toHaveLength(2));
+    answers[1].resolve(null);
+    await waitFor(() => expect(toastTexts()).toEqual([toast, toast]));
   });
 });

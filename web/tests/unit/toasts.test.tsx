@@ -2,6 +2,7 @@ import { act, fireEvent, render } from '@testing-library/preact';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { importOutcome } from '../../src/app/importPlan';
 import { ToastContainer, type ToastItem } from '../../src/app/Toast';
+import { useToasts, type ShowToast } from '../../src/app/useToasts';
 
 afterEach(() => vi.useRealTimers());
 
@@ -30,6 +31,27 @@ describe('toasts', () => {
     expect(shown()).toEqual(['line one\nline two']);
     act(() => void vi.advanceTimersByTime(6000 - 2800));
     expect(shown()).toEqual([]);
+  });
+
+  it('two toasts shown in the same moment close one at a time', () => {
+    // The same clock reading and the same random draw for both.
+    vi.spyOn(Date, 'now').mockReturnValue(1_700_000_000_000);
+    vi.spyOn(Math, 'random').mockReturnValue(0.5);
+    let show: ShowToast = () => {};
+    function Toasts() {
+      const { toasts, showToast, removeToast } = useToasts();
+      show = showToast;
+      return <ToastContainer toasts={toasts} removeToast={removeToast} />;
+    }
+    const view = render(<Toasts />);
+    act(() => {
+      show('Profile "Ada" activated', 'success');
+      show('core.sshCommand was kept', 'warning');
+    });
+    fireEvent.click(view.container.querySelectorAll('.toast-close')[0]);
+    const shown = Array.from(view.container.querySelectorAll('.toast-content')).map((e) => e.textContent);
+    expect(shown).toEqual(['core.sshCommand was kept']);
+    expect(view.container.querySelector('.toast-container')?.getAttribute('aria-live')).toBe('polite');
   });
 
   it.each([

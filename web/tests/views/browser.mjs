@@ -1,5 +1,5 @@
-// Debian's chromium driven by Playwright against the built page, for the
-// suites of this folder: one browser per suite, one page per test.
+// Debian's chromium driven by Playwright against the built page, for every
+// browser suite of the page: one browser per suite, one page per test.
 import { after, before } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
@@ -11,10 +11,19 @@ import { startStaticServer } from '../browser/static-server.mjs';
 import { installShellStandIn } from './shellStandIn.mjs';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
-const dist = process.env.OSTREL_WEB_DIST ?? join(web, 'dist');
+export const dist = process.env.OSTREL_WEB_DIST ?? join(web, 'dist');
 export const artifacts = join(web, '..', 'build', 'artifacts');
 const CHROMIUM = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
-const FLAGS = ['--headless', '--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+const FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--no-first-run',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-sync',
+];
 
 /** Starts the server and the browser around the calling suite; answers its page opener. */
 export function useBrowser() {
@@ -36,19 +45,61 @@ export function useBrowser() {
     if (profileDir) rmSync(profileDir, { recursive: true, force: true });
   });
 
-  /** A ready page in the stored theme, with the shell stand-in when `shell` is given; collects errors. */
-  return async function openPage({ theme = 'light', shell = null, viewport = { width: 1000, height: 800 } } = {}) {
+  /**
+   * A ready page with `theme` stored (null: none; `noStorage`: storage refused)
+   * under the system colour `scheme`, with the shell stand-in when `shell` is
+   * given; collects errors and the fonts asked for. With `holdBundle` the
+   * page's script waits for `release`, and the answer comes at the boot splash.
+   */
+  return async function openPage({
+    theme = 'light',
+    scheme = 'light',
+    shell = null,
+    viewport = { width: 1000, height: 800 },
+    noStorage = false,
+    holdBundle = false,
+  } = {}) {
     const page = await context.newPage();
     const errors = [];
     page.on('console', (msg) => msg.type() === 'error' && errors.push(msg.text()));
     page.on('pageerror', (err) => errors.push(String(err)));
+    const fonts = [];
+    page.on('request', (req) => {
+      if (/\.woff2?$/.test(req.url())) fonts.push(req.url().split('/').pop());
+    });
     await page.setViewportSize(viewport);
-    await page.addInitScript((value) => localStorage.setItem('osl-theme', value), theme);
+    await page.emulateMedia({ colorScheme: scheme });
+    await page.addInitScript(
+      ([value, blocked]) => {
+        if (blocked) {
+          Object.defineProperty(window, 'localStorage', {
+            get() {
+              throw new DOMException('The operation is insecure.', 'SecurityError');
+            },
+          });
+        } else if (value === null) localStorage.removeItem('osl-theme');
+        else localStorage.setItem('osl-theme', value);
+      },
+      [theme, noStorage],
+    );
     if (shell) await page.addInitScript(installShellStandIn, shell);
-    await page.goto(server.url + '/');
-    await page.waitForSelector('.app:not(.app--loading)');
-    await page.evaluate(() => document.fonts.ready);
-    return { page, errors };
+    let release = () => {};
+    if (holdBundle) {
+      const held = new Promise((resolve) => (release = resolve));
+      await page.route(/\/assets\/index-[^/]+\.js$/, async (route) => {
+        await held;
+        await route.continue();
+      });
+    }
+    // The module script holds DOMContentLoaded back, so a held bundle is awaited at its splash.
+    await page.goto(server.url + '/', { waitUntil: holdBundle ? 'commit' : 'load' });
+    if (holdBundle) {
+      await page.waitForSelector('.boot-splash');
+    } else {
+      await page.waitForSelector('.app:not(.app--loading)');
+      await page.evaluate(() => document.fonts.ready);
+    }
+    return { page, errors, release, fonts };
   };
 }
 

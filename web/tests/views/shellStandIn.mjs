@@ -22,8 +22,9 @@ export function installShellStandIn({ profiles, active, settings }) {
     select_directory: () => '/home/ada/code',
     test_ssh_connection: () => ({ success: true, message: "Hi ada! You've successfully authenticated." }),
     // The page's silent update check runs a few seconds after start; the
-    // channel names the running version, so nothing is offered.
-    fetch_update_channel: () => ({ version: '1.1.1' }),
+    // channel names the running version, so nothing is offered unless a test
+    // puts another document into `state.channel`.
+    fetch_update_channel: () => state.channel ?? { version: '1.1.1' },
   };
   window.__standIn = {
     state,

@@ -4,6 +4,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { row, shoot as shootAs, useBrowser } from './browser.mjs';
+import { shellFor } from './threeProfiles.mjs';
 
 const openPage = useBrowser();
 const toast = (page, text) => page.locator('.toast-content', { hasText: text }).first().waitFor();
@@ -80,21 +81,6 @@ describe('profile round trip in the browser fallback', () => {
     }
   });
 });
-
-const ada = { id: 'ada', name: 'Ada Lovelace', email: 'ada@example.com', description: 'Analytical engine', pullRebase: true, directories: ['~/work'] };
-const grace = { id: 'grace', name: 'Grace Hopper', email: 'grace@example.com', description: 'Compilers', editor: 'vim' };
-const linus = { id: 'linus', name: 'Linus T', email: 'linus@example.com' };
-
-function shellFor(theme) {
-  return {
-    profiles: [ada, grace, linus],
-    active: {
-      name: ada.name, email: ada.email, editor: 'code', pullRebase: true, autocrlf: 'input', defaultBranch: 'main',
-      pushDefault: '', colorUi: 'auto', sshKey: '~/.ssh/id_ada', signingMode: 'off', signingKey: '', matchedProfileId: 'ada',
-    },
-    settings: { theme, launchAtLogin: false, trayEnabled: true, runInBackground: true, globalShortcut: 'Ctrl+Alt+Shift+G', showProfileInMenuBar: false },
-  };
-}
 
 describe('keyboard paths in the browser', () => {
   it('Escape closes only the topmost dialog; the quick switcher moves with the arrows', async () => {

@@ -14,7 +14,7 @@ function open(profile: Profile | null = null) {
 const field = (id: string) => document.getElementById(id) as HTMLInputElement & HTMLSelectElement;
 const type = (id: string, value: string) => fireEvent.input(field(id), { target: { value } });
 const choose = (id: string, value: string) => fireEvent.change(field(id), { target: { value } });
-const tabTo = (label: string) => fireEvent.click(screen.getByRole('button', { name: label }));
+const tabTo = (label: string) => fireEvent.click(screen.getByRole('tab', { name: label }));
 const activeTab = () => document.querySelector('.tab-button.active')?.textContent;
 const save = () => fireEvent.click(screen.getByRole('button', { name: 'Save' }));
 
@@ -193,6 +193,57 @@ describe('ProfileForm folders', () => {
     fireEvent.click(browse);
     await new Promise((r) => setTimeout(r, 10));
     expect(listed()).toEqual(['/home/me/code']);
+  });
+});
+
+describe('ProfileForm tabs', () => {
+  it('are a tab list: one stop, the arrows, Home and End move the selection and the focus', () => {
+    open();
+    const tabs = screen.getAllByRole('tab');
+    expect(screen.getByRole('tablist', { name: 'Add New Profile' })).toBeTruthy();
+    const state = () => tabs.map((t) => [t.getAttribute('aria-selected'), t.tabIndex]);
+    expect(state()).toEqual([['true', 0], ['false', -1], ['false', -1], ['false', -1]]);
+    const panel = document.getElementById(tabs[0].getAttribute('aria-controls')!)!;
+    expect([panel.getAttribute('role'), panel.getAttribute('aria-labelledby')]).toEqual(['tabpanel', tabs[0].id]);
+    tabs[0].focus();
+    for (const [key, expected] of [
+      ['ArrowLeft', 'Folders'],
+      ['ArrowRight', 'Basic Info'],
+      ['ArrowRight', 'Git Config'],
+      ['End', 'Folders'],
+      ['Home', 'Basic Info'],
+    ]) {
+      fireEvent.keyDown(document.activeElement!, { key });
+      expect([activeTab(), document.activeElement?.textContent]).toEqual([expected, expected]);
+    }
+    expect(screen.getByRole('tab', { selected: true }).textContent).toBe('Basic Info');
+  });
+});
+
+describe('ProfileForm pickers', () => {
+  it.each([
+    {
+      tab: 'folders',
+      command: 'select_directory',
+      answer: '/home/me/code',
+      shows: () => Array.from(document.querySelectorAll('.folder-list code')).map((c) => c.textContent),
+    },
+    { tab: 'ssh', command: 'select_ssh_key_file', answer: '/home/me/.ssh/id', shows: () => [field('sshKey').value] },
+  ])('a double click on Browse in $tab opens one dialog, the next press after its answer another', async ({ tab, command, answer, shows }) => {
+    const pending: Array<(path: string) => void> = [];
+    const calls = installShell({ [command]: () => new Promise<string>((resolve) => pending.push(resolve)) });
+    open();
+    const browse = Array.from(document.querySelectorAll(`[data-tab="${tab}"] button`)).find(
+      (b) => b.textContent === 'Browse',
+    )!;
+    fireEvent.click(browse);
+    fireEvent.click(browse);
+    await new Promise((r) => setTimeout(r, 10));
+    expect(calls.filter((c) => c.cmd === command)).toHaveLength(1);
+    pending[0](answer);
+    await waitFor(() => expect(shows()).toEqual([answer]));
+    fireEvent.click(browse);
+    await waitFor(() => expect(calls.filter((c) => c.cmd === command)).toHaveLength(2));
   });
 });
 

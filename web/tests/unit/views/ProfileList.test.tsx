@@ -69,14 +69,14 @@ describe('ProfileList rows', () => {
     const [aliceRow, bobRow] = Array.from(document.querySelectorAll<HTMLElement>('.profile-row'));
     expect(aliceRow.className).toBe('profile-row is-active');
     expect(within(aliceRow).getByText('Active').className).toBe('pill');
-    expect(within(aliceRow).queryByRole('button', { name: 'Activate' })).toBeNull();
-    expect((within(aliceRow).getByRole('button', { name: 'Delete' }) as HTMLButtonElement).disabled).toBe(true);
-    fireEvent.click(within(aliceRow).getByRole('button', { name: 'Edit' }));
+    expect(within(aliceRow).queryByRole('button', { name: 'Activate Alice Work' })).toBeNull();
+    expect((within(aliceRow).getByRole('button', { name: 'Delete Alice Work' }) as HTMLButtonElement).disabled).toBe(true);
+    fireEvent.click(within(aliceRow).getByRole('button', { name: 'Edit Alice Work' }));
     expect(onEdit).toHaveBeenCalledWith(alice);
 
     expect(bobRow.className).toBe('profile-row');
-    fireEvent.click(within(bobRow).getByRole('button', { name: 'Activate' }));
-    fireEvent.click(within(bobRow).getByRole('button', { name: 'Delete' }));
+    fireEvent.click(within(bobRow).getByRole('button', { name: 'Activate Bob Home' }));
+    fireEvent.click(within(bobRow).getByRole('button', { name: 'Delete Bob Home' }));
     expect(onActivate).toHaveBeenCalledWith(bob);
     expect(onDelete).toHaveBeenCalledWith('b');
   });
@@ -93,16 +93,42 @@ describe('ProfileList rows', () => {
       />,
     );
     expect(document.querySelector('.is-active')).toBeNull();
-    expect(screen.getByRole('button', { name: 'Activate' })).toBeTruthy();
+    expect(screen.getByRole('button', { name: 'Activate Alice Work' })).toBeTruthy();
   });
 
   it('while an activation runs every Activate waits; Edit and Delete stay usable', () => {
     setup([alice, bob, carol], { activeId: 'a', isActivating: true });
-    const waits = screen.getAllByRole('button', { name: 'Wait…' }) as HTMLButtonElement[];
-    expect(waits).toHaveLength(2);
+    const waits = screen.getAllByRole('button', { name: /^Wait… / }) as HTMLButtonElement[];
+    expect(waits.map((button) => button.textContent)).toEqual(['Wait…', 'Wait…']);
     expect(waits.every((button) => button.disabled)).toBe(true);
-    expect(screen.getAllByRole('button', { name: 'Edit' }).every((b) => !(b as HTMLButtonElement).disabled)).toBe(true);
-    expect(screen.getAllByRole('button', { name: 'Delete' }).filter((b) => (b as HTMLButtonElement).disabled)).toHaveLength(1);
+    expect(screen.getAllByRole('button', { name: /^Edit / }).every((b) => !(b as HTMLButtonElement).disabled)).toBe(true);
+    expect(screen.getAllByRole('button', { name: /^Delete / }).filter((b) => (b as HTMLButtonElement).disabled)).toHaveLength(1);
+  });
+
+  it('names every button with the profile it acts on, keeping the shown word first', () => {
+    setup([alice, bob], { activeId: 'a' });
+    const names = Array.from(document.querySelectorAll('.profile-actions button')).map((b) => [
+      b.textContent,
+      b.getAttribute('aria-label'),
+    ]);
+    expect(names).toEqual([
+      ['Edit', 'Edit Alice Work'],
+      ['Delete', 'Delete Alice Work'],
+      ['Activate', 'Activate Bob Home'],
+      ['Edit', 'Edit Bob Home'],
+      ['Delete', 'Delete Bob Home'],
+    ]);
+    expect(screen.getByRole('searchbox', { name: 'Search profiles' })).toBeTruthy();
+  });
+
+  it('isolates right-to-left names and keeps the segments of a folder in order', () => {
+    const hebrew: Profile = { id: 'h', name: 'עבודה (main)', email: 'h@x.example', directories: ['/home/مستخدم/مشاريع/work'] };
+    setup([hebrew]);
+    const row = document.querySelector('.profile-row')!;
+    expect(row.querySelector('h3 > bdi')?.textContent).toBe('עבודה (main)');
+    const path = row.querySelector('.profile-folders > bdi[dir="ltr"]')!;
+    expect(Array.from(path.querySelectorAll('bdi')).map((b) => b.textContent)).toEqual(['home', 'مستخدم', 'مشاريع', 'work']);
+    expect(row.querySelector('.profile-folders')?.textContent).toBe('Automatic in /home/مستخدم/مشاريع/work');
   });
 
   it('shows description and folders only when present', () => {

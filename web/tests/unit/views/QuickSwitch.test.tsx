@@ -12,7 +12,7 @@ function open(profiles: Profile[], active: ActiveProfileAnswer | null = null) {
 }
 
 const highlighted = () => document.querySelector('.quick-item.is-highlighted .quick-name')?.textContent;
-const filterField = () => screen.getByRole('searchbox', { name: 'Filter profiles' });
+const filterField = () => screen.getByRole('combobox', { name: 'Filter profiles' });
 const press = (key: string) => fireEvent.keyDown(filterField(), { key });
 
 describe('QuickSwitch keyboard', () => {
@@ -36,6 +36,18 @@ describe('QuickSwitch keyboard', () => {
     expect(highlighted()).toBe(expected);
   });
 
+  it('announces the highlighted choice: the field points at it in the list of options', () => {
+    open([alice, bob, carol], aliceActive);
+    const list = screen.getByRole('listbox', { name: 'Choose a profile' });
+    expect(filterField().getAttribute('aria-controls')).toBe(list.id);
+    const current = () => document.getElementById(filterField().getAttribute('aria-activedescendant') ?? '');
+    expect(current()?.querySelector('.quick-name')?.textContent).toBe('Bob Home');
+    expect(current()?.getAttribute('aria-selected')).toBe('true');
+    press('ArrowDown');
+    expect(current()?.querySelector('.quick-name')?.textContent).toBe('Carol OSS');
+    expect(screen.getAllByRole('option', { selected: true }).map((o) => o.id)).toEqual([current()?.id]);
+  });
+
   it('the arrows suppress the caret movement', () => {
     open([alice, bob]);
     expect(fireEvent.keyDown(filterField(), { key: 'ArrowDown' })).toBe(false);
@@ -57,7 +69,7 @@ describe('QuickSwitch keyboard', () => {
   it('every profile active: the highlight rests on the first, and Enter does nothing', () => {
     const { onSelect } = open([alice], aliceActive);
     expect(highlighted()).toBe('Alice Work');
-    expect((screen.getByRole('button', { name: /Alice Work/ }) as HTMLButtonElement).disabled).toBe(true);
+    expect((screen.getByRole('option', { name: /Alice Work/ }) as HTMLButtonElement).disabled).toBe(true);
     press('Enter');
     expect(onSelect).not.toHaveBeenCalled();
   });
@@ -72,7 +84,7 @@ describe('QuickSwitch keyboard', () => {
 
   it('the pointer moves the highlight; a click selects', () => {
     const { onSelect } = open([alice, bob, carol]);
-    const carolItem = screen.getByRole('button', { name: /Carol OSS/ });
+    const carolItem = screen.getByRole('option', { name: /Carol OSS/ });
     fireEvent.mouseEnter(carolItem);
     expect(highlighted()).toBe('Carol OSS');
     fireEvent.click(carolItem);
@@ -90,7 +102,7 @@ describe('QuickSwitch empty states and closing', () => {
   it('an empty store has no filter field', () => {
     open([]);
     expect(document.querySelector('.quick-empty')?.textContent).toBe('No profiles yet.');
-    expect(screen.queryByRole('searchbox')).toBeNull();
+    expect(screen.queryByRole('combobox')).toBeNull();
   });
 
   it('a filter without hits says so and Enter does nothing', () => {

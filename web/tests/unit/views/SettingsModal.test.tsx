@@ -14,7 +14,7 @@ function open(settings: Partial<AppSettings> = {}, props: Partial<Parameters<typ
   return { onSave, onClose, view };
 }
 
-const display = () => screen.getByRole('button', { name: 'Global shortcut' });
+const display = () => screen.getByRole('button', { name: /^Global shortcut / });
 const check = (text: string) => screen.getByRole('checkbox', { name: text }) as HTMLInputElement;
 const key = (init: KeyboardEventInit) => fireEvent.keyDown(window, init);
 
@@ -22,6 +22,8 @@ describe('SettingsModal shortcut recorder', () => {
   it('records Control+Alt+Shift+G, ignoring presses that give no shortcut', () => {
     const { onSave } = open({ globalShortcut: 'Ctrl+Alt+Shift+G' });
     expect(display().textContent).toBe('Ctrl+Alt+Shift+G');
+    // Its name is the label followed by the shortcut it shows.
+    expect(screen.getByRole('button', { name: 'Global shortcut Ctrl+Alt+Shift+G' })).toBe(display());
     fireEvent.click(screen.getByRole('button', { name: 'Record' }));
     expect(display().textContent).toBe('Press the new shortcut…');
     expect(display().className).toBe('shortcut-display is-recording');

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from 'preact/hooks';
 
-/** False once the page root is gone: answers that arrive later change nothing. */
+/** False once the component is gone: answers that arrive later change nothing. */
 export function useMounted(): { readonly current: boolean } {
   const mounted = useRef(true);
   useEffect(() => {
