@@ -3,6 +3,7 @@ import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
+import { ProfileRow } from './ProfileRow';
 
 /** Rows enter one after another, but never more than 240 ms late. */
 export function rowEntryDelayMs(index: number): number {
@@ -20,6 +21,22 @@ function useFirstRowHeight(list: RefObject<HTMLUListElement>, firstId: string | 
     return () => observer.disconnect();
   }, [firstId]);
   return height;
+}
+
+type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
+
+/** Handlers that stay the same across renders and call the newest ones given. */
+function useLatestHandlers(given: RowHandlers): RowHandlers {
+  const latest = useRef(given);
+  latest.current = given;
+  return useMemo(
+    () => ({
+      onActivate: (profile) => latest.current.onActivate(profile),
+      onEdit: (profile) => latest.current.onEdit(profile),
+      onDelete: (id) => latest.current.onDelete(id),
+    }),
+    [],
+  );
 }
 
 const NONE_DELETING: ReadonlySet<string> = new Set();
@@ -51,6 +68,7 @@ export function ProfileList({
   const shown = useMemo(() => filterProfiles(profiles, search), [profiles, search]);
   const rowsRef = useRef<HTMLUListElement>(null);
   const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
+  const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
 
   return (
     <div class="profile-list">
@@ -80,54 +98,19 @@ export function ProfileList({
           ref={rowsRef}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
-          {shown.map((profile, index) => {
-            const active = isProfileActive(profile, activeProfile);
-            const folders = profile.directories ?? [];
-            return (
-              <li
-                key={profile.id}
-                class={active ? 'profile-row is-active' : 'profile-row'}
-                style={{ animationDelay: `${rowEntryDelayMs(index)}ms` }}
-              >
-                <div class="profile-info">
-                  <div class="profile-title-row">
-                    <h3>{profile.name}</h3>
-                    {active ? <span class="pill">Active</span> : null}
-                  </div>
-                  <p class="profile-email">{profile.email}</p>
-                  {profile.description ? <p class="description">{profile.description}</p> : null}
-                  {folders.length > 0 ? (
-                    <p class="profile-folders" title={folders.join('\n')}>
-                      {`Automatic in ${folders.join(', ')}`}
-                    </p>
-                  ) : null}
-                </div>
-                <div class="profile-actions">
-                  {active ? null : (
-                    <button
-                      type="button"
-                      class="action action-primary"
-                      disabled={isActivating}
-                      onClick={() => onActivate(profile)}
-                    >
-                      {isActivating ? 'Wait…' : 'Activate'}
-                    </button>
-                  )}
-                  <button type="button" class="action" onClick={() => onEdit(profile)}>
-                    Edit
-                  </button>
-                  <button
-                    type="button"
-                    class="action action-danger"
-                    disabled={active || deleting.has(profile.id)}
-                    onClick={() => onDelete(profile.id)}
-                  >
-                    Delete
-                  </button>
-                </div>
-              </li>
-            );
-          })}
+          {shown.map((profile, index) => (
+            <ProfileRow
+              key={profile.id}
+              profile={profile}
+              active={isProfileActive(profile, activeProfile)}
+              isActivating={isActivating}
+              deleting={deleting.has(profile.id)}
+              entryDelayMs={rowEntryDelayMs(index)}
+              onActivate={handlers.onActivate}
+              onEdit={handlers.onEdit}
+              onDelete={handlers.onDelete}
+            />
+          ))}
         </ul>
       )}
     </div>
