@@ -1,6 +1,7 @@
 // How quickly the real window answers with a long profile list: a search
-// keystroke, clearing the search, opening New profile, Edit and the preview,
-// and an activation until its toast and the Active mark are painted. Each
+// keystroke, clearing the search (and the longest frame in the second after
+// it), opening New profile, Edit and the preview, and an activation until its
+// toast and the Active mark are painted. Each
 // figure is taken with 10 and with 500 stored profiles, in the window driven
 // through WebKitWebDriver under a private Xvfb, and reported as the median of
 // its samples, as their ratio (500 over 10) and against its budget.
@@ -19,6 +20,7 @@ const SAMPLES = Number(option('samples') ?? 7);
 const FIGURES = [
   { key: 'keystroke', what: 'search keystroke', budgetMs: 100 },
   { key: 'clear', what: 'search cleared', budgetMs: 100 },
+  { key: 'frame', what: 'longest frame after', budgetMs: 100 },
   { key: 'new', what: 'New profile opened', budgetMs: 100 },
   { key: 'edit', what: 'Edit opened', budgetMs: 100 },
   { key: 'preview', what: 'preview opened', budgetMs: 100 },
@@ -35,18 +37,32 @@ function profilesOf(count) {
 }
 
 // Runs inside the page: `act` changes the page; the answer is the time from
-// just before it to the first frame painted once `ready` holds.
-const PAINTED_AFTER = `
-  const [act, ready, done] = [arguments[0], arguments[1], arguments[arguments.length - 1]];
-  const holds = new Function('return (' + ready + ')');
-  const start = performance.now();
-  new Function(act)();
-  const painted = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
-  const poll = () => (holds() ? painted() : setTimeout(poll, 2));
-  poll();`;
-
+// just before it to the first frame painted once `ready` holds. Both are
+// written into the script itself: the page's policy allows no eval of its own.
 async function timed(driver, act, ready) {
-  return driver.executeAsyncScript(PAINTED_AFTER, act, ready);
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    ${act}
+    const painted = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+    const poll = () => ((${ready}) ? painted() : setTimeout(poll, 2));
+    poll();`);
+}
+
+// The longest time between two frames during the next `ms`: how long the page was held up.
+async function longestFrame(driver, ms = 1000) {
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    let last = start;
+    let longest = 0;
+    const tick = (now) => {
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (now - start < ${ms}) requestAnimationFrame(tick);
+      else done(longest);
+    };
+    requestAnimationFrame(tick);`);
 }
 
 const median = (samples) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
@@ -83,13 +99,16 @@ async function measure(count) {
           `document.querySelector('.clear-search') !== null`,
         ),
       );
+      // Cleared once the list's top is back: the page may draw the rows below later.
       samples.clear.push(
         await timed(
           driver,
           `document.querySelector('.clear-search').click();`,
-          `document.querySelectorAll('.profile-row').length === ${count}`,
+          `!document.querySelector('.clear-search') && document.querySelectorAll('.profile-row').length >= ${Math.min(count, 20)}`,
         ),
       );
+      samples.frame.push(await longestFrame(driver));
+      await waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${count}`), 'the whole list');
       await sleep(400);
 
       samples.new.push(await timed(driver, `document.querySelector('.header-actions .btn-primary').click();`, `!!document.querySelector('.form-popup')`));

@@ -1,4 +1,4 @@
-import { useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
 import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
@@ -21,6 +21,46 @@ function useFirstRowHeight(list: RefObject<HTMLUListElement>, firstId: string | 
     return () => observer.disconnect();
   }, [firstId]);
   return height;
+}
+
+// More than a tall window's rows, so the first frame shows all that can be seen;
+// the style sheet gives the rows after these no entry animation.
+const FIRST_ROWS = 30;
+const ROWS_PER_FRAME = 60;
+
+/**
+ * How many of `shown` to draw: after each change of the list, the rows a
+ * window can show at once, then more at every frame until all are drawn, so
+ * a long list never holds the page up for one long frame.
+ */
+function useDrawnCount(shown: Profile[]): number {
+  const [drawn, setDrawn] = useState({ list: shown, count: Math.min(shown.length, FIRST_ROWS) });
+  const current = drawn.list === shown ? drawn : { list: shown, count: Math.min(shown.length, FIRST_ROWS) };
+  useEffect(() => {
+    if (current.count >= shown.length) return undefined;
+    const frame = requestAnimationFrame(() =>
+      setDrawn({ list: shown, count: Math.min(shown.length, current.count + ROWS_PER_FRAME) }),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [shown, current.count]);
+  return current.count;
+}
+
+/**
+ * `on`, but its return to false shows a frame later: the frame that shows an
+ * activation's outcome need not also draw every row's button again.
+ */
+function useLateRelease(on: boolean): boolean {
+  const [held, setHeld] = useState(on);
+  useEffect(() => {
+    if (on || !held) {
+      if (on !== held) setHeld(on);
+      return undefined;
+    }
+    const frame = requestAnimationFrame(() => setHeld(false));
+    return () => cancelAnimationFrame(frame);
+  }, [on, held]);
+  return on || held;
 }
 
 type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
@@ -69,6 +109,8 @@ export function ProfileList({
   const rowsRef = useRef<HTMLUListElement>(null);
   const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
+  const drawnCount = useDrawnCount(shown);
+  const rowsActivating = useLateRelease(isActivating);
 
   return (
     <div class="profile-list">
@@ -98,12 +140,12 @@ export function ProfileList({
           ref={rowsRef}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
-          {shown.map((profile, index) => (
+          {shown.slice(0, drawnCount).map((profile, index) => (
             <ProfileRow
               key={profile.id}
               profile={profile}
               active={isProfileActive(profile, activeProfile)}
-              isActivating={isActivating}
+              isActivating={rowsActivating}
               deleting={deleting.has(profile.id)}
               entryDelayMs={rowEntryDelayMs(index)}
               onActivate={handlers.onActivate}

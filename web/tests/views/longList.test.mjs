@@ -38,6 +38,8 @@ describe('a long list in the smallest window', () => {
       const profiles = manyProfiles(200);
       const { page, errors } = await openPage({ theme, shell: shellWith(profiles, theme), viewport: SMALL });
       try {
+        // The page draws a long list over a few frames.
+        await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
         // As a scroll wheel does: to the end in one go, once the rows there are drawn and again.
         for (let i = 0; i < 2; i++) {
           await page.evaluate(() => {
