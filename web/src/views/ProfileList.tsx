@@ -63,6 +63,23 @@ function useLateRelease(on: boolean): boolean {
   return on || held;
 }
 
+/**
+ * Rows out of sight are laid out at an assumed height until drawn, so a list
+ * scrolled to its end grows as the rows there are drawn; this keeps such a
+ * list at its end, so its last row is reached at once.
+ */
+function keepAtEnd(event: Event) {
+  const list = event.currentTarget as HTMLElement;
+  const top = list.scrollTop;
+  if (top + list.clientHeight < list.scrollHeight - 1) return;
+  // The rows come into sight in the next frame and have their heights in the one after.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (list.scrollTop === top && top + list.clientHeight < list.scrollHeight - 1) list.scrollTop = list.scrollHeight;
+    }),
+  );
+}
+
 type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
 
 /** Handlers that stay the same across renders and call the newest ones given. */
@@ -138,6 +155,7 @@ export function ProfileList({
         <ul
           class="profile-rows"
           ref={rowsRef}
+          onScroll={keepAtEnd}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
           {shown.slice(0, drawnCount).map((profile, index) => (
