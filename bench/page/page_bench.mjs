@@ -20,7 +20,7 @@ const SAMPLES = Number(option('samples') ?? 7);
 const FIGURES = [
   { key: 'keystroke', what: 'search keystroke', budgetMs: 100 },
   { key: 'clear', what: 'search cleared', budgetMs: 100 },
-  { key: 'frame', what: 'longest frame after', budgetMs: 100 },
+  { key: 'frame', what: 'longest frame, clear', budgetMs: 100 },
   { key: 'new', what: 'New profile opened', budgetMs: 100 },
   { key: 'edit', what: 'Edit opened', budgetMs: 100 },
   { key: 'preview', what: 'preview opened', budgetMs: 100 },
