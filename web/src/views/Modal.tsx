@@ -89,10 +89,13 @@ export function Modal({
     openModals.push(overlay);
     // Making the page beneath inert restyles all of it, which a long list
     // makes slow; the backdrop already takes every click and Tab is held in
-    // the box, so that waits until the dialog's first frame is shown.
+    // the box, so that waits until the dialog's first frame is shown. Over
+    // another dialog the page is inert already, and only that dialog changes.
     let settleFrame = 0;
     let settleTimer: ReturnType<typeof setTimeout> | undefined;
-    if (parent) {
+    if (parent && openModals.length > 1) {
+      settleInertness(parent);
+    } else if (parent) {
       settleFrame = requestAnimationFrame(() => {
         settleTimer = setTimeout(() => settleInertness(parent));
       });
