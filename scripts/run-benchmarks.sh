@@ -13,8 +13,8 @@ trap 'rm -rf "$out"' EXIT
 status=0
 for bin in $(find "$build/bench" -maxdepth 2 -type f -executable -name 'bench_*' | sort); do
   name=$(basename "$bin")
-  # The start-up benchmark brings its own Xvfb; without Xvfb it cannot run.
-  if [ "$name" = bench_startup ] && ! command -v Xvfb >/dev/null; then
+  # The start-up and page benchmarks bring their own Xvfb; without Xvfb they cannot run.
+  if { [ "$name" = bench_startup ] || [ "$name" = bench_page ]; } && ! command -v Xvfb >/dev/null; then
     echo "== $name skipped: Xvfb is not installed"
     continue
   fi

@@ -1,4 +1,4 @@
-import { useEffect } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 
 export type ToastType = 'success' | 'error' | 'info' | 'warning';
 
@@ -26,9 +26,23 @@ export function Toast({ message, type, onClose, duration = FALLBACK_TOAST_MS }: 
     // The timer runs from the toast's appearance; re-renders must not restart it.
   }, []);
 
+  // A text taller than the toast scrolls; the keyboard must reach it to scroll it.
+  const contentRef = useRef<HTMLDivElement>(null);
+  const [scrolls, setScrolls] = useState(false);
+  useLayoutEffect(() => {
+    const content = contentRef.current;
+    if (content) setScrolls(content.scrollHeight > content.clientHeight);
+  }, [message]);
+
   return (
     <div class={`toast toast-${type}`}>
-      <div class="toast-content">
+      <div
+        class="toast-content"
+        ref={contentRef}
+        tabIndex={scrolls ? 0 : undefined}
+        role={scrolls ? 'group' : undefined}
+        aria-label={scrolls ? 'Message' : undefined}
+      >
         <span>{message}</span>
       </div>
       <button type="button" class="toast-close" aria-label="Close" onClick={onClose}>

@@ -90,7 +90,19 @@ export function Modal({
     const focused = document.activeElement;
     const opener = focused instanceof HTMLElement && focused !== document.body ? focused : null;
     openModals.push(overlay);
-    if (parent) settleInertness(parent);
+    // Making the page beneath inert restyles all of it, which a long list
+    // makes slow; the backdrop already takes every click and Tab is held in
+    // the box, so that waits until the dialog's first frame is shown. Over
+    // another dialog the page is inert already, and only that dialog changes.
+    let settleFrame = 0;
+    let settleTimer: ReturnType<typeof setTimeout> | undefined;
+    if (parent && openModals.length > 1) {
+      settleInertness(parent);
+    } else if (parent) {
+      settleFrame = requestAnimationFrame(() => {
+        settleTimer = setTimeout(() => settleInertness(parent));
+      });
+    }
     if (initialFocus?.current) initialFocus.current.focus();
     else focusFirst(box);
 
@@ -112,6 +124,8 @@ export function Modal({
 
     return () => {
       window.removeEventListener('keydown', onKeyDown);
+      cancelAnimationFrame(settleFrame);
+      clearTimeout(settleTimer);
       openModals.splice(openModals.indexOf(overlay), 1);
       if (parent) settleInertness(parent);
       if (opener?.isConnected) opener.focus();

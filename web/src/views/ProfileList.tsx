@@ -1,9 +1,10 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import { Fragment, type RefObject } from 'preact';
+import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
+import { keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
 import { filterProfiles } from './profileFilter';
-import { actionName, PathSegments } from './isolated';
+import { ProfileRow } from './ProfileRow';
 
 /** Rows enter one after another, but never more than 240 ms late. */
 export function rowEntryDelayMs(index: number): number {
@@ -68,6 +69,22 @@ function useRowFocusKeeper(list: RefObject<HTMLDivElement>, rows: RefObject<HTML
   };
 }
 
+type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
+
+/** Handlers that stay the same across renders and call the newest ones given. */
+function useLatestHandlers(given: RowHandlers): RowHandlers {
+  const latest = useRef(given);
+  latest.current = given;
+  return useMemo(
+    () => ({
+      onActivate: (profile) => latest.current.onActivate(profile),
+      onEdit: (profile) => latest.current.onEdit(profile),
+      onDelete: (id) => latest.current.onDelete(id),
+    }),
+    [],
+  );
+}
+
 const NONE_DELETING: ReadonlySet<string> = new Set();
 
 export interface ProfileListProps {
@@ -103,6 +120,9 @@ export function ProfileList({
     rowsRef,
     shown.map((profile) => profile.id),
   );
+  const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
+  const drawnCount = useDrawnCount(shown);
+  const rowsActivating = useLateRelease(isActivating);
 
   return (
     <div class="profile-list" ref={listRef} tabIndex={-1}>
@@ -136,80 +156,22 @@ export function ProfileList({
           tabIndex={0}
           aria-label="Profiles"
           onFocusIn={keepRowFocus}
+          onScroll={keepAtEnd}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
-          {shown.map((profile, index) => {
-            const active = isProfileActive(profile, activeProfile);
-            const folders = profile.directories ?? [];
-            return (
-              <li
-                key={profile.id}
-                class={active ? 'profile-row is-active' : 'profile-row'}
-                tabIndex={-1}
-                style={{ animationDelay: `${rowEntryDelayMs(index)}ms` }}
-              >
-                <div class="profile-info">
-                  <div class="profile-title-row">
-                    <h3>
-                      <bdi>{profile.name}</bdi>
-                    </h3>
-                    {active ? <span class="pill">Active</span> : null}
-                  </div>
-                  <p class="profile-email">
-                    <bdi>{profile.email}</bdi>
-                  </p>
-                  {profile.description ? (
-                    <p class="description">
-                      <bdi>{profile.description}</bdi>
-                    </p>
-                  ) : null}
-                  {folders.length > 0 ? (
-                    <p class="profile-folders" title={folders.join('\n')}>
-                      Automatic in{' '}
-                      {folders.map((folder, i) => (
-                        <Fragment key={i}>
-                          {i > 0 ? ', ' : null}
-                          <bdi dir="ltr">
-                            <PathSegments path={folder} />
-                          </bdi>
-                        </Fragment>
-                      ))}
-                    </p>
-                  ) : null}
-                </div>
-                <div class="profile-actions">
-                  {active ? null : (
-                    <button
-                      type="button"
-                      class="action action-primary"
-                      disabled={isActivating}
-                      aria-label={actionName(isActivating ? 'Wait…' : 'Activate', profile.name)}
-                      onClick={() => onActivate(profile)}
-                    >
-                      {isActivating ? 'Wait…' : 'Activate'}
-                    </button>
-                  )}
-                  <button
-                    type="button"
-                    class="action"
-                    aria-label={actionName('Edit', profile.name)}
-                    onClick={() => onEdit(profile)}
-                  >
-                    Edit
-                  </button>
-                  <button
-                    type="button"
-                    class="action action-danger"
-                    disabled={active || deleting.has(profile.id)}
-                    aria-label={actionName('Delete', profile.name)}
-                    onClick={() => onDelete(profile.id)}
-                  >
-                    Delete
-                  </button>
-                </div>
-              </li>
-            );
-          })}
+          {shown.slice(0, drawnCount).map((profile, index) => (
+            <ProfileRow
+              key={profile.id}
+              profile={profile}
+              active={isProfileActive(profile, activeProfile)}
+              isActivating={rowsActivating}
+              deleting={deleting.has(profile.id)}
+              entryDelayMs={rowEntryDelayMs(index)}
+              onActivate={handlers.onActivate}
+              onEdit={handlers.onEdit}
+              onDelete={handlers.onDelete}
+            />
+          ))}
         </ul>
       )}
     </div>

@@ -97,10 +97,10 @@ describe('dialogs hold the keyboard', () => {
           await page.keyboard.press('Shift+Tab');
           assert.equal(await stopAt(page), stop);
         }
-        assert.deepEqual(
-          await page.evaluate(() => ['.app-header', '.app-main'].map((css) => document.querySelector(css).inert)),
-          [true, true],
-        );
+        // The page beneath turns inert once the dialog's first frame is shown.
+        await page.waitForFunction(() => ['.app-header', '.app-main'].every((css) => document.querySelector(css).inert), null, {
+          timeout: 2000,
+        });
 
         await page.keyboard.press('Escape');
         await page.waitForSelector(dialog.box, { state: 'detached' });

@@ -1,4 +1,5 @@
 import { fireEvent, render, screen, within } from '@testing-library/preact';
+import { options } from 'preact';
 import { describe, expect, it, vi } from 'vitest';
 import type { Profile } from '../../../src/bridge/types';
 import { ProfileList } from '../../../src/views/ProfileList';
@@ -153,5 +154,42 @@ describe('ProfileList rows', () => {
     setup([{ id: 'x', name: '<img src=x onerror=alert(1)>', email: 'e@x.example', description: '<b>bold</b>' }]);
     expect(document.querySelector('.profile-row img')).toBeNull();
     expect(document.querySelector('.profile-row h3')?.textContent).toBe('<img src=x onerror=alert(1)>');
+  });
+
+  it('draws a row again only when its own values change, whatever callbacks the page passes', () => {
+    // The rows the list compares with the page again.
+    const drawn: unknown[] = [];
+    const before = options.diffed;
+    options.diffed = (vnode) => {
+      if (vnode.type === 'li' && (vnode.props as { class?: string }).class?.startsWith('profile-row')) drawn.push(vnode);
+      before?.(vnode);
+    };
+    try {
+      const many = Array.from({ length: 30 }, (_, i) => ({ id: `p${i}`, name: `P${i}`, email: `p${i}@x.example` }));
+      // New callbacks on every render, as the page root makes them.
+      const list = (activeId: string, isActivating = false) => (
+        <ProfileList
+          profiles={many}
+          activeProfile={{ name: '', email: '', matchedProfileId: activeId } as never}
+          onActivate={() => {}}
+          onEdit={() => {}}
+          onDelete={() => {}}
+          isActivating={isActivating}
+        />
+      );
+      const view = render(list('p3'));
+      drawn.length = 0;
+      view.rerender(list('p3'));
+      expect(drawn).toEqual([]);
+      view.rerender(list('p7'));
+      // The row that was active and the one that is.
+      expect(drawn).toHaveLength(2);
+      drawn.length = 0;
+      view.rerender(list('p7', true));
+      // Every row is told that an activation runs.
+      expect(drawn).toHaveLength(30);
+    } finally {
+      options.diffed = before;
+    }
   });
 });

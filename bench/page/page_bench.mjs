@@ -1,0 +1,167 @@
+// How quickly the real window answers with a long profile list: a search
+// keystroke, clearing the search (and the longest frame in the second after
+// it), opening New profile, Edit and the preview, and an activation until its
+// toast and the Active mark are painted. Each
+// figure is taken with 10 and with 500 stored profiles, in the window driven
+// through WebKitWebDriver under a private Xvfb, and reported as the median of
+// its samples, as their ratio (500 over 10) and against its budget.
+//
+// Takes the benchmark runner's --benchmark_out=FILE (Google Benchmark's JSON
+// form, read by scripts/run-benchmarks.sh); --samples=N sets the samples per figure.
+import { writeFileSync } from 'node:fs';
+import { killAppProcesses, makeHome, sleep, startDisplay, startDriven, waitFor, waitForBridge } from '../../tests/e2e/harness.mjs';
+
+const SIZES = [10, 500];
+const option = (name) => process.argv.find((arg) => arg.startsWith(`--${name}=`))?.slice(name.length + 3);
+const SAMPLES = Number(option('samples') ?? 7);
+
+// The budgets the page must keep at 500 profiles: what a user feels as at once,
+// and, for an activation, a little more than the same activation with 10.
+const FIGURES = [
+  { key: 'keystroke', what: 'search keystroke', budgetMs: 100 },
+  { key: 'clear', what: 'search cleared', budgetMs: 100 },
+  { key: 'frame', what: 'longest frame, clear', budgetMs: 100 },
+  { key: 'new', what: 'New profile opened', budgetMs: 100 },
+  { key: 'edit', what: 'Edit opened', budgetMs: 100 },
+  { key: 'preview', what: 'preview opened', budgetMs: 100 },
+  { key: 'activation', what: 'activation shown', ratioGoal: 1.3 },
+];
+
+function profilesOf(count) {
+  return Array.from({ length: count }, (_, i) => {
+    const n = String(i).padStart(3, '0');
+    const profile = { id: `bench-${n}`, name: `Person ${n}`, email: `person${n}@example.com` };
+    if (i % 3 === 0) profile.description = `Team ${i % 7} work`;
+    return profile;
+  });
+}
+
+// Runs inside the page: `act` changes the page; the answer is the time from
+// just before it to the first frame painted once `ready` holds. Both are
+// written into the script itself: the page's policy allows no eval of its own.
+async function timed(driver, act, ready) {
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    ${act}
+    const painted = () => requestAnimationFrame(() => setTimeout(() => done(performance.now() - start), 0));
+    const poll = () => ((${ready}) ? painted() : setTimeout(poll, 2));
+    poll();`);
+}
+
+// The longest time between two frames during the next `ms`: how long the page was held up.
+async function longestFrame(driver, ms = 1000) {
+  return driver.executeAsyncScript(`
+    const done = arguments[arguments.length - 1];
+    const start = performance.now();
+    let last = start;
+    let longest = 0;
+    const tick = (now) => {
+      longest = Math.max(longest, now - last);
+      last = now;
+      if (now - start < ${ms}) requestAnimationFrame(tick);
+      else done(longest);
+    };
+    requestAnimationFrame(tick);`);
+}
+
+const median = (samples) => [...samples].sort((a, b) => a - b)[Math.floor(samples.length / 2)];
+
+async function closeForm(driver) {
+  await driver.executeScript(`document.querySelector('.form-popup .cancel-btn').click()`);
+  await waitFor(() => driver.executeScript(`return !document.querySelector('.form-popup')`), 'the form to close');
+}
+
+async function measure(count) {
+  const display = await startDisplay();
+  const home = makeHome(display.display);
+  let app;
+  try {
+    home.write('profiles.json', JSON.stringify(profilesOf(count), null, 2));
+    await home.git('config', '--global', 'user.name', 'Person 000');
+    await home.git('config', '--global', 'user.email', 'person000@example.com');
+    app = await startDriven(home.env);
+    const { driver } = app;
+    await waitForBridge(driver);
+    await waitFor(
+      () => driver.executeScript(`return document.querySelectorAll('.app:not(.app--loading) .profile-row').length === ${count}`),
+      'the list',
+    );
+    await sleep(1500); // the rows' entry animations
+
+    const samples = Object.fromEntries(FIGURES.map((f) => [f.key, []]));
+    const search = `const input = document.querySelector('.search-input');`;
+    for (let i = 0; i < SAMPLES; i++) {
+      samples.keystroke.push(
+        await timed(
+          driver,
+          `${search} input.value = '1'; input.dispatchEvent(new Event('input', { bubbles: true }));`,
+          `document.querySelector('.clear-search') !== null`,
+        ),
+      );
+      // Cleared once the list's top is back: the page may draw the rows below later.
+      samples.clear.push(
+        await timed(
+          driver,
+          `document.querySelector('.clear-search').click();`,
+          `!document.querySelector('.clear-search') && document.querySelectorAll('.profile-row').length >= ${Math.min(count, 20)}`,
+        ),
+      );
+      samples.frame.push(await longestFrame(driver));
+      await waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${count}`), 'the whole list');
+      await sleep(400);
+
+      samples.new.push(await timed(driver, `document.querySelector('.header-actions .btn-primary').click();`, `!!document.querySelector('.form-popup')`));
+      await closeForm(driver);
+
+      // Rows from the middle of the list, never the live one.
+      const target = 1 + ((Math.floor(count / 2) + i) % (count - 1));
+      const row = `Array.from(document.querySelectorAll('.profile-row')).find((r) => r.querySelector('h3').textContent === 'Person ${String(target).padStart(3, '0')}')`;
+      const button = (text) => `Array.from((${row}).querySelectorAll('button')).find((b) => b.textContent === '${text}')`;
+      samples.edit.push(await timed(driver, `${button('Edit')}.click();`, `!!document.querySelector('.form-popup')`));
+      await closeForm(driver);
+
+      samples.preview.push(await timed(driver, `${button('Activate')}.click();`, `!!document.querySelector('.diff-modal')`));
+      samples.activation.push(
+        await timed(
+          driver,
+          `document.querySelector('.diff-confirm').click();`,
+          `!!document.querySelector('.toast-success') && !!(${row}).querySelector('.pill')`,
+        ),
+      );
+      // The live identity is read again after each activation; the toasts go.
+      await sleep(3200);
+    }
+    return Object.fromEntries(FIGURES.map((f) => [f.key, median(samples[f.key])]));
+  } finally {
+    await app?.stop();
+    await killAppProcesses(home.env);
+    display.stop();
+    home.cleanup();
+  }
+}
+
+const results = {};
+for (const count of SIZES) results[count] = await measure(count);
+
+const [few, many] = SIZES;
+const benchmarks = [];
+const run = (name, ms, extra = {}) =>
+  benchmarks.push({ name, run_type: 'iteration', iterations: SAMPLES, real_time: ms, cpu_time: ms, time_unit: 'ms', ...extra });
+console.log(`${'figure'.padEnd(20)} ${String(few).padStart(9)} ${String(many).padStart(9)}   ratio`);
+for (const figure of FIGURES) {
+  const a = results[few][figure.key];
+  const b = results[many][figure.key];
+  console.log(`${figure.what.padEnd(20)} ${a.toFixed(1).padStart(7)}ms ${b.toFixed(1).padStart(7)}ms  ${(b / a).toFixed(2)}`);
+  run(`page/${figure.key}/${few}`, a);
+  run(`page/${figure.key}/${many}`, b);
+  const ratio = { ratio: b / a, label: `${figure.what}: ${many} over ${few} profiles` };
+  if (figure.ratioGoal) ratio.goal = figure.ratioGoal;
+  run(`page/${figure.key}/ratio`, 0, ratio);
+  if (figure.budgetMs) {
+    run(`page/${figure.key}/budget`, 0, { ratio: b / figure.budgetMs, goal: 1, label: `${figure.what} at ${many} profiles over ${figure.budgetMs} ms` });
+  }
+}
+
+const out = option('benchmark_out');
+if (out) writeFileSync(out, JSON.stringify({ context: { executable: 'bench_page' }, benchmarks }, null, 2));

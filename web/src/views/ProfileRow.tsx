@@ -1,0 +1,93 @@
+import { Fragment } from 'preact';
+import { memo } from 'preact/compat';
+import type { Profile } from '../bridge/types';
+import { actionName, PathSegments } from './isolated';
+
+export interface ProfileRowProps {
+  profile: Profile;
+  active: boolean;
+  isActivating: boolean;
+  /** Its deletion is being stored. */
+  deleting: boolean;
+  entryDelayMs: number;
+  // Stable across renders, so a row is drawn again only when its own values change.
+  onActivate: (profile: Profile) => void;
+  onEdit: (profile: Profile) => void;
+  onDelete: (id: string) => void;
+}
+
+/** One row of the profile list, redrawn only when one of its props changes. */
+export const ProfileRow = memo(function ProfileRow({
+  profile,
+  active,
+  isActivating,
+  deleting,
+  entryDelayMs,
+  onActivate,
+  onEdit,
+  onDelete,
+}: ProfileRowProps) {
+  const folders = profile.directories ?? [];
+  return (
+    <li
+      class={active ? 'profile-row is-active' : 'profile-row'}
+      tabIndex={-1}
+      style={{ animationDelay: `${entryDelayMs}ms` }}
+    >
+      <div class="profile-info">
+        <div class="profile-title-row">
+          <h3>
+            <bdi>{profile.name}</bdi>
+          </h3>
+          {active ? <span class="pill">Active</span> : null}
+        </div>
+        <p class="profile-email">
+          <bdi>{profile.email}</bdi>
+        </p>
+        {profile.description ? (
+          <p class="description">
+            <bdi>{profile.description}</bdi>
+          </p>
+        ) : null}
+        {folders.length > 0 ? (
+          <p class="profile-folders" title={folders.join('\n')}>
+            Automatic in{' '}
+            {folders.map((folder, i) => (
+              <Fragment key={i}>
+                {i > 0 ? ', ' : null}
+                <bdi dir="ltr">
+                  <PathSegments path={folder} />
+                </bdi>
+              </Fragment>
+            ))}
+          </p>
+        ) : null}
+      </div>
+      <div class="profile-actions">
+        {active ? null : (
+          <button
+            type="button"
+            class="action action-primary"
+            disabled={isActivating}
+            aria-label={actionName(isActivating ? 'Wait…' : 'Activate', profile.name)}
+            onClick={() => onActivate(profile)}
+          >
+            {isActivating ? 'Wait…' : 'Activate'}
+          </button>
+        )}
+        <button type="button" class="action" aria-label={actionName('Edit', profile.name)} onClick={() => onEdit(profile)}>
+          Edit
+        </button>
+        <button
+          type="button"
+          class="action action-danger"
+          disabled={active || deleting}
+          aria-label={actionName('Delete', profile.name)}
+          onClick={() => onDelete(profile.id)}
+        >
+          Delete
+        </button>
+      </div>
+    </li>
+  );
+});

@@ -1,0 +1,61 @@
+// How a long list is drawn without holding the page up: a screenful first and
+// the rest over the next frames, a busy state let go of a frame late, and a
+// list scrolled to its end kept there.
+import { useEffect, useState } from 'preact/hooks';
+
+// More than a tall window's rows, so the first frame shows all that can be seen;
+// the style sheet gives the rows after these no entry animation.
+const FIRST_ROWS = 30;
+const ROWS_PER_FRAME = 60;
+
+/**
+ * How many of the list `shown` to draw: after each change of the list, the rows a
+ * window can show at once, then more at every frame until all are drawn, so
+ * a long list never holds the page up for one long frame.
+ */
+export function useDrawnCount<T>(shown: T[]): number {
+  const [drawn, setDrawn] = useState({ list: shown, count: Math.min(shown.length, FIRST_ROWS) });
+  const current = drawn.list === shown ? drawn : { list: shown, count: Math.min(shown.length, FIRST_ROWS) };
+  useEffect(() => {
+    if (current.count >= shown.length) return undefined;
+    const frame = requestAnimationFrame(() =>
+      setDrawn({ list: shown, count: Math.min(shown.length, current.count + ROWS_PER_FRAME) }),
+    );
+    return () => cancelAnimationFrame(frame);
+  }, [shown, current.count]);
+  return current.count;
+}
+
+/**
+ * `on`, but its return to false shows a frame later: the frame that shows an
+ * activation's outcome need not also draw every row's button again.
+ */
+export function useLateRelease(on: boolean): boolean {
+  const [held, setHeld] = useState(on);
+  useEffect(() => {
+    if (on || !held) {
+      if (on !== held) setHeld(on);
+      return undefined;
+    }
+    const frame = requestAnimationFrame(() => setHeld(false));
+    return () => cancelAnimationFrame(frame);
+  }, [on, held]);
+  return on || held;
+}
+
+/**
+ * Rows out of sight are laid out at an assumed height until drawn, so a list
+ * scrolled to its end grows as the rows there are drawn; this keeps such a
+ * list at its end, so its last row is reached at once.
+ */
+export function keepAtEnd(event: Event) {
+  const list = event.currentTarget as HTMLElement;
+  const top = list.scrollTop;
+  if (top + list.clientHeight < list.scrollHeight - 1) return;
+  // The rows come into sight in the next frame and have their heights in the one after.
+  requestAnimationFrame(() =>
+    requestAnimationFrame(() => {
+      if (list.scrollTop === top && top + list.clientHeight < list.scrollHeight - 1) list.scrollTop = list.scrollHeight;
+    }),
+  );
+}

@@ -1,0 +1,156 @@
+// A long profile list in a small window: the list's end is reachable, the
+// quick switcher's field stays where it is while its list shrinks, a toast with
+// a long text stays inside the window, and an activation moves nothing.
+// Screenshots: build/artifacts/long-list-<theme>-<view>.png.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { join } from 'node:path';
+import { artifacts, row, shoot, useBrowser } from './browser.mjs';
+
+const openPage = useBrowser();
+const SMALL = { width: 720, height: 520 };
+
+function manyProfiles(count) {
+  return Array.from({ length: count }, (_, i) => {
+    const n = String(i).padStart(3, '0');
+    const profile = { id: `p-${n}`, name: `Person ${n}`, email: `person${n}@example.com` };
+    // Rows of different heights: some with a description, some with folders too.
+    if (i % 3 === 0) profile.description = `Team ${i % 7}: a description long enough to take a second line in a narrow window`;
+    if (i % 5 === 0) profile.directories = [`/home/person/work-${n}`];
+    return profile;
+  });
+}
+
+function shellWith(profiles, theme = 'light') {
+  const live = profiles[0];
+  return {
+    profiles,
+    active: { name: live.name, email: live.email, editor: '', pullRebase: false, autocrlf: '', defaultBranch: '', pushDefault: '', colorUi: '', sshKey: '', signingMode: 'off', signingKey: '', matchedProfileId: live.id },
+    settings: { theme, launchAtLogin: false, trayEnabled: true, runInBackground: true, globalShortcut: 'Ctrl+Alt+Shift+G', showProfileInMenuBar: false },
+  };
+}
+
+const nextFrames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+describe('a long list in the smallest window', () => {
+  for (const theme of ['light', 'dark']) {
+    it(`scrolled to its end, the last row's buttons are in view: ${theme}`, async () => {
+      const profiles = manyProfiles(200);
+      const { page, errors } = await openPage({ theme, shell: shellWith(profiles, theme), viewport: SMALL });
+      try {
+        // The page draws a long list over a few frames.
+        await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
+        // As a scroll wheel does: to the end in one go, once the rows there are drawn and again.
+        for (let i = 0; i < 2; i++) {
+          await page.evaluate(() => {
+            const list = document.querySelector('.profile-rows');
+            list.scrollTop = list.scrollHeight;
+          });
+          await nextFrames(page);
+        }
+        const last = profiles[profiles.length - 1].name;
+        await page.waitForTimeout(200);
+        const faults = await page.evaluate((name) => {
+          const list = document.querySelector('.profile-rows');
+          const rows = Array.from(list.querySelectorAll('.profile-row'));
+          const lastRow = rows.find((r) => r.querySelector('h3').textContent === name);
+          const frame = list.getBoundingClientRect();
+          const out = [];
+          for (const button of lastRow.querySelectorAll('button')) {
+            const box = button.getBoundingClientRect();
+            if (box.bottom > Math.min(frame.bottom, innerHeight) + 0.5 || box.top < frame.top - 0.5) {
+              out.push(`${button.textContent} spans ${Math.round(box.top)} to ${Math.round(box.bottom)} in a list ending at ${Math.round(frame.bottom)}`);
+            }
+          }
+          return out;
+        }, last);
+        assert.deepEqual(faults, []);
+        await shoot(page, `long-list-${theme}-end`);
+        assert.deepEqual(errors, []);
+      } finally {
+        await page.close();
+      }
+    });
+  }
+
+  it('the quick switcher keeps its field in place while the list below it shrinks', async () => {
+    const { page, errors } = await openPage({ shell: shellWith(manyProfiles(40)), viewport: SMALL });
+    try {
+      await page.evaluate(() => window.__standIn.emit('quick-switch', null));
+      const field = page.locator('.quick-search');
+      await field.waitFor();
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
+      const tops = [await field.evaluate((input) => input.getBoundingClientRect().top)];
+      for (const text of ['3', '03', '033', 'nobody']) {
+        await field.fill(text);
+        await nextFrames(page);
+        tops.push(await field.evaluate((input) => input.getBoundingClientRect().top));
+      }
+      assert.deepEqual(tops.map(Math.round), tops.map(() => Math.round(tops[0])), `field tops ${tops.join(', ')}`);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('a toast with a long text stays inside the window and its text scrolls from the keyboard', async () => {
+    const { page, errors } = await openPage({ shell: shellWith(manyProfiles(3)), viewport: SMALL });
+    try {
+      const text = Array.from({ length: 40 }, (_, i) => `Skipped duplicate number ${i + 1}`).join('\n');
+      await page.evaluate((payload) => window.__standIn.emit('tray-toast', payload), text);
+      const toast = page.locator('.toast');
+      await toast.waitFor();
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
+      const box = await toast.boundingBox();
+      assert.ok(box.y >= 0 && box.y + box.height <= SMALL.height, `the toast spans ${box.y} to ${box.y + box.height}`);
+      // The whole text is still there, behind a scroll region that Tab reaches and the arrows move.
+      const region = toast.locator('.toast-content');
+      assert.equal(await region.evaluate((r) => r.scrollHeight > r.clientHeight), true);
+      await region.focus();
+      assert.equal(await region.evaluate((r) => r === document.activeElement && r.tabIndex === 0), true);
+      await page.keyboard.press('End');
+      await nextFrames(page);
+      assert.ok((await region.evaluate((r) => r.scrollTop)) > 0, 'End scrolls the text');
+      assert.equal(await region.evaluate((r) => r.textContent), text);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
+  it('an activation moves nothing on the page and keeps the buttons their width', async () => {
+    const profiles = manyProfiles(6);
+    const { page, errors } = await openPage({ shell: shellWith(profiles), viewport: SMALL });
+    try {
+      // The native answer is held back so the page stays in its activation.
+      await page.evaluate(() => {
+        const invoke = window.__OSTREL__.invoke;
+        window.__release = null;
+        window.__OSTREL__.invoke = (cmd, args) =>
+          cmd === 'update_profile'
+            ? new Promise((resolve) => (window.__release = () => resolve({ success: true })))
+            : invoke(cmd, args);
+      });
+      const layout = () =>
+        page.evaluate(() => ({
+          main: Math.round(document.querySelector('.app-main').getBoundingClientRect().top),
+          widths: Array.from(document.querySelectorAll('.profile-row .action-primary')).map((b) => Math.round(b.getBoundingClientRect().width)),
+        }));
+      await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
+      const before = await layout();
+      await row(page, profiles[2].name).locator('button:text("Activate")').click();
+      await page.click('.diff-confirm');
+      await page.waitForSelector('.status-strip');
+      const during = await layout();
+      assert.equal(await page.locator('.profile-row .action-primary:text("Wait…")').count(), profiles.length - 1);
+      // The status dot pulses for as long as the activation runs, so no waiting for animations here.
+      await page.screenshot({ path: join(artifacts, 'long-list-light-activating.png') });
+      assert.deepEqual(during, before);
+      await page.evaluate(() => window.__release());
+      await page.waitForSelector('.toast-success');
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+});
