@@ -240,7 +240,7 @@ TEST_F(FolderRulesRepair, FirstActivationsKilledAtRandomMoments) {
   const std::string before = testing::read_file(home.git_config());
   kill_and_repair(
       "first activation", [&] { testing::write_file(home.git_config(), before); },
-      [] { (void)git::activate_profile(global_identity()); });
+      [] { (void)git::activate_profile(global_identity(), process::system_process_runner()); });
 }
 
 }  // namespace
