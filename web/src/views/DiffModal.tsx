@@ -13,12 +13,13 @@ export interface DiffModalProps {
 
 export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps) {
   const confirmRef = useRef<HTMLButtonElement>(null);
+  const confirmed = useRef(false);
 
   // Worked out at every rendering, so a new live record shows at once.
   const rows = buildDiffRows(current, next);
 
   return (
-    <Modal class="diff-modal" labelledBy="diff-title" onClose={onCancel} initialFocus={confirmRef}>
+    <Modal class="diff-modal" labelledBy="diff-title" onClose={onCancel} initialFocus={confirmRef} handsOver={confirmed}>
       <div class="diff-header">
         <div>
           <p class="diff-eyebrow">Activate preview</p>
@@ -62,7 +63,15 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
         <button type="button" class="diff-cancel" onClick={onCancel}>
           Cancel
         </button>
-        <button type="button" class="diff-confirm" ref={confirmRef} onClick={onConfirm}>
+        <button
+          type="button"
+          class="diff-confirm"
+          ref={confirmRef}
+          onClick={() => {
+            confirmed.current = true;
+            onConfirm();
+          }}
+        >
           Activate
         </button>
       </div>

@@ -14,6 +14,13 @@ export interface ModalProps {
   escape?: boolean;
   /** The element that takes the focus at opening; otherwise the first field. */
   initialFocus?: RefObject<HTMLElement>;
+  /**
+   * Set when the dialog closes by an action that the page beneath goes on to
+   * show (the preview's Activate): the page stays inert until that action's
+   * outcome is shown (`takeBackHandedOverPage`), since restyling a long page
+   * as it turns live would hold the action up.
+   */
+  handsOver?: RefObject<boolean>;
   children: ComponentChildren;
 }
 
@@ -49,6 +56,30 @@ function settleInertness(parent: HTMLElement) {
   }
 }
 
+// A page handed over by a closing dialog (see `handsOver`) turns live again
+// once the action that closed it has shown its outcome, or after this long.
+const HANDOVER_LIMIT_MS = 500;
+let handedOver: (() => void) | null = null;
+
+function handOver(restore: () => void) {
+  takeBackHandedOverPage();
+  const timer = setTimeout(takeBackHandedOverPage, HANDOVER_LIMIT_MS);
+  handedOver = () => {
+    clearTimeout(timer);
+    restore();
+  };
+}
+
+/**
+ * Makes a page handed over by a closing dialog live again: called once the
+ * action's outcome is shown, when restyling the whole page no longer holds it up.
+ */
+export function takeBackHandedOverPage() {
+  const restore = handedOver;
+  handedOver = null;
+  restore?.();
+}
+
 /** Where Tab (or Shift+Tab) goes from `from`, wrapping round inside the dialog. */
 function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement {
   const position = (element: HTMLElement) => from.compareDocumentPosition(element);
@@ -72,6 +103,7 @@ export function Modal({
   onClose,
   escape = true,
   initialFocus,
+  handsOver,
   children,
 }: ModalProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
@@ -127,6 +159,14 @@ export function Modal({
       cancelAnimationFrame(settleFrame);
       clearTimeout(settleTimer);
       openModals.splice(openModals.indexOf(overlay), 1);
+      if (parent && handsOver?.current && openModals.length === 0) {
+        handOver(() => {
+          settleInertness(parent);
+          const focused = document.activeElement;
+          if (opener?.isConnected && (!focused || focused === document.body)) opener.focus();
+        });
+        return;
+      }
       if (parent) settleInertness(parent);
       if (opener?.isConnected) opener.focus();
       const top = openModals[openModals.length - 1];

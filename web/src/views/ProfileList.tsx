@@ -2,8 +2,9 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
-import { keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
+import { firstChildInView, keepAtEnd, ROWS_IN_VIEW, useBusyRows, useDrawnCount } from './listDrawing';
 import { filterProfiles } from './profileFilter';
+import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow } from './ProfileRow';
 
 /** Rows enter one after another, but never more than 240 ms late. */
@@ -50,23 +51,27 @@ function useRowFocusKeeper(list: RefObject<HTMLDivElement>, rows: RefObject<HTML
     };
   }, []);
 
-  useLayoutEffect(() => {
+  const ids = useRef(shownIds);
+  ids.current = shownIds;
+  const refocus = () => {
     const row = kept.current;
     if (!row) return;
-    const index = shownIds.indexOf(row.id);
+    const index = ids.current.indexOf(row.id);
     if (index >= 0) row.index = index;
     const focused = document.activeElement;
     if ((focused && focused !== document.body) || document.querySelector('.overlay')) return;
     const items = Array.from(rows.current?.children ?? []) as HTMLElement[];
     const target = index >= 0 ? items[index] : items[Math.min(row.index, items.length - 1)];
     (target ?? list.current)?.focus();
-  });
+  };
+  useLayoutEffect(refocus);
 
-  return (event: FocusEvent) => {
+  const keep = (event: FocusEvent) => {
     const item = (event.target as Element).closest?.('.profile-row');
     const index = item ? Array.prototype.indexOf.call(rows.current?.children ?? [], item) : -1;
-    if (index >= 0) kept.current = { id: shownIds[index], index };
+    if (index >= 0) kept.current = { id: ids.current[index], index };
   };
+  return { keep, refocus };
 }
 
 type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
@@ -115,14 +120,32 @@ export function ProfileList({
   const rowsRef = useRef<HTMLUListElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
   const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
-  const keepRowFocus = useRowFocusKeeper(
+  const rowFocus = useRowFocusKeeper(
     listRef,
     rowsRef,
     shown.map((profile) => profile.id),
   );
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
   const drawnCount = useDrawnCount(shown);
-  const rowsActivating = useLateRelease(isActivating);
+  const busyRows = useBusyRows(isActivating);
+  // The preview hands the page over to the activation; it is given back with
+  // the rows' buttons, a frame after the outcome is shown.
+  useEffect(() => {
+    if (isActivating) return undefined;
+    const frame = requestAnimationFrame(() => {
+      takeBackHandedOverPage();
+      // The row kept the focus while the page was inert; it can take it now.
+      rowFocus.refocus();
+    });
+    return () => cancelAnimationFrame(frame);
+  }, [isActivating]);
+  // Kept as the list scrolls: reading the layout when a busy state begins
+  // would make the page lay itself out again in the middle of a press. The
+  // rows a screenful either side of it count as near the view.
+  const firstInView = useRef(0);
+  const rowBusy = (index: number) =>
+    busyRows === 'all' ||
+    (busyRows === 'inView' && Math.abs(index - firstInView.current) < ROWS_IN_VIEW);
 
   return (
     <div class="profile-list" ref={listRef} tabIndex={-1}>
@@ -155,8 +178,11 @@ export function ProfileList({
           // A scrolling region: a stop of its own so the keys can scroll it.
           tabIndex={0}
           aria-label="Profiles"
-          onFocusIn={keepRowFocus}
-          onScroll={keepAtEnd}
+          onFocusIn={rowFocus.keep}
+          onScroll={(event) => {
+            keepAtEnd(event);
+            firstInView.current = firstChildInView(event.currentTarget);
+          }}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
           {shown.slice(0, drawnCount).map((profile, index) => (
@@ -164,7 +190,7 @@ export function ProfileList({
               key={profile.id}
               profile={profile}
               active={isProfileActive(profile, activeProfile)}
-              isActivating={rowsActivating}
+              isActivating={rowBusy(index)}
               deleting={deleting.has(profile.id)}
               entryDelayMs={rowEntryDelayMs(index)}
               onActivate={handlers.onActivate}

@@ -16,6 +16,42 @@ export interface ProfileRowProps {
   onDelete: (id: string) => void;
 }
 
+/** A row's texts, drawn again only when the profile or its Active mark changes. */
+const RowInfo = memo(function RowInfo({ profile, active }: { profile: Profile; active: boolean }) {
+  const folders = profile.directories ?? [];
+  return (
+    <div class="profile-info">
+      <div class="profile-title-row">
+        <h3>
+          <bdi>{profile.name}</bdi>
+        </h3>
+        {active ? <span class="pill">Active</span> : null}
+      </div>
+      <p class="profile-email">
+        <bdi>{profile.email}</bdi>
+      </p>
+      {profile.description ? (
+        <p class="description">
+          <bdi>{profile.description}</bdi>
+        </p>
+      ) : null}
+      {folders.length > 0 ? (
+        <p class="profile-folders" title={folders.join('\n')}>
+          Automatic in{' '}
+          {folders.map((folder, i) => (
+            <Fragment key={i}>
+              {i > 0 ? ', ' : null}
+              <bdi dir="ltr">
+                <PathSegments path={folder} />
+              </bdi>
+            </Fragment>
+          ))}
+        </p>
+      ) : null}
+    </div>
+  );
+});
+
 /** One row of the profile list, redrawn only when one of its props changes. */
 export const ProfileRow = memo(function ProfileRow({
   profile,
@@ -27,42 +63,13 @@ export const ProfileRow = memo(function ProfileRow({
   onEdit,
   onDelete,
 }: ProfileRowProps) {
-  const folders = profile.directories ?? [];
   return (
     <li
       class={active ? 'profile-row is-active' : 'profile-row'}
       tabIndex={-1}
       style={{ animationDelay: `${entryDelayMs}ms` }}
     >
-      <div class="profile-info">
-        <div class="profile-title-row">
-          <h3>
-            <bdi>{profile.name}</bdi>
-          </h3>
-          {active ? <span class="pill">Active</span> : null}
-        </div>
-        <p class="profile-email">
-          <bdi>{profile.email}</bdi>
-        </p>
-        {profile.description ? (
-          <p class="description">
-            <bdi>{profile.description}</bdi>
-          </p>
-        ) : null}
-        {folders.length > 0 ? (
-          <p class="profile-folders" title={folders.join('\n')}>
-            Automatic in{' '}
-            {folders.map((folder, i) => (
-              <Fragment key={i}>
-                {i > 0 ? ', ' : null}
-                <bdi dir="ltr">
-                  <PathSegments path={folder} />
-                </bdi>
-              </Fragment>
-            ))}
-          </p>
-        ) : null}
-      </div>
+      <RowInfo profile={profile} active={active} />
       <div class="profile-actions">
         {active ? null : (
           <button

@@ -30,6 +30,17 @@ function shellWith(profiles, theme = 'light') {
   };
 }
 
+// The native answer is held back so the page stays in its activation until `window.__release()`.
+const holdActivation = (page) =>
+  page.evaluate(() => {
+    const invoke = window.__OSTREL__.invoke;
+    window.__release = null;
+    window.__OSTREL__.invoke = (cmd, args) =>
+      cmd === 'update_profile'
+        ? new Promise((resolve) => (window.__release = () => resolve({ success: true })))
+        : invoke(cmd, args);
+  });
+
 const nextFrames = (page) => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
 
 describe('a long list in the smallest window', () => {
@@ -118,19 +129,80 @@ describe('a long list in the smallest window', () => {
     }
   });
 
+  it('an activation draws the rows in view at once, every row a frame later, and gives the page and the focus back', async () => {
+    const profiles = manyProfiles(300);
+    const { page, errors } = await openPage({ shell: shellWith(profiles), viewport: SMALL });
+    try {
+      await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
+      await holdActivation(page);
+      // Rows from the middle of the list in view, and one of them chosen by the keyboard.
+      await page.evaluate(() => {
+        const list = document.querySelector('.profile-rows');
+        list.scrollTop = list.scrollHeight / 2;
+      });
+      await nextFrames(page);
+      const chosen = await page.evaluate(() => {
+        const list = document.querySelector('.profile-rows').getBoundingClientRect();
+        const row = Array.from(document.querySelectorAll('.profile-row')).find((r) => r.getBoundingClientRect().top >= list.top);
+        return row.querySelector('h3').textContent;
+      });
+      await row(page, chosen).locator('button:text("Activate")').focus();
+      await page.keyboard.press('Enter');
+      await page.waitForSelector('.diff-modal');
+      await nextFrames(page);
+
+      const buttons = () => Array.from(document.querySelectorAll('.profile-row .action-primary'));
+      // The preview's Activate, and the page as the first frame after it will show it.
+      const first = await page.evaluate(async () => {
+        document.querySelector('.diff-confirm').click();
+        await Promise.resolve();
+        const list = document.querySelector('.profile-rows').getBoundingClientRect();
+        const all = Array.from(document.querySelectorAll('.profile-row .action-primary'));
+        const seen = all.filter((b) => {
+          const box = b.getBoundingClientRect();
+          return box.bottom > list.top && box.top < list.bottom;
+        });
+        return {
+          seen: seen.length,
+          seenWaiting: seen.filter((b) => b.textContent === 'Wait…' && b.disabled).length,
+          waiting: all.filter((b) => b.textContent === 'Wait…').length,
+          all: all.length,
+          inert: document.querySelector('.app-main').inert,
+        };
+      });
+      assert.ok(first.seen > 0);
+      assert.equal(first.seenWaiting, first.seen, 'every Activate in view waits at once');
+      assert.ok(first.waiting < first.all, `only the rows near the view are drawn in the first frame: ${first.waiting} of ${first.all}`);
+      // Restyling the whole page as it turns live would hold that frame up: it waits for the outcome.
+      assert.equal(first.inert, true);
+
+      await nextFrames(page);
+      await nextFrames(page);
+      const later = await page.evaluate(`(${buttons})().map((b) => [b.textContent, b.disabled])`);
+      assert.equal(later.length, profiles.length - 1);
+      assert.deepEqual(later.filter(([text, disabled]) => text !== 'Wait…' || !disabled), []);
+
+      await page.evaluate(() => window.__release());
+      await page.waitForSelector('.toast-success');
+      await page.waitForFunction(() => !document.querySelector('.app-main').inert);
+      await nextFrames(page);
+      assert.deepEqual(await page.evaluate(`(${buttons})().filter((b) => b.textContent !== 'Activate' || b.disabled).length`), 0);
+      // The chosen row's Activate was disabled under the keyboard: its row keeps it.
+      assert.equal(
+        await page.evaluate(() => document.activeElement?.matches('.profile-row') && document.activeElement.querySelector('h3').textContent),
+        chosen,
+      );
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
+
   it('an activation moves nothing on the page and keeps the buttons their width', async () => {
     const profiles = manyProfiles(6);
     const { page, errors } = await openPage({ shell: shellWith(profiles), viewport: SMALL });
     try {
-      // The native answer is held back so the page stays in its activation.
-      await page.evaluate(() => {
-        const invoke = window.__OSTREL__.invoke;
-        window.__release = null;
-        window.__OSTREL__.invoke = (cmd, args) =>
-          cmd === 'update_profile'
-            ? new Promise((resolve) => (window.__release = () => resolve({ success: true })))
-            : invoke(cmd, args);
-      });
+      await holdActivation(page);
       const layout = () =>
         page.evaluate(() => ({
           main: Math.round(document.querySelector('.app-main').getBoundingClientRect().top),
