@@ -1,9 +1,17 @@
 // A long profile list in the window at its smallest size: scrolled to its end
 // in one go, the list shows its last row whole, buttons included, although the
-// rows there are laid out at an assumed height until they are drawn.
+// rows there are laid out at an assumed height until they are drawn; and while
+// an activation runs, every row's Activate waits.
+// Screenshot: build/artifacts/long-list-activating.png.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { useDrivenApp, waitFor } from './harness.mjs';
+import { execFileSync } from 'node:child_process';
+import { closeSync, constants, mkdirSync, openSync, readFileSync, writeFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+
+const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 
 const COUNT = 200;
 const PROFILES = Array.from({ length: COUNT }, (_, i) => {
@@ -41,5 +49,63 @@ describe('a long list in the smallest window', () => {
         }, 500);
       }, 500);`);
     assert.deepEqual(faults, []);
+  });
+
+  test('while an activation runs, every Activate of the list waits, those out of sight too', async () => {
+    const { driver, home } = suite;
+    // The activation reads the global configuration with its includes once it
+    // has written it; an include that is a pipe holds it there until the pipe is written.
+    const pipe = join(home.home, 'held.inc');
+    execFileSync('mkfifo', [pipe]);
+    await home.git('config', '--global', 'include.path', pipe);
+    // Released by taking the include out of the file, without a `git` run that
+    // would read the pipe itself, and by ending the pipe for any run reading it.
+    let feeder;
+    const release = () => {
+      if (feeder) return;
+      const config = home.env.GIT_CONFIG_GLOBAL;
+      writeFileSync(config, readFileSync(config, 'utf8').replace(/^\s*\[include\]\s*$|^\s*path = .*held\.inc\s*$/gm, ''));
+      feeder = setInterval(() => {
+        try {
+          closeSync(openSync(pipe, constants.O_WRONLY | constants.O_NONBLOCK));
+        } catch (error) {
+          if (error.code !== 'ENXIO') throw error;
+        }
+      }, 20);
+    };
+    try {
+      await driver.executeScript(`
+        const list = document.querySelector('.profile-rows');
+        list.scrollTop = list.scrollHeight / 2;`);
+      await driver.executeScript(`
+        const list = document.querySelector('.profile-rows').getBoundingClientRect();
+        const row = Array.from(document.querySelectorAll('.profile-row')).find((r) => r.getBoundingClientRect().top >= list.top);
+        Array.from(row.querySelectorAll('button')).find((b) => b.textContent === 'Activate').click();`);
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.diff-confirm')`), 'the preview');
+      await driver.executeScript(`document.querySelector('.diff-confirm').click()`);
+      // A few frames on, with the native side still at work.
+      const buttons = await driver.executeAsyncScript(`
+        const done = arguments[arguments.length - 1];
+        requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(() =>
+          done(Array.from(document.querySelectorAll('.profile-row .action-primary')).map((b) => [b.textContent, b.disabled])))));`);
+      // No stored profile is the live identity yet: every row has its Activate.
+      assert.equal(buttons.length, COUNT);
+      assert.deepEqual(buttons.filter(([text, disabled]) => text !== 'Wait…' || !disabled), []);
+      assert.equal(await driver.executeScript(`return document.querySelector('.status-strip')?.textContent`), 'Applying profile to git…');
+      mkdirSync(ARTIFACTS, { recursive: true });
+      await captureWindow(home.env, join(ARTIFACTS, 'long-list-activating.png'));
+
+      release();
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.toast-success')`), 'the outcome');
+      await waitFor(
+        () => driver.executeScript(`return Array.from(document.querySelectorAll('.profile-row .action-primary')).every((b) => b.textContent === 'Activate' && !b.disabled)`),
+        'the buttons back',
+      );
+    } finally {
+      release();
+      // The outcome's own reads of the configuration are done once the page has it.
+      await waitFor(() => driver.executeScript(`return !document.querySelector('.status-strip')`), 'the activation to end').catch(() => {});
+      clearInterval(feeder);
+    }
   });
 });

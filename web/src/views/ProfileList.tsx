@@ -2,10 +2,10 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
-import { firstChildInView, keepAtEnd, ROWS_IN_VIEW, useBusyRows, useDrawnCount } from './listDrawing';
+import { afterNextFrame, keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
-import { ProfileRow } from './ProfileRow';
+import { ProfileRow, RowsActivating } from './ProfileRow';
 
 /** Rows enter one after another, but never more than 240 ms late. */
 export function rowEntryDelayMs(index: number): number {
@@ -127,25 +127,17 @@ export function ProfileList({
   );
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
   const drawnCount = useDrawnCount(shown);
-  const busyRows = useBusyRows(isActivating);
+  const rowsActivating = useLateRelease(isActivating);
   // The preview hands the page over to the activation; it is given back with
-  // the rows' buttons, a frame after the outcome is shown.
+  // the rows' buttons, once the outcome and the frame after it are shown.
   useEffect(() => {
     if (isActivating) return undefined;
-    const frame = requestAnimationFrame(() => {
+    return afterNextFrame(() => {
       takeBackHandedOverPage();
       // The row kept the focus while the page was inert; it can take it now.
       rowFocus.refocus();
     });
-    return () => cancelAnimationFrame(frame);
   }, [isActivating]);
-  // Kept as the list scrolls: reading the layout when a busy state begins
-  // would make the page lay itself out again in the middle of a press. The
-  // rows a screenful either side of it count as near the view.
-  const firstInView = useRef(0);
-  const rowBusy = (index: number) =>
-    busyRows === 'all' ||
-    (busyRows === 'inView' && Math.abs(index - firstInView.current) < ROWS_IN_VIEW);
 
   return (
     <div class="profile-list" ref={listRef} tabIndex={-1}>
@@ -179,25 +171,23 @@ export function ProfileList({
           tabIndex={0}
           aria-label="Profiles"
           onFocusIn={rowFocus.keep}
-          onScroll={(event) => {
-            keepAtEnd(event);
-            firstInView.current = firstChildInView(event.currentTarget);
-          }}
+          onScroll={keepAtEnd}
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
-          {shown.slice(0, drawnCount).map((profile, index) => (
-            <ProfileRow
-              key={profile.id}
-              profile={profile}
-              active={isProfileActive(profile, activeProfile)}
-              isActivating={rowBusy(index)}
-              deleting={deleting.has(profile.id)}
-              entryDelayMs={rowEntryDelayMs(index)}
-              onActivate={handlers.onActivate}
-              onEdit={handlers.onEdit}
-              onDelete={handlers.onDelete}
-            />
-          ))}
+          <RowsActivating.Provider value={rowsActivating}>
+            {shown.slice(0, drawnCount).map((profile, index) => (
+              <ProfileRow
+                key={profile.id}
+                profile={profile}
+                active={isProfileActive(profile, activeProfile)}
+                deleting={deleting.has(profile.id)}
+                entryDelayMs={rowEntryDelayMs(index)}
+                onActivate={handlers.onActivate}
+                onEdit={handlers.onEdit}
+                onDelete={handlers.onDelete}
+              />
+            ))}
+          </RowsActivating.Provider>
         </ul>
       )}
     </div>

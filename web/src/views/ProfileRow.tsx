@@ -1,12 +1,18 @@
-import { Fragment } from 'preact';
+import { createContext, Fragment } from 'preact';
 import { memo } from 'preact/compat';
+import { useContext } from 'preact/hooks';
 import type { Profile } from '../bridge/types';
 import { actionName, PathSegments } from './isolated';
+
+/**
+ * True while an activation runs. Only the Activate buttons read it, so its
+ * change draws them alone, not their rows.
+ */
+export const RowsActivating = createContext(false);
 
 export interface ProfileRowProps {
   profile: Profile;
   active: boolean;
-  isActivating: boolean;
   /** Its deletion is being stored. */
   deleting: boolean;
   entryDelayMs: number;
@@ -52,11 +58,26 @@ const RowInfo = memo(function RowInfo({ profile, active }: { profile: Profile; a
   );
 });
 
+/** "Wait…" and disabled while an activation runs, else "Activate". */
+function ActivateButton({ profile, onActivate }: Pick<ProfileRowProps, 'profile' | 'onActivate'>) {
+  const busy = useContext(RowsActivating);
+  return (
+    <button
+      type="button"
+      class="action action-primary"
+      disabled={busy}
+      aria-label={actionName(busy ? 'Wait…' : 'Activate', profile.name)}
+      onClick={() => onActivate(profile)}
+    >
+      {busy ? 'Wait…' : 'Activate'}
+    </button>
+  );
+}
+
 /** One row of the profile list, redrawn only when one of its props changes. */
 export const ProfileRow = memo(function ProfileRow({
   profile,
   active,
-  isActivating,
   deleting,
   entryDelayMs,
   onActivate,
@@ -71,17 +92,7 @@ export const ProfileRow = memo(function ProfileRow({
     >
       <RowInfo profile={profile} active={active} />
       <div class="profile-actions">
-        {active ? null : (
-          <button
-            type="button"
-            class="action action-primary"
-            disabled={isActivating}
-            aria-label={actionName(isActivating ? 'Wait…' : 'Activate', profile.name)}
-            onClick={() => onActivate(profile)}
-          >
-            {isActivating ? 'Wait…' : 'Activate'}
-          </button>
-        )}
+        {active ? null : <ActivateButton profile={profile} onActivate={onActivate} />}
         <button type="button" class="action" aria-label={actionName('Edit', profile.name)} onClick={() => onEdit(profile)}>
           Edit
         </button>

@@ -3,6 +3,18 @@
 // list scrolled to its end kept there.
 import { useEffect, useState } from 'preact/hooks';
 
+/** Runs `then` once the next frame is out; the answer cancels it. */
+export function afterNextFrame(then: () => void): () => void {
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const frame = requestAnimationFrame(() => {
+    timer = setTimeout(then);
+  });
+  return () => {
+    cancelAnimationFrame(frame);
+    clearTimeout(timer);
+  };
+}
+
 // More than a tall window's rows, so the first frame shows all that can be seen;
 // the style sheet gives the rows after these no entry animation.
 const FIRST_ROWS = 30;
@@ -26,46 +38,22 @@ export function useDrawnCount<T>(shown: T[]): number {
   return current.count;
 }
 
-/** Which rows show a busy state: none, only those in view, or all. */
-export type BusyRows = 'none' | 'inView' | 'all';
-
 /**
- * The rows' share of a busy state `on`. When it begins, only the rows in view
- * show it in its first frame and the rest in the next, so the frame after the
- * press stays short; when it ends, it lets go a frame late, so the frame that
- * shows the outcome need not also draw every row's button again.
+ * `on`, but its return to false shows only once the frame after the change is
+ * out: the frame that shows an activation's outcome, and the one after it,
+ * need not also draw every row's button again.
  */
-export function useBusyRows(on: boolean): BusyRows {
-  // Whether every row has been drawn busy.
-  const [all, setAll] = useState(on);
+export function useLateRelease(on: boolean): boolean {
+  const [held, setHeld] = useState(on);
   useEffect(() => {
-    if (on === all) return undefined;
-    const frame = requestAnimationFrame(() => setAll(on));
-    return () => cancelAnimationFrame(frame);
-  }, [on, all]);
-  if (all) return 'all';
-  return on ? 'inView' : 'none';
-}
-
-/** How many rows after the first one in view a tall window may show. */
-export const ROWS_IN_VIEW = FIRST_ROWS;
-
-/**
- * The index of the first child of `list` that reaches into its visible area.
- * Read while the list scrolls, when its layout is fresh, and found by
- * bisection, so a long list costs a few reads.
- */
-export function firstChildInView(list: HTMLElement): number {
-  const top = list.getBoundingClientRect().top;
-  const rows = list.children;
-  let low = 0;
-  let high = rows.length;
-  while (low < high) {
-    const middle = (low + high) >> 1;
-    if (rows[middle].getBoundingClientRect().bottom > top) high = middle;
-    else low = middle + 1;
-  }
-  return Math.min(low, Math.max(rows.length - 1, 0));
+    if (on === held) return undefined;
+    if (on) {
+      setHeld(true);
+      return undefined;
+    }
+    return afterNextFrame(() => setHeld(false));
+  }, [on, held]);
+  return on || held;
 }
 
 /**

@@ -129,13 +129,13 @@ describe('a long list in the smallest window', () => {
     }
   });
 
-  it('an activation draws the rows in view at once, every row a frame later, and gives the page and the focus back', async () => {
+  it('an activation on a long list: every Activate waits at once, the page turns live after the outcome, the focus stays in the row', async () => {
     const profiles = manyProfiles(300);
     const { page, errors } = await openPage({ shell: shellWith(profiles), viewport: SMALL });
     try {
       await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
       await holdActivation(page);
-      // Rows from the middle of the list in view, and one of them chosen by the keyboard.
+      // A row from the middle of the list, chosen by the keyboard.
       await page.evaluate(() => {
         const list = document.querySelector('.profile-rows');
         list.scrollTop = list.scrollHeight / 2;
@@ -151,42 +151,29 @@ describe('a long list in the smallest window', () => {
       await page.waitForSelector('.diff-modal');
       await nextFrames(page);
 
-      const buttons = () => Array.from(document.querySelectorAll('.profile-row .action-primary'));
-      // The preview's Activate, and the page as the first frame after it will show it.
+      // The preview's Activate, and the page as the first frame after it shows it.
       const first = await page.evaluate(async () => {
         document.querySelector('.diff-confirm').click();
         await Promise.resolve();
-        const list = document.querySelector('.profile-rows').getBoundingClientRect();
-        const all = Array.from(document.querySelectorAll('.profile-row .action-primary'));
-        const seen = all.filter((b) => {
-          const box = b.getBoundingClientRect();
-          return box.bottom > list.top && box.top < list.bottom;
-        });
         return {
-          seen: seen.length,
-          seenWaiting: seen.filter((b) => b.textContent === 'Wait…' && b.disabled).length,
-          waiting: all.filter((b) => b.textContent === 'Wait…').length,
-          all: all.length,
+          buttons: Array.from(document.querySelectorAll('.profile-row .action-primary')).map((b) => [b.textContent, b.disabled]),
           inert: document.querySelector('.app-main').inert,
         };
       });
-      assert.ok(first.seen > 0);
-      assert.equal(first.seenWaiting, first.seen, 'every Activate in view waits at once');
-      assert.ok(first.waiting < first.all, `only the rows near the view are drawn in the first frame: ${first.waiting} of ${first.all}`);
-      // Restyling the whole page as it turns live would hold that frame up: it waits for the outcome.
+      assert.equal(first.buttons.length, profiles.length - 1);
+      assert.deepEqual(first.buttons.filter(([text, disabled]) => text !== 'Wait…' || !disabled), []);
+      // Restyling the whole long page as it turns live would hold that frame and
+      // the answer up: the page is given back once the outcome is shown.
       assert.equal(first.inert, true);
-
-      await nextFrames(page);
-      await nextFrames(page);
-      const later = await page.evaluate(`(${buttons})().map((b) => [b.textContent, b.disabled])`);
-      assert.equal(later.length, profiles.length - 1);
-      assert.deepEqual(later.filter(([text, disabled]) => text !== 'Wait…' || !disabled), []);
 
       await page.evaluate(() => window.__release());
       await page.waitForSelector('.toast-success');
       await page.waitForFunction(() => !document.querySelector('.app-main').inert);
       await nextFrames(page);
-      assert.deepEqual(await page.evaluate(`(${buttons})().filter((b) => b.textContent !== 'Activate' || b.disabled).length`), 0);
+      assert.equal(
+        await page.evaluate(() => Array.from(document.querySelectorAll('.profile-row .action-primary')).filter((b) => b.textContent !== 'Activate' || b.disabled).length),
+        0,
+      );
       // The chosen row's Activate was disabled under the keyboard: its row keeps it.
       assert.equal(
         await page.evaluate(() => document.activeElement?.matches('.profile-row') && document.activeElement.querySelector('h3').textContent),
