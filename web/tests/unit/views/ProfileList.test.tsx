@@ -159,9 +159,12 @@ describe('ProfileList rows', () => {
   it('draws a row again only when its own values change, whatever callbacks the page passes', () => {
     // The rows the list compares with the page again.
     const drawn: unknown[] = [];
+    const activates: unknown[] = [];
     const before = options.diffed;
     options.diffed = (vnode) => {
-      if (vnode.type === 'li' && (vnode.props as { class?: string }).class?.startsWith('profile-row')) drawn.push(vnode);
+      const kind = (vnode.props as { class?: string }).class;
+      if (vnode.type === 'li' && kind?.startsWith('profile-row')) drawn.push(vnode);
+      if (vnode.type === 'button' && kind === 'action action-primary') activates.push(vnode);
       before?.(vnode);
     };
     try {
@@ -185,9 +188,12 @@ describe('ProfileList rows', () => {
       // The row that was active and the one that is.
       expect(drawn).toHaveLength(2);
       drawn.length = 0;
+      activates.length = 0;
       view.rerender(list('p7', true));
-      // Every row is told that an activation runs.
-      expect(drawn).toHaveLength(30);
+      // Every row's Activate is told that an activation runs, and only it is drawn again.
+      expect(activates).toHaveLength(29);
+      expect(drawn).toEqual([]);
+      expect(screen.getAllByRole('button', { name: /^Wait… / })).toHaveLength(29);
     } finally {
       options.diffed = before;
     }
