@@ -22,42 +22,6 @@ export interface ProfileRowProps {
   onDelete: (id: string) => void;
 }
 
-/** A row's texts, drawn again only when the profile or its Active mark changes. */
-const RowInfo = memo(function RowInfo({ profile, active }: { profile: Profile; active: boolean }) {
-  const folders = profile.directories ?? [];
-  return (
-    <div class="profile-info">
-      <div class="profile-title-row">
-        <h3>
-          <bdi>{profile.name}</bdi>
-        </h3>
-        {active ? <span class="pill">Active</span> : null}
-      </div>
-      <p class="profile-email">
-        <bdi>{profile.email}</bdi>
-      </p>
-      {profile.description ? (
-        <p class="description">
-          <bdi>{profile.description}</bdi>
-        </p>
-      ) : null}
-      {folders.length > 0 ? (
-        <p class="profile-folders" title={folders.join('\n')}>
-          Automatic in{' '}
-          {folders.map((folder, i) => (
-            <Fragment key={i}>
-              {i > 0 ? ', ' : null}
-              <bdi dir="ltr">
-                <PathSegments path={folder} />
-              </bdi>
-            </Fragment>
-          ))}
-        </p>
-      ) : null}
-    </div>
-  );
-});
-
 /** "Wait…" and disabled while an activation runs, else "Activate". */
 function ActivateButton({ profile, onActivate }: Pick<ProfileRowProps, 'profile' | 'onActivate'>) {
   const busy = useContext(RowsActivating);
@@ -84,13 +48,42 @@ export const ProfileRow = memo(function ProfileRow({
   onEdit,
   onDelete,
 }: ProfileRowProps) {
+  const folders = profile.directories ?? [];
   return (
     <li
       class={active ? 'profile-row is-active' : 'profile-row'}
       tabIndex={-1}
       style={{ animationDelay: `${entryDelayMs}ms` }}
     >
-      <RowInfo profile={profile} active={active} />
+      <div class="profile-info">
+        <div class="profile-title-row">
+          <h3>
+            <bdi>{profile.name}</bdi>
+          </h3>
+          {active ? <span class="pill">Active</span> : null}
+        </div>
+        <p class="profile-email">
+          <bdi>{profile.email}</bdi>
+        </p>
+        {profile.description ? (
+          <p class="description">
+            <bdi>{profile.description}</bdi>
+          </p>
+        ) : null}
+        {folders.length > 0 ? (
+          <p class="profile-folders" title={folders.join('\n')}>
+            Automatic in{' '}
+            {folders.map((folder, i) => (
+              <Fragment key={i}>
+                {i > 0 ? ', ' : null}
+                <bdi dir="ltr">
+                  <PathSegments path={folder} />
+                </bdi>
+              </Fragment>
+            ))}
+          </p>
+        ) : null}
+      </div>
       <div class="profile-actions">
         {active ? null : <ActivateButton profile={profile} onActivate={onActivate} />}
         <button type="button" class="action" aria-label={actionName('Edit', profile.name)} onClick={() => onEdit(profile)}>
