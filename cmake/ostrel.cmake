@@ -42,15 +42,23 @@ function(ostrel_library name)
   set_property(GLOBAL APPEND PROPERTY OSTREL_LIBRARIES ${name})
 endfunction()
 
-# ostrel_test(name DEPS dep...): one GoogleTest binary from the calling folder,
-# registered with CTest. Its main isolates HOME and Git's global file.
+# ostrel_test(name DEPS dep... LONG test...): one GoogleTest binary from the
+# calling folder, registered with CTest. Its main isolates HOME and Git's
+# global file. The LONG tests are started before all others, so a parallel
+# run does not end waiting for them alone.
 function(ostrel_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LONG" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_executable(${name} ${srcs})
   target_compile_options(${name} PRIVATE ${OSTREL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} ostrel_test_support GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "unit")
+  if(ARG_LONG)
+    # Read by CTest after the discovered tests, which only then exist.
+    set(order ${CMAKE_CURRENT_BINARY_DIR}/${name}_long.cmake)
+    file(WRITE ${order} "set_tests_properties(${ARG_LONG} PROPERTIES COST 100000)\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${order})
+  endif()
 endfunction()
 
 # ostrel_bench(name DEPS dep...): one Google Benchmark binary from the calling folder.

@@ -193,7 +193,13 @@ class FolderRulesRepair : public ::testing::Test {
     size_t worst = 0;
     for (int round = 0; kills < kKills && round < 4 * kKills; ++round) {
       reset();
-      if (!run_child(work, std::chrono::microseconds(delay_us(random)))) continue;
+      const std::chrono::microseconds delay(delay_us(random));
+      if (!run_child(work, delay)) {
+        // The work now ends sooner than when it was timed (a machine that
+        // was busy then): later kills come within the time it ended in.
+        delay_us = std::uniform_int_distribution<long>(0, delay.count());
+        continue;
+      }
       ++kills;
       const size_t wrong = strays().size();
       if (wrong > 0) ++broken;
