@@ -122,6 +122,9 @@ async function measure(count) {
       await closeForm(driver);
 
       samples.preview.push(await timed(driver, `${button('Activate')}.click();`, `!!document.querySelector('.diff-modal')`));
+      // Nobody confirms within a frame of the preview appearing; the preview's
+      // own settling belongs to its opening, not to the activation.
+      await sleep(300);
       samples.activation.push(
         await timed(
           driver,
