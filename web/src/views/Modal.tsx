@@ -1,5 +1,6 @@
 import type { ComponentChildren, RefObject } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
+import { afterNextFrame } from './afterNextFrame';
 import { useEscapeToClose } from './useEscapeToClose';
 
 export interface ModalProps {
@@ -126,14 +127,11 @@ export function Modal({
     // makes slow; the backdrop already takes every click and Tab is held in
     // the box, so that waits until the dialog's first frame is shown. Over
     // another dialog the page is inert already, and only that dialog changes.
-    let settleFrame = 0;
-    let settleTimer: ReturnType<typeof setTimeout> | undefined;
+    let cancelSettle = () => {};
     if (parent && openModals.length > 1) {
       settleInertness(parent);
     } else if (parent) {
-      settleFrame = requestAnimationFrame(() => {
-        settleTimer = setTimeout(() => settleInertness(parent));
-      });
+      cancelSettle = afterNextFrame(() => settleInertness(parent));
     }
     if (initialFocus?.current) initialFocus.current.focus();
     else focusFirst(box);
@@ -156,8 +154,7 @@ export function Modal({
 
     return () => {
       window.removeEventListener('keydown', onKeyDown);
-      cancelAnimationFrame(settleFrame);
-      clearTimeout(settleTimer);
+      cancelSettle();
       openModals.splice(openModals.indexOf(overlay), 1);
       if (parent && handsOver?.current && openModals.length === 0) {
         handOver(() => {

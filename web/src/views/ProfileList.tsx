@@ -2,7 +2,8 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
-import { afterNextFrame, keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
+import { afterNextFrame } from './afterNextFrame';
+import { keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow, RowsActivating } from './ProfileRow';

@@ -2,18 +2,7 @@
 // the rest over the next frames, a busy state let go of a frame late, and a
 // list scrolled to its end kept there.
 import { useEffect, useState } from 'preact/hooks';
-
-/** Runs `then` once the next frame is out; the answer cancels it. */
-export function afterNextFrame(then: () => void): () => void {
-  let timer: ReturnType<typeof setTimeout> | undefined;
-  const frame = requestAnimationFrame(() => {
-    timer = setTimeout(then);
-  });
-  return () => {
-    cancelAnimationFrame(frame);
-    clearTimeout(timer);
-  };
-}
+import { afterNextFrame } from './afterNextFrame';
 
 // More than a tall window's rows, so the first frame shows all that can be seen;
 // the style sheet gives the rows after these no entry animation.
