@@ -1,8 +1,8 @@
 // Activation and live reading against the bare git command lines they run:
 // the time of each engine operation as a ratio of its bare counterpart
 // measured in the same loop (goal: at most 1.05); and the median activation
-// with 20 profiles bound to a folder each against the median with none bound,
-// with the git runs each takes.
+// with 50 of 100 profiles bound to a folder each against the median with
+// none bound (goal: at most 2), with the git runs each takes.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -155,22 +155,27 @@ void use_home(const fs::path& root) {
   ::setenv("GIT_CONFIG_GLOBAL", (root / ".gitconfig").c_str(), 1);
 }
 
-// A home below the bench home whose store holds 20 profiles, each bound to
-// a folder of its own when `bound`, and the activation's key file.
+constexpr int kStoredProfiles = 100;
+constexpr int kBoundProfiles = 50;
+constexpr double kBoundGoal = 2.0;
+
+// A home below the bench home whose store holds kStoredProfiles profiles,
+// the first kBoundProfiles of them bound to a folder each when `bound`, and
+// the activation's key file.
 fs::path activation_home(const char* name, bool bound) {
   fs::path root = bench_home().root / name;
   fs::create_directories(root / ".ssh");
   std::ofstream(root / ".ssh" / "id_bench") << "key";
   use_home(root);
   std::vector<model::Profile> profiles;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < kStoredProfiles; ++i) {
     model::Profile p;
     p.id = "profile-" + std::to_string(i);
     p.name = "Developer " + std::to_string(i);
     p.email = "dev" + std::to_string(i) + "@example.org";
     p.editor = "code";
     p.signing_mode = "off";
-    if (bound) p.directories = std::vector<std::string>{(root / "work" / p.id).string()};
+    if (bound && i < kBoundProfiles) p.directories = std::vector<std::string>{(root / "work" / p.id).string()};
     profiles.push_back(std::move(p));
   }
   if (Status stored = store::write_profiles_file(profiles); !stored.ok()) std::fprintf(stderr, "%s\n", stored.error().c_str());
@@ -229,9 +234,10 @@ void BM_ActivationBoundVsNone(benchmark::State& state) {
   state.counters["bound_git_runs"] = bound_runs;
   state.counters["none_git_runs"] = none_runs;
   ostrel::bench::report_ratio(state,
-                              "activation median, 20 profiles bound to a folder each / none bound (git runs " +
+                              "activation median, " + std::to_string(kBoundProfiles) + " of " +
+                                  std::to_string(kStoredProfiles) + " profiles bound to a folder each / none bound (git runs " +
                                   std::to_string(bound_runs) + " / " + std::to_string(none_runs) + ")",
-                              ostrel::bench::median(bound_ms) / ostrel::bench::median(none_ms));
+                              ostrel::bench::median(bound_ms) / ostrel::bench::median(none_ms), kBoundGoal);
   use_home(bench_home().root);
 }
 

@@ -110,4 +110,28 @@ std::string shell_output(const std::string& command, int* exit_code) {
   return out;
 }
 
+namespace {
+
+std::string single_quoted(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
+std::string commit_author(const std::filesystem::path& repo) {
+  std::filesystem::create_directories(repo);
+  const std::string dir = single_quoted(repo.string());
+  // Signing and hooks a profile may set must not stand between the test and its commit.
+  int committed = -1;
+  std::string author = shell_output("git init -q " + dir + " && git -C " + dir +
+                                        " -c commit.gpgsign=false -c core.hooksPath=/dev/null commit -q --allow-empty -m test"
+                                        " && git -C " + dir + " log -1 --format='%an <%ae>'",
+                                    &committed);
+  if (committed != 0) return {};
+  while (!author.empty() && author.back() == '\n') author.pop_back();
+  return author;
+}
+
 }  // namespace ostrel::testing

@@ -67,4 +67,9 @@ void write_file(const std::filesystem::path& path, const std::string& content);
 // Runs a command line through /bin/sh and returns its standard output (tests only).
 std::string shell_output(const std::string& command, int* exit_code = nullptr);
 
+// Makes a real commit with the real git in the repository at `repo`
+// (created when missing) and returns its author as "name <email>", or ""
+// when git refused to commit.
+std::string commit_author(const std::filesystem::path& repo);
+
 }  // namespace ostrel::testing

@@ -4,6 +4,7 @@
 
 #include "core/git/config_entries.h"
 #include "core/git/git_config.h"
+#include "core/git/global_config_lock.h"
 #include "core/rules/field_rules.h"
 #include "core/rules/ssh_key_rules.h"
 #include "core/text/trim.h"
@@ -35,6 +36,7 @@ constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings fail
 
 Status apply_profile_to_git(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
   if (Status checked = first_rule_failure(input); !checked.ok()) return checked;
+  GlobalConfigWriteLock writing;
   if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) return set;
   if (Status set = git_config_set_global("user.email", text::trim(input.email), runner); !set.ok()) {
     return failure("Updated user.name but failed to set user.email: " + set.error());

@@ -3,7 +3,9 @@
 // each set or unset through git in a fixed order, stopping at the first
 // failure. Nothing already written is undone.
 //
-// Blocks while git runs; callers hold the busy flag around it.
+// Blocks while git runs; callers hold the busy flag around it. The writes
+// go under the global configuration's write lock, which the caller must not
+// hold.
 
 #include "core/base/result.h"
 #include "core/model/update_profile_input.h"

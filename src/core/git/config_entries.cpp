@@ -34,7 +34,8 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key) 
 namespace {
 
 // The entry of one value: nothing, an unset, the value or the SSH key's failure.
-Status push_entry(std::vector<ConfigEntry>& entries, const model::ProfileFieldRow& field, const model::UpdateProfileInput& input) {
+Status push_entry(std::vector<ConfigEntry>& entries, const model::ProfileFieldRow& field, const model::UpdateProfileInput& input,
+                  SshKeyFile key_file) {
   std::string key(field.git_key);
   if (field.input.flag) {
     if (const std::optional<bool>& flag = input.*field.input.flag) entries.push_back({key, *flag ? "true" : "false"});
@@ -48,7 +49,7 @@ Status push_entry(std::vector<ConfigEntry>& entries, const model::ProfileFieldRo
   switch (field.git) {
     case model::GitForm::editor: entries.push_back({key, editor_config_value(value)}); break;
     case model::GitForm::ssh_command: {
-      Result<std::string> command = ssh_command_for_key(value);
+      Result<std::string> command = ssh_command_for_key(value, key_file);
       if (!command.ok()) return failure(std::move(command).error());
       entries.push_back({key, std::move(command).value()});
       break;
@@ -74,7 +75,7 @@ void push_signing_entries(std::vector<ConfigEntry>& entries, const model::Update
 
 }  // namespace
 
-Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input) {
+Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input, SshKeyFile key_file) {
   std::vector<ConfigEntry> entries;
   entries.reserve(10);
   for (const model::ProfileFieldRow& field : model::kGitFields) {
@@ -83,15 +84,15 @@ Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfi
       case model::GitForm::signing_key: break;
       case model::GitForm::signing_mode: push_signing_entries(entries, input); break;
       default:
-        if (Status pushed = push_entry(entries, field, input); !pushed.ok()) return failure(std::move(pushed).error());
+        if (Status pushed = push_entry(entries, field, input, key_file); !pushed.ok()) return failure(std::move(pushed).error());
         break;
     }
   }
   return entries;
 }
 
-Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input) {
-  Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
+Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input, SshKeyFile key_file) {
+  Result<std::vector<ConfigEntry>> entries = profile_config_entries(input, key_file);
   if (!entries.ok()) return entries;
   std::vector<ConfigEntry> written = {{"user.name", std::string(text::trim(input.name))},
                                       {"user.email", std::string(text::trim(input.email))}};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/result.h"
+#include "core/git/ssh_command.h"
 #include "core/model/profile.h"
 #include "core/model/update_profile_input.h"
 
@@ -31,10 +32,12 @@ std::string signing_key_for_config(std::string_view mode, std::string_view key);
 
 // The entries in the order of the profile's fields, the signing group last,
 // or the SSH key's failure text.
-Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input);
+Result<std::vector<ConfigEntry>> profile_config_entries(const model::UpdateProfileInput& input,
+                                                        SshKeyFile key_file = SshKeyFile::must_exist);
 
 // Everything an activation writes, in order: the trimmed user.name and
 // user.email, then profile_config_entries; fails as the latter does.
-Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input);
+Result<std::vector<ConfigEntry>> activation_entries(const model::UpdateProfileInput& input,
+                                                    SshKeyFile key_file = SshKeyFile::must_exist);
 
 }  // namespace ostrel::git

@@ -1,9 +1,10 @@
 #include "core/git/folder_rules.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -11,10 +12,13 @@
 #include "core/git/folder_rule_entry.h"
 #include "core/git/git_command.h"
 #include "core/git/git_config.h"
+#include "core/git/global_config_lock.h"
 #include "core/git/include_content.h"
 #include "core/git/include_file_names.h"
 #include "core/git/real_folder.h"
 #include "core/rules/folder_path.h"
+#include "core/rules/home.h"
+#include "core/rules/ssh_key_rules.h"
 #include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "core/store/stored_file.h"
@@ -26,11 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::mutex& sync_mutex() {
-  static std::mutex mutex;
-  return mutex;
-}
-
 bool has_folders(const model::Profile& p) { return p.directories && !p.directories->empty(); }
 
 bool path_exists(const fs::path& path) { return store::file_facts(path).ok(); }
@@ -40,9 +39,28 @@ using RuleId = std::pair<std::string, std::string>;
 
 RuleId listed_id(const FolderRule& rule) { return {listed_config_key(rule.key), rule.value}; }
 
+// How many folders deep a folder in its normal form lies, "~/" expanded:
+// Git takes the last conditional include that matches, so a folder's rule
+// must stand before the rules of the folders inside it.
+size_t folder_depth(std::string_view normal_folder) {
+  const std::string expanded = rules::expand_home(normal_folder);
+  size_t depth = 0;
+  bool in_name = false;
+  for (char c : expanded) {
+#ifdef _WIN32
+    const bool separator = c == '/' || c == '\\';
+#else
+    const bool separator = c == '/';
+#endif
+    if (!separator && !in_name) ++depth;
+    in_name = !separator;
+  }
+  return depth;
+}
+
 // What the include files of a sync ask of the global configuration.
 struct IncludesOutcome {
-  std::vector<FolderRule> rules;      // wanted, in order, each once
+  std::vector<FolderRule> rules;      // wanted, each once, outer folders first
   std::set<RuleId> wanted;
   std::set<fs::path> files;           // include files that stay
   std::set<std::string> held_values;  // files left as they were: their rules stay too
@@ -55,6 +73,7 @@ struct IncludesOutcome {
 IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::path& includes,
                                     const std::vector<model::Profile>& profiles, const std::vector<std::string>& stems) {
   IncludesOutcome out;
+  std::vector<std::pair<size_t, FolderRule>> deep_rules;
   size_t next_stem = 0;
   for (const model::Profile& profile : profiles) {
     if (!has_folders(profile)) continue;
@@ -63,6 +82,14 @@ IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::pa
     // A file that cannot be built or written stays as it was, and so do its
     // rules: its folders never fall back to the global identity.
     Result<std::vector<ConfigEntry>> entries = include_entries(profile);
+    if (entries.ok()) {
+      // A key file that is gone is told, but the file still follows the
+      // profile: its folders must not keep an identity it no longer has.
+      std::string_view key = text::trim(profile.ssh_key.value_or(std::string()));
+      if (Status found = rules::validate_ssh_key_file(key); !key.empty() && !found.ok()) {
+        out.warnings.push_back(std::move(found).error());
+      }
+    }
     Status replaced = entries.ok() ? replace_include_file(file, entries.value(), text::trim(profile.name), runner)
                                    : failure(std::move(entries).error());
     if (!replaced.ok()) {
@@ -78,9 +105,13 @@ IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::pa
         continue;
       }
       FolderRule rule{folder_rule_key(normal.value()), to_forward_slashes(file)};
-      if (out.wanted.insert(listed_id(rule)).second) out.rules.push_back(std::move(rule));
+      if (out.wanted.insert(listed_id(rule)).second) deep_rules.emplace_back(folder_depth(normal.value()), std::move(rule));
     }
   }
+  // Equal depths keep the order of the list.
+  std::stable_sort(deep_rules.begin(), deep_rules.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [depth, rule] : deep_rules) out.rules.push_back(std::move(rule));
   return out;
 }
 
@@ -105,22 +136,37 @@ std::vector<ListedRule> managed_rules_of(std::string_view listing, std::string_v
 }
 
 // Adds the missing rules and removes the unwanted ones; warnings of
-// removals come before those of additions. A folder never goes without its
-// rule: missing rules are added before unwanted ones go, and a rule that
-// must move behind the global entries (an activation put a new section
-// after it) is held by its twin meanwhile. Every other rule keeps its place
-// among the user's own. False when the existing rules could not be listed.
+// removals come before those of additions. The wanted rules that already
+// stand in their order, from the first on, stay where they are; every later
+// one is added (again) at the end, in order, so outer folders come before
+// inner ones and all after the global entries (an activation may have put a
+// new section after a rule). A folder never goes without its rule: a rule
+// that moves is held by its twin meanwhile, and missing rules are added
+// before unwanted ones go. Every other rule keeps its place among the
+// user's own. False when the existing rules could not be listed.
 bool update_rules(process::ProcessRunner& runner, const fs::path& includes, const IncludesOutcome& outcome,
                   std::vector<std::string>& warnings) {
   process::RunResult listing = git_list_folder_rules(runner, outcome.keys);
   std::vector<ListedRule> listed;
   if (listing) listed = managed_rules_of(listing.value().out, to_forward_slashes(includes) + "/", outcome.keys);
+  constexpr size_t kBuried = SIZE_MAX;
   std::map<RuleId, int> copies;
-  std::set<std::string> buried_keys;
-  for (const ListedRule& l : listed) {
-    ++copies[listed_id(l.rule)];
-    if (l.buried) buried_keys.insert(listed_config_key(l.rule.key));
+  std::map<RuleId, size_t> place;  // of the first copy
+  for (size_t i = 0; i < listed.size(); ++i) {
+    RuleId id = listed_id(listed[i].rule);
+    if (copies[id]++ == 0) place[id] = listed[i].buried ? kBuried : i;
   }
+
+  const std::vector<FolderRule>& wanted = outcome.rules;
+  size_t kept = 0;
+  for (size_t last = 0; kept < wanted.size(); ++kept) {
+    auto at = place.find(listed_id(wanted[kept]));
+    if (at == place.end() || at->second == kBuried || (kept > 0 && at->second < last)) break;
+    last = at->second;
+  }
+  // From the first rule that stands already, the rules go through twins.
+  size_t first_moving = kept;
+  while (first_moving < wanted.size() && copies.count(listed_id(wanted[first_moving])) == 0) ++first_moving;
 
   std::vector<std::string> removal_warnings;
   std::vector<std::string> addition_warnings;
@@ -133,36 +179,37 @@ bool update_rules(process::ProcessRunner& runner, const fs::path& includes, cons
     if (!process::succeeded(run)) removal_warnings.push_back("Could not remove folder rule " + key);
   };
 
-  std::vector<const FolderRule*> moving;
-  std::set<RuleId> moving_ids;
+  for (size_t i = kept; i < first_moving; ++i) added(git_add_folder_rule(runner, wanted[i].key, wanted[i].value), wanted[i].key);
+  std::set<RuleId> held;    // rules whose twin holds their folder
   std::set<RuleId> twins;
-  for (const FolderRule& rule : outcome.rules) {
-    if (buried_keys.count(listed_config_key(rule.key)) != 0) {
-      FolderRule twin{folder_rule_twin_key(rule.key), rule.value};
-      if (added(git_add_folder_rule(runner, twin.key, twin.value), rule.key)) {
-        moving.push_back(&rule);
-        moving_ids.insert(listed_id(rule));
-        twins.insert(listed_id(twin));
-        continue;
-      }
+  std::set<RuleId> staying;  // could not be held, so not moved
+  for (size_t i = first_moving; i < wanted.size(); ++i) {
+    const FolderRule& rule = wanted[i];
+    FolderRule twin{folder_rule_twin_key(rule.key), rule.value};
+    if (added(git_add_folder_rule(runner, twin.key, twin.value), rule.key)) {
+      held.insert(listed_id(rule));
+      twins.insert(listed_id(twin));
+    } else if (copies.count(listed_id(rule)) != 0) {
+      staying.insert(listed_id(rule));
     }
-    if (copies.count(listed_id(rule)) == 0) added(git_add_folder_rule(runner, rule.key, rule.value), rule.key);
   }
   std::set<RuleId> done;
   for (const ListedRule& l : listed) {
     const FolderRule& rule = l.rule;
     RuleId id = listed_id(rule);
     if (outcome.held_values.count(rule.value) != 0 || twins.count(id) != 0 || !done.insert(id).second) continue;
-    if (outcome.wanted.count(id) == 0 || moving_ids.count(id) != 0) {
+    if (outcome.wanted.count(id) == 0 || held.count(id) != 0) {
       removed(git_remove_folder_rule(runner, rule.key, rule.value), rule.key);  // every copy at once
     } else if (copies[id] > 1) {
       removed(git_merge_folder_rule_copies(runner, rule.key, rule.value), rule.key);
     }
   }
-  for (const FolderRule* rule : moving) {
+  for (size_t i = first_moving; i < wanted.size(); ++i) {
+    const FolderRule& rule = wanted[i];
+    if (staying.count(listed_id(rule)) != 0) continue;
     // Without the rule back, its twin stays and holds the folder.
-    if (added(git_add_folder_rule(runner, rule->key, rule->value), rule->key)) {
-      removed(git_remove_folder_rule(runner, folder_rule_twin_key(rule->key), rule->value), rule->key);
+    if (added(git_add_folder_rule(runner, rule.key, rule.value), rule.key) && held.count(listed_id(rule)) != 0) {
+      removed(git_remove_folder_rule(runner, folder_rule_twin_key(rule.key), rule.value), rule.key);
     }
   }
   warnings.insert(warnings.end(), removal_warnings.begin(), removal_warnings.end());
@@ -226,20 +273,18 @@ Status sync_guarded(const std::vector<model::Profile>& profiles, process::Proces
 }  // namespace
 
 Status sync_folder_rules(const std::vector<model::Profile>& profiles, process::ProcessRunner& runner) {
-  std::lock_guard<std::mutex> lock(sync_mutex());
+  GlobalConfigWriteLock writing;
   return sync_guarded(profiles, runner);
 }
 
 std::optional<std::string> sync_folder_rules_from_store(process::ProcessRunner& runner) {
   // Read under the lock: a list read before a save's own sync would
   // otherwise be applied after it, bringing back the rules it replaced.
-  std::lock_guard<std::mutex> lock(sync_mutex());
+  GlobalConfigWriteLock writing;
   Result<std::vector<model::Profile>> profiles = store::load_profiles();
   if (!profiles.ok()) return std::nullopt;
-  bool any_folders = false;
-  for (const model::Profile& p : profiles.value()) any_folders = any_folders || has_folders(p);
-  // Without folders the rules stay until the next save of the profiles.
-  if (!any_folders) return std::nullopt;
+  // Also without folders: rules and files the list no longer has (a save
+  // cut short, a list edited by hand) must not stay in force.
   Status synced = sync_guarded(profiles.value(), runner);
   if (synced.ok()) return std::nullopt;
   std::fprintf(stderr, "Folder rules warning: %s\n", synced.error().c_str());

@@ -1,10 +1,14 @@
 #include "core/git/include_content.h"
 
+#include <map>
+#include <mutex>
+#include <optional>
 #include <system_error>
 
 #include "core/git/git_command.h"
 #include "core/git/git_config.h"
 #include "core/store/atomic_file.h"
+#include "core/store/stored_file.h"
 #include "core/text/native_path.h"
 
 namespace ostrel::git {
@@ -12,9 +16,44 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Far above any include file; a larger file is not one of ours.
+constexpr size_t kIncludeFileLimit = 1 << 20;
+
+// The bytes of each include file as this process last wrote or checked
+// them, with the entries they hold: an unchanged file then costs no git run.
+struct KnownContent {
+  std::vector<ConfigEntry> entries;
+  std::string bytes;
+};
+
+std::mutex& known_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::map<fs::path, KnownContent>& known_files() {
+  static std::map<fs::path, KnownContent> known;
+  return known;
+}
+
+std::optional<std::string> bytes_of(const fs::path& file) {
+  Result<std::string> read = store::read_stored_file(file, kIncludeFileLimit, /*require_utf8=*/false);
+  if (!read.ok()) return std::nullopt;
+  return std::move(read).value();
+}
+
+void remember(const fs::path& file, const std::vector<ConfigEntry>& entries, std::string bytes) {
+  std::lock_guard<std::mutex> lock(known_mutex());
+  known_files()[file] = {entries, std::move(bytes)};
+}
+
+bool known_to_hold(const fs::path& file, const std::vector<ConfigEntry>& entries, const std::string& bytes) {
+  std::lock_guard<std::mutex> lock(known_mutex());
+  auto it = known_files().find(file);
+  return it != known_files().end() && it->second.entries == entries && it->second.bytes == bytes;
+}
+
 bool holds_exactly(process::ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return false;
   process::RunResult run = git_list_file(runner, text::native_path_text(file));
   if (!process::succeeded(run)) return false;
   std::string_view rest = run.value().out;
@@ -37,10 +76,28 @@ Status write_entries(process::ProcessRunner& runner, const fs::path& file, const
   return {};
 }
 
+// git writes the draft; its bytes then replace the file durably.
+Status write_through_draft(process::ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries,
+                           std::string_view profile_name) {
+  const fs::path draft = store::atomic_temp_path(file);
+  std::error_code ignored;
+  fs::remove(draft, ignored);  // git would add to a leftover's entries
+  Status written = write_entries(runner, draft, entries, profile_name);
+  std::optional<std::string> bytes;
+  if (written.ok()) bytes = bytes_of(draft);
+  fs::remove(draft, ignored);
+  if (!written.ok()) return written;
+  if (bytes && store::write_atomic(file, *bytes).ok()) {
+    remember(file, entries, std::move(*bytes));
+    return {};
+  }
+  return failure("Could not write " + text::native_path_text(file.filename()) + " for \"" + std::string(profile_name) + "\"");
+}
+
 }  // namespace
 
 Result<std::vector<ConfigEntry>> include_entries(const model::Profile& profile) {
-  Result<std::vector<ConfigEntry>> built = activation_entries(update_input_from_profile(profile));
+  Result<std::vector<ConfigEntry>> built = activation_entries(update_input_from_profile(profile), SshKeyFile::may_be_missing);
   if (!built.ok()) return built;
   std::vector<ConfigEntry> entries;
   for (ConfigEntry& entry : built.value()) {
@@ -55,20 +112,14 @@ Result<std::vector<ConfigEntry>> include_entries(const model::Profile& profile) 
 
 Status replace_include_file(const fs::path& file, const std::vector<ConfigEntry>& entries,
                             std::string_view profile_name, process::ProcessRunner& runner) {
-  if (holds_exactly(runner, file, entries)) return {};
-  const fs::path temp = store::atomic_temp_path(file);
-  std::error_code ignored;
-  fs::remove(temp, ignored);  // git would add to a leftover's entries
-  Status written = write_entries(runner, temp, entries, profile_name);
-  if (written.ok()) {
-    std::error_code ec;
-    fs::rename(temp, file, ec);
-    if (!ec) return {};
-    written = failure("Could not write " + text::native_path_text(file.filename()) + " for \"" + std::string(profile_name) +
-                      "\"");
+  if (std::optional<std::string> bytes = bytes_of(file)) {
+    if (known_to_hold(file, entries, *bytes)) return {};
+    if (holds_exactly(runner, file, entries)) {
+      remember(file, entries, std::move(*bytes));
+      return {};
+    }
   }
-  fs::remove(temp, ignored);
-  return written;
+  return write_through_draft(runner, file, entries, profile_name);
 }
 
 }  // namespace ostrel::git

@@ -43,9 +43,11 @@ std::string strip_single_quotes(std::string_view word) {
 
 }  // namespace
 
-Result<std::string> ssh_command_for_key(std::string_view key_path) {
+Result<std::string> ssh_command_for_key(std::string_view key_path, SshKeyFile key_file) {
   std::string_view trimmed = text::trim(key_path);
-  if (Status checked = rules::validate_ssh_key_file(trimmed); !checked.ok()) return failure(std::move(checked).error());
+  Status checked = key_file == SshKeyFile::must_exist ? rules::validate_ssh_key_file(trimmed)
+                                                      : rules::validate_ssh_key_syntax(trimmed);
+  if (!checked.ok()) return failure(std::move(checked).error());
   std::string expanded = rules::expand_home(trimmed);
   if (expanded.find('\'') != std::string::npos) return failure("SSH key path must not contain single quotes");
   return "ssh -i '" + expanded + "' -o IdentitiesOnly=yes";

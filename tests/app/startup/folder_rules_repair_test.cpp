@@ -230,6 +230,20 @@ TEST_F(FolderRulesRepair, AStoredListWhoseSyncNeverRanIsSynced) {
   EXPECT_EQ(strays(), std::vector<std::string>{});
 }
 
+TEST_F(FolderRulesRepair, RulesTheStoredListNoLongerHasAreCleared) {
+  // A save that stored a list without folders and was killed before its sync.
+  git({"config", "--global", "user.name", "Global"});
+  git({"config", "--global", "user.email", "global@x.org"});
+  std::vector<model::Profile> unbound = stored_list(home.home(), 0);
+  for (model::Profile& p : unbound) p.directories.reset();
+  ASSERT_TRUE(store::write_profiles_file(unbound).ok());
+  const fs::path repo = folder_of(home.home(), 0) / "r0";
+  ASSERT_EQ(testing::commit_author(repo), "Dev 0 <dev0@x.org>");
+  start_up();
+  EXPECT_EQ(testing::commit_author(repo), "Global <global@x.org>");
+  EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));
+}
+
 TEST_F(FolderRulesRepair, SavesKilledAtRandomMoments) {
   // Each save moves every folder on: version 0 binds "p0" to "f0".
   int version = 0;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <mutex>
+#include <thread>
+
 #include "core/git/config_entries.h"
+#include "core/git/folder_rules.h"
 #include "core/git/live_identity.h"
 #include "core/store/profile_store.h"
 #include "git_fixture.h"
@@ -117,6 +121,54 @@ TEST(ActivateProfile, EveryRunGoesThroughTheGivenRunner) {
   EXPECT_TRUE(listed("read git [config][--global][--includes][--show-origin][--null][--list]"));
   EXPECT_TRUE(listed("read git [config][--global][--null][--get-regexp][^includeif\\..*\\.path$]"));
   EXPECT_TRUE(testing::global_config_lines().empty());  // nothing ran for real
+}
+
+// git refuses a second writer of the global file while the first holds its
+// lock: a save from the window and an activation from the tray at the same
+// moment must both get through.
+TEST(ActivateProfile, WritesOfTheGlobalConfigurationAtOnceAllSucceed) {
+  TempHome home;
+  model::Profile bound_one = profile("w", "W", "w@x.org");
+  bound_one.directories = std::vector<std::string>{"~/work"};
+  ASSERT_TRUE(store::write_profiles_file({bound_one, profile("h", "H", "h@x.org")}).ok());
+  model::UpdateProfileInput inputs[2];
+  for (int i = 0; i < 2; ++i) {
+    inputs[i].name = "Person " + std::to_string(i);
+    inputs[i].email = "p" + std::to_string(i) + "@x.org";
+    inputs[i].editor = i == 0 ? "vim" : "code";
+    inputs[i].default_branch = i == 0 ? "main" : "trunk";
+    inputs[i].push_default = i == 0 ? "simple" : "current";
+    inputs[i].color_ui = i == 0 ? "auto" : "always";
+    inputs[i].signing_mode = "off";
+  }
+  model::Profile moved = bound_one;
+  moved.directories = std::vector<std::string>{"~/work", "~/more"};
+
+  std::mutex mutex;
+  std::vector<std::string> failures;
+  auto record = [&](std::string text) {
+    std::lock_guard<std::mutex> lock(mutex);
+    failures.push_back(std::move(text));
+  };
+  constexpr int kRounds = 40;
+  std::thread activations([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      Result<std::optional<std::string>> activated = activate_profile(inputs[i % 2], system_runner());
+      if (!activated.ok()) record("activation: " + activated.error());
+      else if (activated.value()) record("activation: " + *activated.value());
+    }
+  });
+  std::thread saves([&] {
+    for (int i = 0; i < kRounds; ++i) {
+      Status synced = sync_folder_rules({i % 2 == 0 ? moved : bound_one});
+      if (!synced.ok()) record("save: " + synced.error());
+    }
+  });
+  activations.join();
+  saves.join();
+  EXPECT_EQ(failures, std::vector<std::string>{});
+  EXPECT_EQ(testing::commit_author(home.home() / "work" / "r"), "W <w@x.org>");
+  EXPECT_EQ(testing::commit_author(home.home() / "r"), "Person 1 <p1@x.org>");
 }
 
 TEST(ReadLiveGitConfig, ShowsTheGlobalIdentityFromInsideABoundRepository) {

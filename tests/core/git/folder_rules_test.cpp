@@ -121,18 +121,21 @@ TEST(SyncFolderRules, CollidingIdsKeepSeparateIdentities) {
 TEST(SyncFolderRules, ProblemsBecomeWarningsAndOtherProfilesStillSync) {
   TempHome home;
   fs::path good = home.home() / "good";
-  model::Profile broken = bound("broken", "b@x.org", {"/srv/broken"});
+  fs::path elsewhere = home.home() / "broken";
+  model::Profile broken = bound("broken", "b@x.org", {elsewhere.string()});
   broken.ssh_key = "~/.ssh/gone";
   model::Profile mixed = bound("mixed", "m@x.org", {"relative/dir", good.string(), "C:\\Work\\Repos\\"});
   EXPECT_EQ(reported(sync_folder_rules({broken, mixed})),
             "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir");
   const fs::path includes = home.data_dir() / "includes";
-  EXPECT_EQ(files_in(includes), (Lines{"mixed.gitconfig"}));
+  EXPECT_EQ(files_in(includes), (Lines{"broken.gitconfig", "mixed.gitconfig"}));
   EXPECT_EQ(folder_rules(), (Lines{
+                                "includeif.gitdir/i:" + elsewhere.string() + "/.path=" + (includes / "broken.gitconfig").string(),
                                 "includeif.gitdir/i:" + good.string() + "/.path=" + (includes / "mixed.gitconfig").string(),
                                 "includeif.gitdir/i:C:/Work/Repos/.path=" + (includes / "mixed.gitconfig").string(),
                             }));
   EXPECT_EQ(repo_email(good / "r"), "m@x.org");
+  EXPECT_EQ(repo_email(elsewhere / "r"), "b@x.org");
 }
 
 TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
@@ -156,7 +159,7 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
               "Could not remove folder rule includeif.gitdir/i:/srv/w/.path");
   }
   testing::NoGitOnPath no_git;
-  EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})),
+  EXPECT_EQ(reported(sync_folder_rules({bound("w", "changed@x.org", {"/srv/w"})})),
             "Failed to run git: No such file or directory");
 }
 
@@ -170,11 +173,15 @@ std::string rules_and_includes(const TempHome& home) {
   return state;
 }
 
-TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
+TEST(SyncFolderRules, AnUnchangedListRunsOnlyTheListingOfTheRules) {
   TempHome home;
-  model::Profile work = bound("work", "work@x.org", {"/srv/work", "/srv/more"});
+  git({"config", "--global", "user.name", "Global"});
+  git({"config", "--global", "user.email", "global@x.org"});
+  const fs::path w = home.home() / "work";
+  const fs::path o = home.home() / "oss";
+  model::Profile work = bound("work", "work@x.org", {w.string(), (home.home() / "more").string()});
   work.editor = "code";
-  std::vector<model::Profile> profiles = {work, bound("oss", "oss@x.org", {"/srv/oss"})};
+  std::vector<model::Profile> profiles = {work, bound("oss", "oss@x.org", {o.string()})};
   ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const std::string before = rules_and_includes(home);
 
@@ -182,12 +189,112 @@ TEST(SyncFolderRules, AnUnchangedListRunsOnlyReadingGit) {
   EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const fs::path includes = home.data_dir() / "includes";
   EXPECT_EQ(recorder.calls(), (Lines{
-                                  "[config][--file][" + (includes / "work.gitconfig").string() + "][--null][--list]",
-                                  "[config][--file][" + (includes / "oss.gitconfig").string() + "][--null][--list]",
                                   "[config][--global][--null][--get-regexp][^(includeif\\..*\\.path|core\\.editor|"
                                   "core\\.sshcommand|user\\.email|user\\.name)$]",
                               }));
   EXPECT_EQ(rules_and_includes(home), before);
+  EXPECT_EQ(testing::commit_author(w / "r"), "Name of work <work@x.org>");
+  EXPECT_EQ(testing::commit_author(o / "r"), "Name of oss <oss@x.org>");
+
+  // A file changed behind the sync's back is written again.
+  testing::write_file(includes / "oss.gitconfig", "[user]\n\temail = someone@else.org\n");
+  EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
+  EXPECT_EQ(rules_and_includes(home), before);
+  EXPECT_EQ(testing::commit_author(o / "r2"), "Name of oss <oss@x.org>");
+}
+
+// Each case binds the outer folder ~/work to A and the inner ~/work/oss to
+// B, through the saves given; the innermost bound folder must win.
+TEST(SyncFolderRules, TheInnermostBoundFolderWinsWhateverTheOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<const char*>> saves;  // per save, the profiles in list order
+  };
+  const Case cases[] = {
+      {"inner saved first, outer added later", {{"B"}, {"B", "A"}}},
+      {"both at once, inner listed first", {{"B", "A"}}},
+      {"list reordered", {{"A", "B"}, {"B", "A"}}},
+      {"outer added in front of a bound inner", {{"B"}, {"A", "B"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    git({"config", "--global", "user.name", "Global"});
+    git({"config", "--global", "user.email", "global@x.org"});
+    // The inner folder spelt out in full, the outer from the home folder.
+    const fs::path inner = home.home() / "work" / "oss";
+    auto profile_of = [&](const std::string& which) {
+      return which == "A" ? bound("A", "a@x.org", {"~/work"}) : bound("B", "b@x.org", {inner.string()});
+    };
+    for (const auto& save : c.saves) {
+      std::vector<model::Profile> list;
+      for (const char* which : save) list.push_back(profile_of(which));
+      ASSERT_EQ(reported(sync_folder_rules(list)), std::nullopt);
+    }
+    EXPECT_EQ(testing::commit_author(inner / "r"), "Name of B <b@x.org>");
+    EXPECT_EQ(testing::commit_author(home.home() / "work" / "r"), "Name of A <a@x.org>");
+    EXPECT_EQ(testing::commit_author(home.home() / "r"), "Global <global@x.org>");
+  }
+}
+
+TEST(SyncFolderRules, OnePlaceBoundTwiceTakesTheLaterProfileOfTheList) {
+  TempHome home;
+  const fs::path work = home.home() / "work";
+  ASSERT_EQ(reported(sync_folder_rules({bound("A", "a@x.org", {"~/work"}), bound("B", "b@x.org", {work.string()})})),
+            std::nullopt);
+  EXPECT_EQ(testing::commit_author(work / "r"), "Name of B <b@x.org>");
+  ASSERT_EQ(reported(sync_folder_rules({bound("B", "b@x.org", {work.string()}), bound("A", "a@x.org", {"~/work"})})),
+            std::nullopt);
+  EXPECT_EQ(testing::commit_author(work / "r2"), "Name of A <a@x.org>");
+}
+
+// A key file that is gone must not keep the profile's earlier identity in
+// its folders; a push then fails on the missing key instead of going out
+// with another one.
+TEST(SyncFolderRules, AProfileWhoseKeyFileIsGoneStillTakesItsCurrentValues) {
+  TempHome home;
+  const fs::path key = home.home() / ".ssh" / "id_work";
+  testing::make_file(key);
+  const fs::path work = home.home() / "work";
+  model::Profile a = bound("A", "old@x.org", {"~/work"});
+  a.ssh_key = "~/.ssh/id_work";
+  ASSERT_EQ(reported(sync_folder_rules({a})), std::nullopt);
+  ASSERT_EQ(testing::commit_author(work / "r"), "Name of A <old@x.org>");
+
+  fs::remove(key);
+  a.email = "new@x.org";
+  EXPECT_EQ(reported(sync_folder_rules({a})), "SSH key file does not exist");
+  EXPECT_EQ(testing::commit_author(work / "r"), "Name of A <new@x.org>");
+  const fs::path include = home.data_dir() / "includes" / "A.gitconfig";
+  EXPECT_EQ(git({"config", "--file", include.string(), "core.sshCommand"}),
+            "ssh -i '" + key.string() + "' -o IdentitiesOnly=yes\n");
+}
+
+TEST(SyncFolderRules, RulesEndAfterAUserSectionWrittenLaterAlsoWhenAKeyFileIsGone) {
+  TempHome home;
+  const fs::path work = home.home() / "work";
+  model::Profile a = bound("A", "a@x.org", {work.string()});
+  a.ssh_key = "~/.ssh/id_gone";
+  ASSERT_EQ(reported(sync_folder_rules({a})), "SSH key file does not exist");
+  // An activation that creates the [user] section puts it after the rule.
+  git({"config", "--global", "user.name", "Global"});
+  git({"config", "--global", "user.email", "global@x.org"});
+  EXPECT_EQ(reported(sync_folder_rules({a})), "SSH key file does not exist");
+  EXPECT_EQ(testing::commit_author(work / "r"), "Name of A <a@x.org>");
+}
+
+// The application's other files keep their permissions when replaced;
+// include files too (they are replaced as every other stored file is).
+TEST(SyncFolderRules, AReplacedIncludeFileKeepsItsPermissions) {
+  TempHome home;
+  const fs::path work = home.home() / "work";
+  ASSERT_EQ(reported(sync_folder_rules({bound("A", "a@x.org", {work.string()})})), std::nullopt);
+  const fs::path include = home.data_dir() / "includes" / "A.gitconfig";
+  fs::permissions(include, fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_EQ(reported(sync_folder_rules({bound("A", "new@x.org", {work.string()})})), std::nullopt);
+  EXPECT_EQ(fs::status(include).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(testing::commit_author(work / "r"), "Name of A <new@x.org>");
+  EXPECT_EQ(files_in(home.data_dir() / "includes"), Lines{"A.gitconfig"});
 }
 
 TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
@@ -271,12 +378,6 @@ TEST(SyncFolderRules, WhenIncludesCannotBeWrittenTheEarlierFilesAndRulesStay) {
        "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory"},
       {"git cannot write an entry", [] { return std::make_shared<GitStandIn>("user.email", 4); },
        "Could not write user.email for \"Name of w\" \xC2\xB7 Could not write user.email for \"Name of o\""},
-      {"the SSH key file is gone",
-       [] {
-         fs::remove(fs::path(std::getenv("HOME")) / ".ssh" / "id");
-         return std::shared_ptr<void>();
-       },
-       "SSH key file does not exist \xC2\xB7 SSH key file does not exist"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -428,11 +529,38 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Folder rules warning: Folder path must be absolute: relative\n");
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
 
-  // A store without folders leaves the rules for the next save of the profiles.
-  testing::write_file(home.data_dir() / "profiles.json", "[{\"id\": \"w\", \"name\": \"W\", \"email\": \"w@x.org\"}]");
-  sync_folder_rules_from_store();
-  EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
-  EXPECT_EQ(files_in(home.data_dir() / "includes"), (Lines{"w.gitconfig"}));
+}
+
+// A save cut short after it stored a list without folders, or a list edited
+// or deleted by hand: the rules it no longer has go with the next sync.
+TEST(SyncFolderRulesFromStore, ClearsRulesTheStoredListNoLongerHas) {
+  struct Case {
+    const char* name;
+    const char* stored;  // nullptr: no profiles.json at all
+  };
+  const Case cases[] = {
+      {"no profile has folders", "[{\"id\": \"w\", \"name\": \"W\", \"email\": \"w@x.org\"}]"},
+      {"empty list", "[]"},
+      {"profiles.json deleted", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempHome home;
+    git({"config", "--global", "user.name", "Global"});
+    git({"config", "--global", "user.email", "global@x.org"});
+    const fs::path work = home.home() / "work";
+    ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {work.string()})})), std::nullopt);
+    ASSERT_EQ(testing::commit_author(work / "r"), "Name of w <w@x.org>");
+    if (c.stored) {
+      testing::write_file(home.data_dir() / "profiles.json", c.stored);
+    } else {
+      fs::remove(home.data_dir() / "profiles.json");
+    }
+    EXPECT_EQ(sync_folder_rules_from_store(), std::nullopt);
+    EXPECT_EQ(testing::commit_author(work / "r"), "Global <global@x.org>");
+    EXPECT_EQ(folder_rules(), Lines{});
+    EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));
+  }
 }
 
 }  // namespace
