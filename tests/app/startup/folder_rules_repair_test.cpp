@@ -231,9 +231,10 @@ TEST_F(FolderRulesRepair, AStoredListWhoseSyncNeverRanIsSynced) {
 }
 
 TEST_F(FolderRulesRepair, RulesTheStoredListNoLongerHasAreCleared) {
+  // A global identity in front of the rules, where they win over it.
+  testing::write_file(home.git_config(),
+                      "[user]\n\tname = Global\n\temail = global@x.org\n" + testing::read_file(home.git_config()));
   // A save that stored a list without folders and was killed before its sync.
-  git({"config", "--global", "user.name", "Global"});
-  git({"config", "--global", "user.email", "global@x.org"});
   std::vector<model::Profile> unbound = stored_list(home.home(), 0);
   for (model::Profile& p : unbound) p.directories.reset();
   ASSERT_TRUE(store::write_profiles_file(unbound).ok());
