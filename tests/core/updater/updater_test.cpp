@@ -266,7 +266,8 @@ TEST_F(UpdaterTest, AHandshakeThatNeverCompletesFails) {
   auto installing = std::async(std::launch::async, [&] { return download_and_install(impatient, package, nullptr); });
   // A guard against a hung test, not a speed check: without a connection
   // limit the handshake is awaited for minutes.
-  ASSERT_EQ(installing.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the handshake is still awaited";
+  ASSERT_EQ(installing.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "the handshake is still awaited";
   Status installed = installing.get();
   ::close(silent);
   ASSERT_FALSE(installed.ok());

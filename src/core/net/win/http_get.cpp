@@ -140,7 +140,9 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
       return failure("the request timed out");
     }
     if (has_floor && Clock::now() - window_start >= std::chrono::seconds(options.speed_window_seconds)) {
-      if (received - window_bytes < options.min_bytes_per_second * static_cast<std::uint64_t>(options.speed_window_seconds)) {
+      const std::uint64_t floor =
+          options.min_bytes_per_second * static_cast<std::uint64_t>(options.speed_window_seconds);
+      if (received - window_bytes < floor) {
         return failure(too_slow_text(options));
       }
       window_start = Clock::now();

@@ -17,8 +17,8 @@ namespace {
 
 const char* const kCannotInstall = "Cannot install the update: ";
 
-// The download's temporary file is ".<program>.update-<pid>.tmp": no other
-// replacement of a file names its temporary file so, which lets a later start
+// The download's temporary file is ".<program>.update-<pid>.tmp". A plain
+// replacement's temporary file ends in the bare pid, so a later start can
 // tell an abandoned download from anything else in the folder.
 constexpr std::string_view kDownloadLabel = "update";
 
