@@ -9,12 +9,12 @@ import { once } from 'node:events';
 import { chmodSync, copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
+  artifact,
   bridgeCall,
   captureWindow,
   isTagged,
@@ -27,7 +27,6 @@ import {
 } from './harness.mjs';
 
 const run = promisify(execFile);
-const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 
 // A key pair of the test's own, made with the real minisign tool; a release
 // is signed as the README says, its trusted comment naming its version.
@@ -214,7 +213,7 @@ describe('in-place update', () => {
       assert.equal(await text('.update-now'), 'Update now');
       assert.equal(await text('.update-later'), 'Later');
       assert.equal((await driver.findElements(By.css('.update-close'))).length, 1);
-      await captureWindow(home.env, join(ARTIFACTS, refused.screenshot));
+      await captureWindow(home.env, artifact(refused.screenshot));
       await driver.actions().sendKeys('\uE00C').perform(); // Escape
       await waitFor(async () => (await driver.findElements(By.css('.overlay'))).length === 0, 'the dialog closed');
       assert.equal(await text('#update-title'), null);
