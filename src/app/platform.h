@@ -75,11 +75,12 @@ class Platform {
 
   // The restart_app command: writes the show-on-next-launch marker when the main
   // window is visible, then restarts with the same arguments (restart_app_body).
-  // Does not return when the restart succeeds.
-  virtual void restart_app() = 0;
+  // Does not return when the restart succeeds; otherwise answers why it failed.
+  virtual Status restart_app() = 0;
 
-  // Plain process restart with the same command-line arguments.
-  virtual void restart_process() = 0;
+  // Plain process restart with the same command-line arguments; returns only
+  // when the new program could not be started, with the reason.
+  virtual Status restart_process() = 0;
 
   // Visibility of the window "main"; nullopt when it does not exist or the query failed.
   virtual std::optional<bool> main_window_visible() = 0;

@@ -92,12 +92,12 @@ Status GtkPlatform::register_shortcut(const std::string& accelerator) {
       Status(failure("The application is closing")));
 }
 
-void GtkPlatform::restart_app() { startup::restart_app_body(handle()); }
+Status GtkPlatform::restart_app() { return startup::restart_app_body(handle()); }
 
-void GtkPlatform::restart_process() {
+Status GtkPlatform::restart_process() {
   if (!executable_.ok()) {
     std::fprintf(stderr, "Restart failed: %s\n", executable_.error().c_str());
-    return;
+    return failure(executable_.error());
   }
   std::vector<char*> argv;
   for (std::string& arg : args_) argv.push_back(arg.data());
@@ -106,7 +106,9 @@ void GtkPlatform::restart_process() {
   // Replacing the process image closes the session-bus connection (close on
   // exec), so the new image takes the single-instance name over cleanly.
   execv(executable_.value().c_str(), argv.data());
-  std::fprintf(stderr, "Restart failed: %s\n", std::strerror(errno));
+  const std::string reason = std::strerror(errno);
+  std::fprintf(stderr, "Restart failed: %s\n", reason.c_str());
+  return failure(reason);
 }
 
 std::optional<bool> GtkPlatform::main_window_visible() {

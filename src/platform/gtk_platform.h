@@ -37,8 +37,8 @@ class GtkPlatform final : public Platform {
   Status refresh_tray() override;
   void unregister_all_shortcuts() override;
   Status register_shortcut(const std::string& accelerator) override;
-  void restart_app() override;
-  void restart_process() override;
+  Status restart_app() override;
+  Status restart_process() override;
   std::optional<bool> main_window_visible() override;
   void show_main_window(EventTime time) override;
   Result<std::filesystem::path> executable_path() override;

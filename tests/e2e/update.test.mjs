@@ -4,16 +4,18 @@
 // application restarts into it.
 import { afterEach, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFile } from 'node:child_process';
-import { chmodSync, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+import { execFile, spawn } from 'node:child_process';
+import { once } from 'node:events';
+import { chmodSync, copyFileSync, mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
   artifact,
+  bridgeCall,
   captureWindow,
   isTagged,
   killAppProcesses,
@@ -111,6 +113,13 @@ const releaseEnv = (home, server, key) => ({
   OSTREL_AUTOMATION_UPDATE_CHANNEL: `http://localhost:${server.port}/ostrel/channel.json`,
 });
 
+// The pid of a process that has ended.
+async function endedPid() {
+  const child = spawn('true');
+  await once(child, 'exit');
+  return child.pid;
+}
+
 const textOf = (driver, selector) =>
   driver.executeScript(`const el = document.querySelector(arguments[0]); return el ? el.textContent : null;`, selector);
 
@@ -171,29 +180,93 @@ describe('in-place update', () => {
 
   // The channel and the manifest are not signed: whoever can alter them can
   // make any update required and offer a package that is refused.
-  test('a required update whose package is refused can be closed, and the window is usable again', async () => {
+  const refusals = [
+    {
+      name: 'a required update whose package is refused can be closed, and the window is usable again',
+      signedAs: '1.0.0',
+      refusal: 'Update refused: The update signature does not name version 1.2.0',
+      screenshot: 'update-required-refused.png',
+    },
+    {
+      name: 'a signed package that is no program is refused, and the program stays',
+      content: Buffer.from('#!/bin/sh\necho replaced by it\n'),
+      signedAs: '1.2.0',
+      refusal: 'Update refused: The update is not a program for this platform',
+      screenshot: 'update-required-not-a-program.png',
+    },
+  ];
+  for (const refused of refusals) {
+    test(refused.name, async () => {
+      const { home } = suite;
+      const { installed, artefactFile } = installCopy(home);
+      if (refused.content) writeFileSync(artefactFile, refused.content);
+      const key = await makeKey(home.home);
+      server = await startReleaseServer(readFileSync(artefactFile), await key.sign(artefactFile, refused.signedAs), {
+        hold: false,
+      });
+      const env = releaseEnv(home, server, key);
+      const { driver } = await suite.driven([], { env, binary: installed });
+      const text = (selector) => textOf(driver, selector);
+
+      await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
+      await waitFor(async () => (await text('.update-error')) === refused.refusal, 'the refusal', 30000);
+      assert.equal(await text('.update-now'), 'Update now');
+      assert.equal(await text('.update-later'), 'Later');
+      assert.equal((await driver.findElements(By.css('.update-close'))).length, 1);
+      await captureWindow(home.env, artifact(refused.screenshot));
+      await driver.actions().sendKeys('\uE00C').perform(); // Escape
+      await waitFor(async () => (await driver.findElements(By.css('.overlay'))).length === 0, 'the dialog closed');
+      assert.equal(await text('#update-title'), null);
+      assert.ok(await driver.findElement(By.css('.app')).isDisplayed());
+      assert.ok(readFileSync(installed).equals(readFileSync(APP)), 'the installed program is untouched');
+      assert.deepEqual(readdirSync(dirname(installed)), ['ostrel'], 'nothing is left beside the program');
+    });
+  }
+
+  test('a restart that cannot start the program is answered, and the window stays usable', async () => {
+    const { home } = suite;
+    const { installed } = installCopy(home);
+    const { driver } = await suite.driven([], { binary: installed });
+    const [before] = await appWindows(home.env);
+    await tagWindow(home.env, before);
+    chmodSync(installed, 0o644); // without an execute bit not even root can start it
+
+    assert.deepEqual(await bridgeCall(driver, 'restart_app', {}), {
+      ok: false,
+      value: 'Restart failed: Permission denied',
+    });
+    const after = await appWindows(home.env);
+    assert.equal(after.length, 1);
+    assert.ok(await isTagged(home.env, after[0]), 'the same window');
+    assert.equal((await bridgeCall(driver, 'get_settings', {})).ok, true);
+    assert.equal(home.exists('show-on-next-launch'), false, 'no marker is left for a later start');
+  });
+
+  test('quitting during a download leaves no file beside the program, nor does an earlier run', async () => {
     const { home } = suite;
     const { installed, artefact, artefactFile } = installCopy(home);
+    const folder = dirname(installed);
+    const earlier = `.ostrel.update-${await endedPid()}.tmp`;
+    writeFileSync(join(folder, earlier), 'the part an earlier run left');
     const key = await makeKey(home.home);
-    server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.0.0'), { hold: false });
+    server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.2.0'));
     const env = releaseEnv(home, server, key);
-    const { driver } = await suite.driven([], { env, binary: installed });
-    const text = (selector) => textOf(driver, selector);
+    await suite.driven([], { env, binary: installed });
 
-    await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
-    await waitFor(
-      async () => (await text('.update-error')) === 'Update refused: The update signature does not name version 1.2.0',
-      'the refusal',
+    // The earlier run's file went at the start; this run's download is held.
+    const staged = await waitFor(
+      () => {
+        const names = readdirSync(folder).filter((name) => name !== 'ostrel');
+        return names.length === 1 && names[0] !== earlier && /^\.ostrel\.update-\d+\.tmp$/.test(names[0])
+          ? names[0]
+          : null;
+      },
+      'the download under way',
       30000,
     );
-    assert.equal(await text('.update-now'), 'Update now');
-    assert.equal(await text('.update-later'), 'Later');
-    assert.equal((await driver.findElements(By.css('.update-close'))).length, 1);
-    await captureWindow(home.env, artifact('update-required-refused.png'));
-    await driver.actions().sendKeys('\uE00C').perform(); // Escape
-    await waitFor(async () => (await driver.findElements(By.css('.overlay'))).length === 0, 'the dialog closed');
-    assert.equal(await text('#update-title'), null);
-    assert.ok(await driver.findElement(By.css('.app')).isDisplayed());
+    process.kill(Number(/\d+/.exec(staged)[0]), 'SIGTERM'); // quits as "Quit Ostrel" does
+    await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 30000);
+    await waitFor(() => readdirSync(folder).join('/') === 'ostrel', 'only the program in its folder');
     assert.ok(readFileSync(installed).equals(readFileSync(APP)), 'the installed program is untouched');
   });
 });

@@ -135,7 +135,15 @@ void HttpServer::handle(int fd) {
     pollfd pfd{fd, POLLIN, 0};
     if (::poll(&pfd, 1, response.stall_seconds * 1000) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
   }
-  send_all(fd, response.rest);
+  if (response.trickle_ms > 0) {
+    for (std::size_t at = 0; at < response.rest.size(); at += response.trickle_bytes) {
+      pollfd pfd{fd, POLLIN, 0};  // a client that hangs up ends the trickle
+      if (::poll(&pfd, 1, response.trickle_ms) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+      if (!send_all(fd, response.rest.substr(at, response.trickle_bytes))) return;
+    }
+  } else {
+    send_all(fd, response.rest);
+  }
   ::shutdown(fd, SHUT_WR);
 }
 

@@ -3,6 +3,7 @@
 // One connection at a time; each request is answered and the connection closed.
 
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -24,6 +25,10 @@ struct HttpResponse {
   // seconds, unless the client leaves first; then `rest` completes the body.
   int stall_seconds = 0;
   std::string rest = {};
+  // A trickle: `rest` goes out `trickle_bytes` at a time, one piece every
+  // `trickle_ms` milliseconds, until it is all sent or the client leaves.
+  int trickle_ms = 0;
+  std::size_t trickle_bytes = 1;
   // After `body`, this many bytes of `filler`, made as they are sent, so a
   // test can serve gigabytes without holding them.
   unsigned long long filler_bytes = 0;

@@ -28,8 +28,8 @@ class ExePlatform final : public Platform {
   Status refresh_tray() override { return {}; }
   void unregister_all_shortcuts() override {}
   Status register_shortcut(const std::string&) override { return {}; }
-  void restart_app() override {}
-  void restart_process() override {}
+  Status restart_app() override { return {}; }
+  Status restart_process() override { return {}; }
   std::optional<bool> main_window_visible() override { return false; }
   void show_main_window(EventTime) override {}
   Result<std::filesystem::path> executable_path() override { return exe; }

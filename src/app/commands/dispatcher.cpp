@@ -15,7 +15,7 @@ using Body = CommandOutcome (*)(const nlohmann::json&, AppHandle);
 
 struct CommandRow {
   std::string_view name;
-  Body body;  // nullptr: restart_app, which never answers
+  Body body;  // nullptr: restart_app, answered only when the restart fails
 };
 
 template <CommandOutcome (*F)(const nlohmann::json&)>
@@ -60,7 +60,11 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
   Body body = row->body;
   command_runtime().submit([body, args = std::move(args), app, respond = std::move(respond)] {
     if (!body) {
-      app.platform.restart_app();
+      // A restart that works never comes back; one that comes back failed,
+      // and the page must hear so rather than wait for good.
+      if (Status restarted = app.platform.restart_app(); !restarted) {
+        respond(reject_text("Restart failed: " + restarted.error()));
+      }
       return;
     }
     // Commands report failures as values; this only guards against a page call left hanging.

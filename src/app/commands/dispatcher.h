@@ -19,8 +19,9 @@ using CommandOutcome = Result<std::string>;
 // string ("\"No profiles to export\"").
 std::string outcome_json(const CommandOutcome& outcome);
 
-// Called exactly once per handled call (never for restart_app, whose process
-// restarts), from a command thread, never from inside dispatch_command.
+// Called exactly once per handled call (for restart_app only when the restart
+// fails: otherwise the process restarts), from a command thread, never from
+// inside dispatch_command.
 using Responder = std::function<void(CommandOutcome)>;
 
 // Starts the named command on the command run time and returns at once.

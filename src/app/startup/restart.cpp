@@ -4,9 +4,13 @@
 
 namespace ostrel::startup {
 
-void restart_app_body(AppHandle app) {
-  if (app.platform.main_window_visible() == true) write_show_marker();
-  app.platform.restart_process();
+Status restart_app_body(AppHandle app) {
+  const bool marked = app.platform.main_window_visible() == true;
+  if (marked) write_show_marker();
+  Status restarted = app.platform.restart_process();
+  // Still the same process: a marker left now would show a later start.
+  if (!restarted && marked) take_show_marker();
+  return restarted;
 }
 
 }  // namespace ostrel::startup

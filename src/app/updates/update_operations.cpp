@@ -6,6 +6,8 @@
 #include <thread>
 #include <utility>
 
+#include "core/updater/staged_downloads.h"
+
 namespace ostrel::updates {
 
 struct UpdateOperations::Shared {
@@ -44,8 +46,14 @@ nlohmann::json progress_message(const updater::ProgressEvent& event) {
 UpdateOperations::UpdateOperations(updater::UpdaterConfig config, Post post, Deliver deliver)
     : shared_(std::make_shared<Shared>()) {
   shared_->config = std::move(config);
+  shared_->config.staged_downloads = std::make_shared<updater::StagedDownloads>();
   shared_->post = std::move(post);
   shared_->deliver = std::move(deliver);
+  if (!shared_->config.target.empty()) updater::remove_abandoned_downloads(shared_->config.target);
+}
+
+UpdateOperations::~UpdateOperations() {
+  if (shared_) shared_->config.staged_downloads->close();
 }
 
 bool UpdateOperations::handles(const std::string& key) {

@@ -34,7 +34,14 @@ class UpdateOperations {
   using Respond = std::function<void(Result<nlohmann::json>)>;
   using Deliver = std::function<void(std::uint64_t channel, const nlohmann::json& message)>;
 
+  // Removes what downloads of earlier runs left beside the target.
   UpdateOperations(updater::UpdaterConfig config, Post post, Deliver deliver);
+  // The application is quitting: the files of downloads still under way are
+  // removed, and those downloads fail.
+  ~UpdateOperations();
+  UpdateOperations(UpdateOperations&&) noexcept = default;
+  UpdateOperations& operator=(UpdateOperations&&) = delete;
+  UpdateOperations(const UpdateOperations&) = delete;
 
   static bool handles(const std::string& key);
 

@@ -16,6 +16,12 @@ namespace ostrel::net {
 struct HttpGetOptions {
   long timeout_seconds = 0;            // whole request; 0 = no limit
   long stall_seconds = 0;              // fail when nothing arrives for this long; 0 = no limit
+  // Name lookup, connect and TLS handshake, each time a connection is made; 0 = the client's default.
+  long connect_timeout_seconds = 0;
+  // Fail when a window of this many seconds brings fewer than
+  // min_bytes_per_second times as many body bytes; 0 = no floor.
+  long speed_window_seconds = 0;
+  std::uint64_t min_bytes_per_second = 0;
   // 0 = no limit. A larger body fails with a too-large failure, refused
   // before any of it is read when the server announces its length.
   std::uint64_t max_body_bytes = 0;
@@ -37,5 +43,11 @@ struct HttpReply {
 // The reply, whatever its status; a failure is a readable text.
 inline constexpr const char* kResponseTooLarge = "the response is larger than allowed";
 Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options);
+
+// The failure of a transfer under the speed floor.
+inline std::string too_slow_text(const HttpGetOptions& options) {
+  return "the transfer was slower than " + std::to_string(options.min_bytes_per_second) + " bytes a second over " +
+         std::to_string(options.speed_window_seconds) + " seconds";
+}
 
 }  // namespace ostrel::net

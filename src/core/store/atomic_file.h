@@ -8,6 +8,9 @@
 // one gets the usual ones (0666 less the umask). A failed replacement removes
 // its temporary file.
 //
+// A caller that must tell its own temporary files from any other's gives a
+// label: ".<name>.<label>-<pid>.tmp".
+//
 // Thread-safety: two replacements in this process never share a temporary
 // file: while one holds ".<name>.<pid>.tmp", another replacement of the same
 // file takes ".<name>.<pid>.<n>.tmp". Of overlapping replacements the later
@@ -30,7 +33,7 @@ class AtomicFile {
  public:
   // Fails with "Invalid target path", "Could not create directory: ...",
   // "Invalid file name" or "Failed to create temp file: ...".
-  static Result<AtomicFile> begin(const std::filesystem::path& target);
+  static Result<AtomicFile> begin(const std::filesystem::path& target, std::string_view label = {});
 
   AtomicFile(AtomicFile&&) noexcept;
   AtomicFile& operator=(AtomicFile&&) noexcept;
@@ -59,6 +62,6 @@ Status write_atomic(const std::filesystem::path& target, std::string bytes);
 
 // The temporary file's name for `target` in this process while no other
 // replacement of it is under way.
-std::filesystem::path atomic_temp_path(const std::filesystem::path& target);
+std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view label = {});
 
 }  // namespace ostrel::store

@@ -17,8 +17,9 @@ std::set<fs::path::string_type>& claimed() {
   return keys;
 }
 
-fs::path temp_name(const fs::path& name, unsigned long pid, unsigned serial) {
-  std::string suffix = "." + std::to_string(pid) + (serial ? "." + std::to_string(serial) : "") + ".tmp";
+fs::path temp_name(const fs::path& name, unsigned long pid, unsigned serial, std::string_view label) {
+  std::string suffix = "." + (label.empty() ? std::string() : std::string(label) + "-") + std::to_string(pid) +
+                       (serial ? "." + std::to_string(serial) : "") + ".tmp";
   fs::path temp(".");
   temp += name;
   temp += fs::path(suffix);
@@ -27,15 +28,18 @@ fs::path temp_name(const fs::path& name, unsigned long pid, unsigned serial) {
 
 }  // namespace
 
-fs::path plain_temp_name(const fs::path& name, unsigned long pid) { return temp_name(name, pid, 0); }
+fs::path plain_temp_name(const fs::path& name, unsigned long pid, std::string_view label) {
+  return temp_name(name, pid, 0, label);
+}
 
-TempNameClaim::TempNameClaim(const fs::path& folder, const fs::path& name, unsigned long pid) {
+TempNameClaim::TempNameClaim(const fs::path& folder, const fs::path& name, unsigned long pid,
+                             std::string_view label) {
   std::error_code ec;
   fs::path resolved = fs::canonical(folder, ec);
   if (ec) resolved = fs::absolute(folder, ec).lexically_normal();
   std::lock_guard<std::mutex> lock(claims_mutex);
   for (unsigned serial = 0;; ++serial) {
-    fs::path temp = temp_name(name, pid, serial);
+    fs::path temp = temp_name(name, pid, serial, label);
     fs::path::string_type key = (resolved / temp).native();
     if (claimed().insert(key).second) {
       path_ = folder / temp;

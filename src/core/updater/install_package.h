@@ -39,6 +39,10 @@ struct StagedPackage {
 
 Result<StagedPackage> stage_package(const UpdaterConfig& config, const UpdatePackage& package);
 
+// Success when `file` starts as a program of this platform does (Linux: an
+// ELF file; Windows: an executable or an MSI package), or why it does not.
+Status check_program(const UpdatePackage& package, const std::filesystem::path& file);
+
 Status install_package(const UpdaterConfig& config, const UpdatePackage& package, StagedPackage staged);
 
 }  // namespace ostrel::updater

@@ -8,6 +8,7 @@
 #include "core/net/url_prefix.h"
 #include "core/updater/install_package.h"
 #include "core/updater/minisign.h"
+#include "core/updater/staged_downloads.h"
 #include "core/updater/version.h"
 
 namespace ostrel::updater {
@@ -17,6 +18,8 @@ namespace {
 constexpr std::uint64_t kMaxManifestBytes = 1 << 20;
 constexpr std::uint64_t kMaxArtifactBytes = 512ull << 20;
 constexpr long kManifestTimeoutSeconds = 30;
+// Far beyond any real version, and short enough for the dialog's version line.
+constexpr std::size_t kMaxVersionLength = 256;
 
 std::string text_member(const nlohmann::json& object, const char* key) {
   auto it = object.find(key);
@@ -52,6 +55,22 @@ bool names_version(std::string_view comment, std::string_view version) {
   return false;
 }
 
+// Keeps a download's temporary file registered while the download runs.
+class Registration {
+ public:
+  Registration(std::shared_ptr<StagedDownloads> downloads, std::filesystem::path file)
+      : downloads_(std::move(downloads)), file_(std::move(file)) {}
+  Registration(const Registration&) = delete;
+  Registration& operator=(const Registration&) = delete;
+  ~Registration() {
+    if (downloads_) downloads_->remove(file_);
+  }
+
+ private:
+  std::shared_ptr<StagedDownloads> downloads_;
+  std::filesystem::path file_;
+};
+
 }  // namespace
 
 Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& config) {
@@ -64,6 +83,10 @@ Result<std::optional<UpdatePackage>> check_for_update(const UpdaterConfig& confi
   nlohmann::json manifest = nlohmann::json::parse(got.value(), nullptr, false);
   if (manifest.is_discarded() || !manifest.is_object()) return failure("The update manifest is not a JSON object");
   std::string version = text_member(manifest, "version");
+  if (version.size() > kMaxVersionLength) {
+    return failure("The update manifest's version is longer than " + std::to_string(kMaxVersionLength) +
+                   " characters");
+  }
   auto offered = parse_semver(version);
   auto running = parse_semver(config.current_version);
   if (!offered) return failure("The update manifest has an invalid version");
@@ -104,12 +127,19 @@ Status download_and_install(const UpdaterConfig& config, const UpdatePackage& pa
   Result<StagedPackage> staged = stage_package(config, package);
   if (!staged) return failure(std::move(staged).error());
   store::AtomicFile& file = staged.value().file;
+  if (config.staged_downloads && !config.staged_downloads->add(file.temp_path())) {
+    return failure("Update download failed: the application is closing");
+  }
+  Registration registered(config.staged_downloads, file.temp_path());
   auto emit = [&](ProgressEvent event) {
     if (progress) progress(event);
   };
   net::HttpGetOptions options;
   options.max_body_bytes = kMaxArtifactBytes;
   options.stall_seconds = config.stall_seconds;
+  options.connect_timeout_seconds = config.connect_seconds;
+  options.speed_window_seconds = config.speed_window_seconds;
+  options.min_bytes_per_second = config.min_bytes_per_second;
   options.on_start = [&](std::optional<std::uint64_t> length) {
     emit({ProgressEvent::Kind::Started, length, 0});
   };
@@ -123,6 +153,10 @@ Status download_and_install(const UpdaterConfig& config, const UpdatePackage& pa
   if (!trusted_comment) return failure("Update refused: " + trusted_comment.error());
   if (!names_version(trusted_comment.value(), package.version))
     return failure("Update refused: The update signature does not name version " + package.version);
+  // A signed file that is not a program would take the program's place and
+  // leave nothing that can start; it is refused like a bad signature.
+  if (Status runnable = check_program(package, file.temp_path()); !runnable)
+    return failure("Update refused: " + runnable.error());
   return install_package(config, package, std::move(staged).value());
 }
 

@@ -39,6 +39,18 @@ TEST_F(DispatcherTest, RestartIsHandledAndNeverAnswers) {
   EXPECT_EQ(answered.get_future().wait_for(std::chrono::milliseconds(50)), std::future_status::timeout);
 }
 
+// When the new program cannot be started the process goes on, and the
+// page's call must be answered rather than dropped.
+TEST_F(DispatcherTest, AFailedRestartIsAnsweredWithWhy) {
+  {
+    std::lock_guard<std::mutex> lock(platform.mu);
+    platform.restart_outcome = failure("Exec format error");
+  }
+  CommandOutcome outcome = call(app, "restart_app");
+  EXPECT_TRUE(platform.restarted());
+  EXPECT_EQ(refusal_of(outcome), "Restart failed: Exec format error");
+}
+
 struct ArgCase {
   std::string command;
   json args;

@@ -108,8 +108,16 @@ Status RecordingPlatform::register_shortcut(const std::string& accelerator) {
   return shortcut_error;
 }
 
-void RecordingPlatform::restart_app() { record("restart_app"); }
-void RecordingPlatform::restart_process() { record("restart_process"); }
+Status RecordingPlatform::restart_app() {
+  record("restart_app");
+  std::lock_guard<std::mutex> lock(mu);
+  return restart_outcome;
+}
+
+Status RecordingPlatform::restart_process() {
+  record("restart_process");
+  return {};
+}
 std::optional<bool> RecordingPlatform::main_window_visible() { return true; }
 void RecordingPlatform::show_main_window(EventTime time) {
   record(time == kNoEventTime ? "show_main_window" : "show_main_window@" + std::to_string(time));

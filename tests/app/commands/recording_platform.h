@@ -29,6 +29,7 @@ class RecordingPlatform : public Platform {
   Status refuse_main_thread;  // a failure: the refusal
   bool drop_main_thread_tasks = false;
   Result<std::filesystem::path> exe{std::filesystem::path("/opt/ostrel/ostrel")};
+  Status restart_outcome;  // a failure: the restart came back with it
 
   // --- Record ---
   std::vector<std::string> log;  // "event:<name>:<payload>", "refresh_tray", "register:<acc>", ...
@@ -48,8 +49,8 @@ class RecordingPlatform : public Platform {
   Status refresh_tray() override;
   void unregister_all_shortcuts() override;
   Status register_shortcut(const std::string& accelerator) override;
-  void restart_app() override;
-  void restart_process() override;
+  Status restart_app() override;
+  Status restart_process() override;
   std::optional<bool> main_window_visible() override;
   void show_main_window(EventTime time) override;
   Result<std::filesystem::path> executable_path() override;

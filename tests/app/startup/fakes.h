@@ -70,6 +70,7 @@ class QuietPlatform final : public Platform {
  public:
   std::optional<bool> visible;
   int restarts = 0;
+  Status restart_outcome;  // a failure: why the new program did not start
   int tray_refreshes = 0;
   std::vector<std::string> shortcuts;
 
@@ -90,8 +91,11 @@ class QuietPlatform final : public Platform {
     shortcuts.push_back(accelerator);
     return {};
   }
-  void restart_app() override {}
-  void restart_process() override { ++restarts; }
+  Status restart_app() override { return {}; }
+  Status restart_process() override {
+    ++restarts;
+    return restart_outcome;
+  }
   std::optional<bool> main_window_visible() override { return visible; }
   void show_main_window(EventTime) override {}
   Result<std::filesystem::path> executable_path() override { return std::filesystem::path("/usr/bin/ostrel"); }

@@ -255,12 +255,25 @@ TEST_F(SetupTest, RestartWritesTheMarkerOnlyWhenVisible) {
     QuietPlatform p;
     p.visible = visible;
     AppState state;
-    restart_app_body(AppHandle{p, state});
+    EXPECT_TRUE(restart_app_body(AppHandle{p, state}).ok());
     EXPECT_EQ(p.restarts, 1);
     EXPECT_EQ(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"), visible == true);
     EXPECT_EQ(take_show_marker(), visible == true);
     EXPECT_FALSE(take_show_marker());
   }
+}
+
+TEST_F(SetupTest, AFailedRestartTakesTheMarkerBackAndSaysWhy) {
+  TempHome fresh;
+  QuietPlatform p;
+  p.visible = true;
+  p.restart_outcome = failure("Permission denied");
+  AppState state;
+  Status restarted = restart_app_body(AppHandle{p, state});
+  ASSERT_FALSE(restarted.ok());
+  EXPECT_EQ(restarted.error(), "Permission denied");
+  EXPECT_EQ(p.restarts, 1);
+  EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
 }
 
 TEST(MainWindowOperations, ShowAndHideInTheirOrder) {

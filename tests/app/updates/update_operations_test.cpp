@@ -59,7 +59,7 @@ class UpdateOperationsTest : public ::testing::Test {
     target_ = dir_.path() / "ostrel";
     write_file(target_, "old executable");
     fs::permissions(target_, fs::perms::owner_all);
-    artifact_ = std::string(200000, 'n') + "new executable";
+    artifact_ = std::string("\x7f" "ELF") + std::string(200000, 'n') + "new executable";
   }
 
   UpdateOperations operations() {
@@ -167,6 +167,39 @@ TEST_F(UpdateOperationsTest, RefusalsLeaveTheExecutableAlone) {
     EXPECT_EQ(read_file(target_), "old executable");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1) << "no leftovers";
   }
+}
+
+// The application quits without waiting for a download; the download's file
+// goes with the operations, and the download can no longer install.
+TEST_F(UpdateOperationsTest, QuittingRemovesTheFileOfADownloadUnderWay) {
+  HttpResponse held;  // a first piece, then nothing for two seconds
+  held.content_type = "application/octet-stream";
+  held.body = artifact_.substr(0, 1000);
+  held.rest = artifact_.substr(1000);
+  held.stall_seconds = 2;
+  log_ = {};
+  {
+    auto ops = operations();
+    publish("1.2.0", key_.sign(artifact_));
+    ASSERT_EQ(call(ops, kUpdaterCheck)[0], true);
+    server_.route("/ostrel/ostrel-new", held);
+    log_ = {};
+    ops.start(kUpdaterDownloadAndInstall, {{"onEvent", 1}}, [this](const Result<json>& outcome) {
+      log_.answered = true;
+      log_.last_answer = {outcome.ok(), outcome.ok() ? outcome.value() : json(outcome.error())};
+    });
+    ASSERT_TRUE(queue_.run_until([this] {
+      for (const json& seen : log_.seen)
+        if (seen["progress"][1]["event"] == "Progress") return true;
+      return false;
+    }));
+    ASSERT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 2) << "the staged file";
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1) << "a leftover";
+  ASSERT_TRUE(queue_.run_until([this] { return log_.answered; }));
+  EXPECT_EQ(log_.last_answer[0], false) << log_.last_answer;
+  EXPECT_EQ(read_file(target_), "old executable");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_.path()), fs::directory_iterator()), 1);
 }
 
 TEST_F(UpdateOperationsTest, AFailedCheckWithdrawsTheOffer) {

@@ -1,9 +1,16 @@
 #include "core/updater/updater.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <future>
+#include <set>
 #include <thread>
 
 #include <nlohmann/json.hpp>
@@ -27,7 +34,7 @@ class UpdaterTest : public ::testing::Test {
     fs::create_directories(target_.parent_path());
     write_file(target_, "old executable");
     fs::permissions(target_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    artifact_ = std::string(300000, 'n') + "new executable";
+    artifact_ = std::string("\x7f" "ELF") + std::string(300000, 'n') + "new executable";
   }
 
   UpdaterConfig config() const {
@@ -70,6 +77,29 @@ TEST_F(UpdaterTest, OffersOnlyNewerVersions) {
     EXPECT_EQ(result.value().has_value(), c.offered) << c.version;
     if (result.value()) {
       EXPECT_EQ(result.value()->body, "Faster switching");
+    }
+  }
+}
+
+TEST_F(UpdaterTest, AVersionLongerThan256CharactersIsRefused) {
+  struct Case {
+    std::string version;
+    bool offered;
+  } cases[] = {
+      {"1.2.0-" + std::string(250, 'a'), true},
+      {"1.2.0-" + std::string(251, 'a'), false},
+      {"1.2.0-" + std::string(1000008, 'a'), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.version.size());
+    publish(c.version, key_.sign(artifact_));
+    auto result = check_for_update(config());
+    if (c.offered) {
+      ASSERT_TRUE(result.ok()) << result.error();
+      EXPECT_TRUE(result.value().has_value());
+    } else {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error(), "The update manifest's version is longer than 256 characters");
     }
   }
 }
@@ -152,6 +182,129 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
     EXPECT_EQ(read_file(target_), "old executable") << c.name;
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1) << c.name;
   }
+}
+
+// Signed with the right key and naming the right version, but no program:
+// put in place, it would leave nothing that can start.
+TEST_F(UpdaterTest, ASignedFileThatIsNoProgramIsRefused) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"empty", ""},
+      {"noise", std::string("\x13\x9a\x00\x7f\x45\x4c\x46 plain noise, not a program", 34)},
+      {"shell script", "#!/bin/sh\necho replaced by it\n"},
+      {"short ELF magic", "\x7f" "EL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    publish("1.2.0", key_.sign(c.content));
+    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", c.content});
+    auto checked = check_for_update(config());
+    ASSERT_TRUE(checked.ok()) << checked.error();
+    ASSERT_TRUE(checked.value().has_value());
+    Status installed = download_and_install(config(), *checked.value(), nullptr);
+    ASSERT_FALSE(installed.ok());
+    EXPECT_EQ(installed.error(), "Update refused: The update is not a program for this platform");
+    EXPECT_EQ(read_file(target_), "old executable");
+    EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+// A trickle that keeps the stall rule quiet still fails once a window brings
+// less than the floor; a download above the floor is not disturbed by it.
+TEST_F(UpdaterTest, ADownloadBelowTheSpeedFloorFails) {
+  HttpResponse trickle;  // one byte every 100 ms: 10 bytes a second
+  trickle.body = artifact_.substr(0, 1000);
+  trickle.rest = artifact_.substr(1000, 200);
+  trickle.trickle_ms = 100;
+  HttpResponse steady;  // 4 KiB every 50 ms, over a few windows
+  steady.body = artifact_.substr(0, 1000);
+  steady.rest = artifact_.substr(1000);
+  steady.trickle_ms = 50;
+  steady.trickle_bytes = 4096;
+  UpdaterConfig floored = config();
+  floored.speed_window_seconds = 1;
+  floored.min_bytes_per_second = 1024;
+
+  publish("1.2.0", key_.sign(artifact_.substr(0, 1200)), trickle);
+  auto checked = check_for_update(floored);
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  Status slow = download_and_install(floored, *checked.value(), nullptr);
+  ASSERT_FALSE(slow.ok());
+  EXPECT_EQ(slow.error(), "Update download failed: the transfer was slower than 1024 bytes a second over 1 seconds");
+  EXPECT_EQ(read_file(target_), "old executable");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+
+  publish("1.2.0", key_.sign(artifact_), steady);
+  checked = check_for_update(floored);
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  Status steady_install = download_and_install(floored, *checked.value(), nullptr);
+  ASSERT_TRUE(steady_install.ok()) << steady_install.error();
+  EXPECT_EQ(read_file(target_), artifact_);
+}
+
+// A server that takes the connection and never answers the TLS handshake.
+TEST_F(UpdaterTest, AHandshakeThatNeverCompletesFails) {
+  int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(silent, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(silent, 4), 0);
+  ::getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+
+  publish("1.2.0", key_.sign(artifact_));
+  auto checked = check_for_update(config());
+  ASSERT_TRUE(checked.ok()) << checked.error();
+  UpdatePackage package = *checked.value();
+  package.url = "https://localhost:" + std::to_string(ntohs(addr.sin_port)) + "/ostrel/ostrel-new";
+  UpdaterConfig impatient = config();
+  impatient.connect_seconds = 1;
+  auto installing = std::async(std::launch::async, [&] { return download_and_install(impatient, package, nullptr); });
+  // A guard against a hung test, not a speed check: without a connection
+  // limit the handshake is awaited for minutes.
+  ASSERT_EQ(installing.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+      << "the handshake is still awaited";
+  Status installed = installing.get();
+  ::close(silent);
+  ASSERT_FALSE(installed.ok());
+  EXPECT_EQ(installed.error().rfind("Update download failed: ", 0), 0u) << installed.error();
+  EXPECT_EQ(read_file(target_), "old executable");
+  EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+}
+
+// What an ended process's download left beside the program goes at the next
+// start; a running process's file and every other name stay.
+TEST_F(UpdaterTest, AbandonedDownloadsAreRemoved) {
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child);
+  const fs::path folder = target_.parent_path();
+  const std::set<std::string> removed = {".ostrel.update-" + gone + ".tmp", ".ostrel.update-" + gone + ".2.tmp"};
+  const std::set<std::string> kept = {
+      "ostrel",
+      ".ostrel.update-1.tmp",                          // pid 1 runs
+      ".ostrel.update-" + std::to_string(::getpid()) + ".tmp",  // this process
+      ".ostrel." + gone + ".tmp",                     // any program's replacement of "ostrel"
+      ".other.update-" + gone + ".tmp",               // another program's download
+      ".ostrel.update-" + gone + ".tmp.keep",
+      ".ostrel.update-x" + gone + ".tmp",
+      ".ostrel.update-.tmp",
+  };
+  for (const auto& names : {removed, kept}) {
+    for (const std::string& name : names) {
+      if (name != "ostrel") write_file(folder / name, "partial");
+    }
+  }
+  remove_abandoned_downloads(target_);
+  std::set<std::string> left;
+  for (const auto& entry : fs::directory_iterator(folder)) left.insert(entry.path().filename().string());
+  EXPECT_EQ(left, kept);
 }
 
 // Signed with the real minisign tool as a release is published: the trusted
@@ -273,7 +426,7 @@ TEST_F(UpdaterTest, OverlappingInstallsPutOneWholePackageInPlace) {
 TEST_F(UpdaterTest, UnwritableFolderFailsAndChangesNothing) {
   // A folder squatting on the temporary file's name stands in for a folder the
   // process may not write (permission bits do not stop root).
-  fs::create_directories(store::atomic_temp_path(target_) / "x");
+  fs::create_directories(store::atomic_temp_path(target_, "update") / "x");
   Status replaced = replace_executable(target_, "new");
   ASSERT_FALSE(replaced.ok());
   EXPECT_EQ(replaced.error().rfind("Cannot install the update: the folder ", 0), 0u) << replaced.error();

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <mutex>
 
 namespace ostrel::net {
@@ -15,7 +16,11 @@ struct Transfer {
   std::uint64_t received = 0;
   bool started = false;
   bool too_large = false;
+  bool too_slow = false;
   std::string write_error = {};
+  // The current window of the speed floor: when it began and what had arrived by then.
+  std::optional<std::chrono::steady_clock::time_point> window_start = std::nullopt;
+  std::uint64_t window_bytes = 0;
 };
 
 void start_once(Transfer& t) {
@@ -50,6 +55,27 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// Called by libcurl at least once a second, also while nothing arrives.
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto& t = *static_cast<Transfer*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (!t.window_start) {
+    t.window_start = now;
+    t.window_bytes = t.received;
+    return 0;
+  }
+  const auto window = std::chrono::seconds(t.options->speed_window_seconds);
+  if (now - *t.window_start < window) return 0;
+  const std::uint64_t floor =
+      t.options->min_bytes_per_second * static_cast<std::uint64_t>(t.options->speed_window_seconds);
+  if (t.received - t.window_bytes < floor) {
+    t.too_slow = true;
+    return 1;  // aborts the transfer
+  }
+  t.window_start = now;
+  t.window_bytes = t.received;
+  return 0;
+}
 
 }  // namespace
 
@@ -79,6 +105,16 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
   }
   if (options.timeout_seconds > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeout_seconds);
+  if (options.connect_timeout_seconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);
+  }
+  if (options.speed_window_seconds > 0 && options.min_bytes_per_second > 0) {
+    // libcurl's own low-speed rule looks at a few seconds at a time, which a
+    // trickle of single bytes passes; the floor is kept over whole windows.
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  }
   if (options.stall_seconds > 0) {
     // Below one byte a second for that long means nothing arrived at all.
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -104,6 +140,8 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
     error = kResponseTooLarge;
   } else if (!t.write_error.empty()) {
     error = std::move(t.write_error);
+  } else if (t.too_slow) {
+    error = too_slow_text(options);
   } else if (code != CURLE_OK) {
     error = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
   } else {

@@ -79,6 +79,13 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
     DWORD ms = static_cast<DWORD>(options.stall_seconds * 1000);
     ::WinHttpSetOption(session.get(), WINHTTP_OPTION_RECEIVE_TIMEOUT, &ms, sizeof ms);
   }
+  if (options.connect_timeout_seconds > 0) {
+    // The handshake is sent and answered within the send and receive limits.
+    DWORD ms = static_cast<DWORD>(options.connect_timeout_seconds * 1000);
+    for (DWORD option : {WINHTTP_OPTION_RESOLVE_TIMEOUT, WINHTTP_OPTION_CONNECT_TIMEOUT, WINHTTP_OPTION_SEND_TIMEOUT}) {
+      ::WinHttpSetOption(session.get(), option, &ms, sizeof ms);
+    }
+  }
   DWORD redirects = 5;
   ::WinHttpSetOption(session.get(), WINHTTP_OPTION_MAX_HTTP_AUTOMATIC_REDIRECTS, &redirects, sizeof redirects);
 
@@ -125,9 +132,21 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
 
   char buffer[65536];
   std::uint64_t received = 0;
+  const bool has_floor = options.speed_window_seconds > 0 && options.min_bytes_per_second > 0;
+  Clock::time_point window_start = Clock::now();
+  std::uint64_t window_bytes = 0;
   while (true) {
     if (options.timeout_seconds > 0 && Clock::now() > deadline) {
       return failure("the request timed out");
+    }
+    if (has_floor && Clock::now() - window_start >= std::chrono::seconds(options.speed_window_seconds)) {
+      const std::uint64_t floor =
+          options.min_bytes_per_second * static_cast<std::uint64_t>(options.speed_window_seconds);
+      if (received - window_bytes < floor) {
+        return failure(too_slow_text(options));
+      }
+      window_start = Clock::now();
+      window_bytes = received;
     }
     DWORD n = 0;
     if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &n)) {

@@ -115,7 +115,7 @@ AtomicFile::~AtomicFile() = default;
 
 const fs::path& AtomicFile::temp_path() const { return state_->claim.path(); }
 
-Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
+Result<AtomicFile> AtomicFile::begin(const fs::path& target, std::string_view label) {
   Result<Split> resolved = resolve_target(target);
   if (!resolved) return failure(std::move(resolved).error());
   const Split& split = resolved.value();
@@ -129,7 +129,7 @@ Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
     if (ec) return failure("Could not create directory: " + ec.message());
   }
 
-  TempNameClaim claim(folder, split.name, static_cast<unsigned long>(::getpid()));
+  TempNameClaim claim(folder, split.name, static_cast<unsigned long>(::getpid()), label);
   const fs::path& temp = claim.path();
   // A replaced file keeps its permission bits (a profile list kept private
   // stays private; an executable stays executable).
@@ -171,10 +171,10 @@ Status AtomicFile::commit() {
   return {};
 }
 
-fs::path atomic_temp_path(const fs::path& target) {
+fs::path atomic_temp_path(const fs::path& target, std::string_view label) {
   Result<Split> resolved = resolve_target(target);
   const Split split = resolved.ok() ? resolved.value() : Split{};
-  return split.parent / plain_temp_name(split.name, static_cast<unsigned long>(::getpid()));
+  return split.parent / plain_temp_name(split.name, static_cast<unsigned long>(::getpid()), label);
 }
 
 }  // namespace ostrel::store

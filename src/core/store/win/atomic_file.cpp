@@ -108,7 +108,7 @@ AtomicFile::~AtomicFile() = default;
 
 const fs::path& AtomicFile::temp_path() const { return state_->claim.path(); }
 
-Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
+Result<AtomicFile> AtomicFile::begin(const fs::path& target, std::string_view label) {
   Result<Split> resolved = resolve_target(target);
   if (!resolved) return failure(std::move(resolved).error());
   const Split& split = resolved.value();
@@ -120,7 +120,7 @@ Result<AtomicFile> AtomicFile::begin(const fs::path& target) {
     if (ec) return failure("Could not create directory: " + ec.message());
   }
 
-  TempNameClaim claim(folder, split.name, ::GetCurrentProcessId());
+  TempNameClaim claim(folder, split.name, ::GetCurrentProcessId(), label);
   const fs::path& temp = claim.path();
   // A leftover is deleted and the file created anew, so nothing planted
   // under the temporary name can redirect the write. Reading is shared, so
@@ -158,10 +158,10 @@ Status AtomicFile::commit() {
   return {};
 }
 
-fs::path atomic_temp_path(const fs::path& target) {
+fs::path atomic_temp_path(const fs::path& target, std::string_view label) {
   Result<Split> resolved = resolve_target(target);
   const Split split = resolved.ok() ? resolved.value() : Split{};
-  return split.parent / plain_temp_name(split.name, ::GetCurrentProcessId());
+  return split.parent / plain_temp_name(split.name, ::GetCurrentProcessId(), label);
 }
 
 }  // namespace ostrel::store

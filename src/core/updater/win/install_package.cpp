@@ -1,6 +1,9 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <string_view>
 
 #include "core/base/win/wide_text.h"
 #include "core/process/win/command_line_run.h"
@@ -39,6 +42,22 @@ Result<StagedPackage> stage_package(const UpdaterConfig&, const UpdatePackage& p
   if (!file) return failure("Cannot install the update: writing the installer failed: " + file.error());
   return StagedPackage{std::move(own), std::move(file).value()};
 }
+
+Status check_program(const UpdatePackage& package, const std::filesystem::path& file) {
+  // An executable starts "MZ"; an MSI package is a compound file.
+  const bool msi = installer_file_name(package.url).ends_with(".msi");
+  const std::string_view magic = msi ? std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) : "MZ";
+  std::string head(magic.size(), '\0');
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != magic) {
+    return failure("The update is not an installer for this platform");
+  }
+  return {};
+}
+
+// Each download has a fresh folder under the user's temporary folder, and its
+// installer runs from there after the application has gone; nothing to sweep.
+void remove_abandoned_downloads(const std::filesystem::path&) {}
 
 Status install_package(const UpdaterConfig&, const UpdatePackage& package, StagedPackage staged) {
   std::filesystem::path installer = staged.file.temp_path().parent_path() / to_wide(installer_file_name(package.url));
