@@ -7,10 +7,10 @@
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, writeFileSync } from 'node:fs';
+import { closeSync, constants, existsSync, mkdirSync, openSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { appWindows, sendCloseRequest, startApp, useHomePerTest, visibleAppWindows, waitFor } from './harness.mjs';
+import { sendCloseRequest, startApp, useHomePerTest, visibleAppWindows, waitFor } from './harness.mjs';
 import { TRAY_SETTINGS, startTrayHost } from './tray_tools.mjs';
 
 // The web processes are WebKit's own and are not traced. Only third-party
@@ -31,7 +31,8 @@ const SLOW = 120000;
 const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
 
 // A git that stops at the write whose arguments contain `held` until the test
-// lets it go, on PATH before the real one.
+// lets it go, on PATH before the real one. Letting go never blocks, so that it
+// can be done again in any case once the test is over.
 function holdGitWrite(home, held) {
   const dir = join(home.home, 'held-git');
   mkdirSync(dir);
@@ -47,7 +48,11 @@ exec '${realGit}' "$@"
   return {
     env: { ...home.env, PATH: `${dir}:${home.env.PATH}` },
     held: () => existsSync(join(dir, 'held')),
-    release: () => writeFileSync(gate, 'go\n'),
+    release: () => {
+      const fd = openSync(gate, constants.O_RDWR | constants.O_NONBLOCK);
+      writeSync(fd, 'go\n');
+      closeSync(fd);
+    },
   };
 }
 
@@ -93,6 +98,14 @@ describe('exit', () => {
     suite.home.write('profiles.json', JSON.stringify([profile]));
     // Held at the next-to-last write: the last one is the process's own.
     const git = holdGitWrite(suite.home, '--unset-all gpg.format');
+    try {
+      await quitWhileHeld(git, profile);
+    } finally {
+      git.release();
+    }
+  });
+
+  async function quitWhileHeld(git, profile) {
     const env = valgrindEnv(git.env);
     suite.panel = await startTrayHost(env);
     const app = startApp(env, ['--background'], { under: VALGRIND });
@@ -105,8 +118,9 @@ describe('exit', () => {
     await waitFor(git.held, 'the activation to reach the held write', SLOW);
 
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
-    // The window goes at once; the process stays for the activation.
-    await waitFor(async () => (await appWindows(env)).length === 0, 'the window to go', SLOW);
+    // The tray icon goes first as the application quits; the process stays for
+    // the activation (whose wait is bounded, so the activation goes on at once).
+    await waitFor(() => trayIcons(env).length === 0, 'the tray icon to go', SLOW);
     assert.equal(app.child.exitCode, null, 'the application waits for the activation');
     git.release();
     await expectCleanEnd(app);
@@ -123,8 +137,7 @@ describe('exit', () => {
       },
       { name: profile.name, email: profile.email, rebase: 'true', branch: 'trunk', signing: 'false' },
     );
-    assert.deepEqual(trayIcons(env), []);
-  });
+  }
 
   for (const signal of ['SIGTERM', 'SIGINT']) {
     test(`${signal} ends the application as a quit does`, async () => {
