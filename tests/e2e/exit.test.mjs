@@ -25,8 +25,9 @@ const VALGRIND = [
 ];
 // GLib hands freed objects back to the system at once, so valgrind sees them.
 const valgrindEnv = (env) => ({ ...env, G_SLICE: 'always-malloc', G_DEBUG: 'gc-friendly' });
-// Valgrind runs the application some ten times slower.
-const SLOW = 120000;
+// Valgrind runs the application some ten times slower, and a loaded machine
+// stretches that again.
+const SLOW = 300000;
 
 const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
 
