@@ -5,8 +5,7 @@ import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { basename, dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { basename, join } from 'node:path';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
 import { Builder, By } from 'selenium-webdriver';
@@ -18,12 +17,15 @@ export const CLOSE_REQUEST = process.env.OSTREL_CLOSE_REQUEST;
 if (!APP || !existsSync(APP)) throw new Error('OSTREL_BIN must name the built ostrel executable');
 if (!process.env.DBUS_SESSION_BUS_ADDRESS) throw new Error('run the tests inside dbus-run-session');
 
-export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Screenshots and reports go to the build folder the tests run from, which
+// CMake names; the folder may not exist yet in a fresh build.
+const ARTIFACTS = process.env.OSTREL_ARTIFACTS;
+if (!ARTIFACTS) throw new Error('OSTREL_ARTIFACTS must name the folder for screenshots and reports');
+mkdirSync(ARTIFACTS, { recursive: true });
+/** The path of a screenshot or report of this run. */
+export const artifact = (name) => join(ARTIFACTS, name);
 
-// Where the tests leave what a person looks at afterwards: screenshots, and
-// the state of the application when a test failed.
-export const ARTIFACTS = process.env.OSTREL_ARTIFACTS ??
-  join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 // Keeps the last part of a child's output, for a failure's record.
 function tailOf(stream, limit = 65536) {
@@ -302,7 +304,7 @@ async function pageAnswers(driver) {
 /** After a failed test (a wait that timed out, say), records what the
  * application was doing: each window's map state and process, whether each
  * driven page still answers, and each process's standard error, in
- * ARTIFACTS/failed-<test file>-<test>.json. `apps` are startApp's or
+ * the artifacts folder as failed-<test file>-<test>.json. `apps` are startApp's or
  * startDriven's answers. */
 export async function recordFailure(t, env, apps) {
   try {
@@ -325,8 +327,7 @@ export async function recordFailure(t, env, apps) {
       processes.push(entry);
     }
     const name = `${basename(process.argv[1] ?? 'e2e', '.test.mjs')}-${t.name}`.replace(/[^A-Za-z0-9_.-]+/g, '_');
-    mkdirSync(ARTIFACTS, { recursive: true });
-    writeFileSync(join(ARTIFACTS, `failed-${name}.json`),
+    writeFileSync(artifact(`failed-${name}.json`),
       JSON.stringify({ test: t.name, error: String(t.error?.cause ?? t.error), windows, processes }, null, 2));
   } catch (error) {
     console.error(`could not record the failure: ${error.message}`);

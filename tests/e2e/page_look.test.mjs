@@ -2,21 +2,19 @@
 // its default and smallest sizes, in both themes, with long texts: nothing
 // leaves the window and the list keeps a row; selects look like the text
 // fields (not painted by GTK); the list search shows only our Clear; dialogs
-// hold the keyboard and give it back. Screenshots: build/artifacts/look-*.png.
+// hold the keyboard and give it back. Screenshots among the artifacts: look-*.png.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { dirname } from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
 const run = promisify(execFile);
-const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 const SIZES = [
   { width: 1000, height: 800 },
   { width: 720, height: 520 },
@@ -59,7 +57,6 @@ describe('the page in the real window', () => {
   }
 
   const suite = useDrivenApp((home) => {
-    mkdirSync(ARTIFACTS, { recursive: true });
     home.write('profiles.json', JSON.stringify(LONG_PROFILES, null, 2));
     home.write('settings.json', JSON.stringify({ theme: 'light' }));
     // The live key must exist for the activation to take it.
@@ -135,7 +132,7 @@ describe('the page in the real window', () => {
         if (!(await present('.advanced-grid'))) await (await $('.advanced-toggle')).click();
         await assertInside(`${tag} main view`);
         assert.ok(await driver.executeScript(wholeRowShown), `${tag}: a whole row is in view`);
-        await captureWindow(suite.home.env, join(ARTIFACTS, `look-${tag}-main.png`));
+        await captureWindow(suite.home.env, artifact(`look-${tag}-main.png`));
 
         await driver.executeScript('arguments[0].scrollIntoView()', await rowButton(LONG_OTHER.name, 'Edit'));
         await (await rowButton(LONG_OTHER.name, 'Edit')).click();
@@ -146,7 +143,7 @@ describe('the page in the real window', () => {
         }
         // The editor "atom" is offered by no list and shows as itself.
         assert.equal(await driver.executeScript("return document.querySelector('#editor').selectedOptions[0].text"), 'atom');
-        const shot = join(ARTIFACTS, `look-${tag}-form.png`);
+        const shot = artifact(`look-${tag}-form.png`);
         await captureWindow(suite.home.env, shot);
         const field = await rect('#defaultBranch');
         const select = await rect('#pullMode');
