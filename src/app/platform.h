@@ -55,8 +55,9 @@ class Platform {
   virtual void emit_event(const std::string& name, const nlohmann::json& payload) = 0;
 
   // Queues `task` to run once on the main thread. Returns the refusal text when
-  // the shell cannot queue it (the task is then dropped unrun). A queued task
-  // that never runs is destroyed; anything it owns (a promise) is released then.
+  // the shell cannot queue it (the task is then dropped unrun): once its event
+  // loop has ended, the shell refuses new tasks and destroys those still
+  // queued; anything a task owns (a promise) is released then.
   virtual Status post_to_main_thread(std::function<void()> task) = 0;
 
   // Native dialogs. The future becomes ready when the user has chosen or cancelled.

@@ -1,7 +1,9 @@
 #include "platform/application.h"
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include <webkit2/webkit2.h>
 
 #include "app/app_state.h"
+#include "app/commands/write_gate.h"
 #include "app/config/built_in_config.h"
 #include "app/config/origins.h"
 #include "app/startup/setup.h"
@@ -43,7 +46,7 @@ class ShellApplication final : public startup::StartupShell {
       : args_(std::move(args)),
         automation_(automation::requested(args_)),
         config_(config),
-        platform_(state_, args_) {
+        platform_(*new GtkPlatform(state_, args_)) {
     // Single-instance handling comes first: a second launch only activates us.
     app_ = gtk_application_new(config_.identifier.c_str(),
                                automation_ ? G_APPLICATION_NON_UNIQUE : G_APPLICATION_DEFAULT_FLAGS);
@@ -58,7 +61,7 @@ class ShellApplication final : public startup::StartupShell {
   // In the reverse order of construction: whatever holds a pointer to a
   // piece lets go of it before that piece goes.
   ~ShellApplication() override {
-    platform_.attach(nullptr, nullptr, nullptr);
+    platform_.close();
     if (bridge_) bridge_->attach(nullptr);
     window_.reset();
     bridge_.reset();
@@ -71,7 +74,10 @@ class ShellApplication final : public startup::StartupShell {
   int run() {
     // GApplication would take our own arguments for its options: hand it the program name only.
     char* argv[] = {args_.empty() ? const_cast<char*>("ostrel") : args_[0].data(), nullptr};
-    return g_application_run(G_APPLICATION(app_), 1, argv);
+    const int code = g_application_run(G_APPLICATION(app_), 1, argv);
+    // Quitting: no new write to Git or to the stored files begins.
+    commands::write_gate().close();
+    return code;
   }
 
   // StartupShell
@@ -135,8 +141,10 @@ class ShellApplication final : public startup::StartupShell {
   std::vector<std::string> args_;
   bool automation_;
   const config::BuiltInConfig& config_;
-  AppState state_;
-  GtkPlatform platform_;
+  // Command tasks and tray activations hold these and may outlive the shell
+  // (a page call waiting on ssh, say): both live until the process ends.
+  AppState& state_ = *new AppState();
+  GtkPlatform& platform_;
   GtkApplication* app_ = nullptr;
   WebKitWebContext* context_ = nullptr;
   std::vector<guint> quit_signals_;
@@ -156,8 +164,19 @@ int run_application(int argc, char** argv) {
     if (config::config_thread_failed(produced)) std::abort();
     return 101;
   }
-  ShellApplication shell(std::move(args), produced.value());
-  return shell.run();
+  int code = 0;
+  {
+    ShellApplication shell(std::move(args), produced.value());
+    code = shell.run();
+  }
+  // An activation or a save under way gets a few seconds to finish its
+  // writes. A write still stuck then ends with the process, at once: it must
+  // not run on into the teardown of the process's static objects.
+  if (!commands::write_gate().wait_idle(std::chrono::seconds(5))) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
+  return code;
 }
 
 }  // namespace ostrel::platform

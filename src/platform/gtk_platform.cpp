@@ -15,6 +15,9 @@
 namespace ostrel::platform {
 namespace {
 
+// What the main thread's work answers once the application is quitting.
+constexpr char kClosingText[] = "The application is closing";
+
 Result<std::filesystem::path> read_executable_path() {
   std::error_code error;
   std::filesystem::path path = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -47,6 +50,12 @@ void GtkPlatform::attach(GtkMainWindow* window, Bridge* bridge, ShortcutService*
   shortcut_ = shortcut;
 }
 
+void GtkPlatform::close() {
+  close_main_thread_queue();
+  attach(nullptr, nullptr, nullptr);
+  tray_.close();
+}
+
 void GtkPlatform::emit_event(const std::string& name, const nlohmann::json& payload) {
   post_to_main([this, name, payload] {
     if (bridge_) bridge_->emit(name, payload);
@@ -54,7 +63,7 @@ void GtkPlatform::emit_event(const std::string& name, const nlohmann::json& payl
 }
 
 Status GtkPlatform::post_to_main_thread(std::function<void()> task) {
-  post_to_main(std::move(task));
+  if (!post_to_main(std::move(task))) return failure(kClosingText);
   return {};
 }
 
@@ -89,7 +98,7 @@ Status GtkPlatform::register_shortcut(const std::string& accelerator) {
         if (!shortcut_) return failure("The global shortcut service is not running");
         return shortcut_->register_accelerator(accelerator);
       },
-      Status(failure("The application is closing")));
+      Status(failure(kClosingText)));
 }
 
 Status GtkPlatform::restart_app() { return startup::restart_app_body(handle()); }

@@ -26,6 +26,11 @@ class GtkPlatform final : public Platform {
 
   // Wiring once the pieces exist (main thread, before the loop serves calls).
   void attach(GtkMainWindow* window, Bridge* bridge, ShortcutService* shortcut);
+  // Main thread, once the event loop has ended and before the pieces go: the
+  // main-thread queue closes, the pieces are let go and the tray icon goes.
+  // Workers may call the platform afterwards; what they ask of the main
+  // thread is refused.
+  void close();
   AppHandle handle() { return AppHandle{*this, state_}; }
 
   void emit_event(const std::string& name, const nlohmann::json& payload) override;
@@ -52,7 +57,8 @@ class GtkPlatform final : public Platform {
 
  private:
   // Runs `fn` on the main thread and waits for its result; `closing` when the
-  // loop has ended and the task was dropped unrun.
+  // shell has closed its main-thread queue and the task was refused or
+  // dropped unrun.
   template <class Fn, class R = std::invoke_result_t<Fn&>>
   R wait_on_main(Fn fn, R closing) {
     auto future = run_on_main_thread(std::move(fn));

@@ -23,6 +23,7 @@ class TrayService {
 
   // Main thread only; see IndicatorTray.
   bool shown() const { return indicator_.shown(); }
+  void close() { indicator_.close(); }
   void when_shown(std::chrono::milliseconds wait, std::function<void(bool shown)> then) {
     indicator_.when_shown(wait, std::move(then));
   }

@@ -1,11 +1,14 @@
 // How the application ends: a close without a tray host, the tray's "Quit
-// Ostrel", and a logout's SIGTERM or a terminal's Ctrl+C. Each ends it with
-// code 0 and tears it down as a quit does, leaving no tray icon behind. The
-// first two run under valgrind, which fails the run on any read or write of
-// freed memory in the application's own process.
+// Ostrel", also while an activation is writing the Git identity, and a
+// logout's SIGTERM or a terminal's Ctrl+C. Each ends it with code 0 and tears
+// it down as a quit does, leaving no tray icon behind. The first three run
+// under valgrind, which fails the run on any read or write of freed memory in
+// the application's own process.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readdirSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { closeSync, constants, existsSync, mkdirSync, openSync, readdirSync, writeFileSync, writeSync } from 'node:fs';
+import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { sendCloseRequest, startApp, useHomePerTest, visibleAppWindows, waitFor } from './harness.mjs';
 import { TRAY_SETTINGS, startTrayHost } from './tray_tools.mjs';
@@ -22,10 +25,37 @@ const VALGRIND = [
 ];
 // GLib hands freed objects back to the system at once, so valgrind sees them.
 const valgrindEnv = (env) => ({ ...env, G_SLICE: 'always-malloc', G_DEBUG: 'gc-friendly' });
-// Valgrind runs the application some ten times slower.
-const SLOW = 120000;
+// Valgrind runs the application some ten times slower, and a loaded machine
+// stretches that again.
+const SLOW = 300000;
 
 const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
+
+// A git that stops at the write whose arguments contain `held` until the test
+// lets it go, on PATH before the real one. Letting go never blocks, so that it
+// can be done again in any case once the test is over.
+function holdGitWrite(home, held) {
+  const dir = join(home.home, 'held-git');
+  mkdirSync(dir);
+  const realGit = execFileSync('sh', ['-c', 'command -v git'], { env: home.env }).toString().trim();
+  const gate = join(dir, 'gate');
+  execFileSync('mkfifo', [gate]);
+  writeFileSync(join(dir, 'git'), `#!/bin/sh
+case "$*" in
+  *'${held}'*) : > '${dir}/held'; read go < '${gate}' ;;
+esac
+exec '${realGit}' "$@"
+`, { mode: 0o755 });
+  return {
+    env: { ...home.env, PATH: `${dir}:${home.env.PATH}` },
+    held: () => existsSync(join(dir, 'held')),
+    release: () => {
+      const fd = openSync(gate, constants.O_RDWR | constants.O_NONBLOCK);
+      writeSync(fd, 'go\n');
+      closeSync(fd);
+    },
+  };
+}
 
 async function expectCleanEnd(app) {
   const ended = await app.exited;
@@ -62,6 +92,53 @@ describe('exit', () => {
     await expectCleanEnd(app);
     assert.deepEqual(trayIcons(env), []);
   });
+
+  test('"Quit Ostrel" during an activation lets its Git writes finish (valgrind)', async () => {
+    const profile = { id: 'held', name: 'Ada Held', email: 'ada@held.example', pullRebase: true,
+      defaultBranch: 'trunk', signingMode: 'off' };
+    suite.home.write('profiles.json', JSON.stringify([profile]));
+    // Held at the next-to-last write: the last one is the process's own.
+    const git = holdGitWrite(suite.home, '--unset-all gpg.format');
+    try {
+      await quitWhileHeld(git, profile);
+    } finally {
+      git.release();
+    }
+  });
+
+  async function quitWhileHeld(git, profile) {
+    const env = valgrindEnv(git.env);
+    suite.panel = await startTrayHost(env);
+    const app = startApp(env, ['--background'], { under: VALGRIND });
+    suite.running.push(app);
+    await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
+    const label = `${profile.name}  \u00b7  ${profile.email}`;
+    await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === label),
+      'the tray menu', SLOW);
+    assert.deepEqual(await suite.panel.click(label), { clicked: true });
+    await waitFor(git.held, 'the activation to reach the held write', SLOW);
+
+    assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
+    // The tray icon goes first as the application quits; the process stays for
+    // the activation (whose wait is bounded, so the activation goes on at once).
+    await waitFor(() => trayIcons(env).length === 0, 'the tray icon to go', SLOW);
+    assert.equal(app.child.exitCode, null, 'the application waits for the activation');
+    git.release();
+    await expectCleanEnd(app);
+
+    const global = (key) =>
+      suite.home.git('config', '--global', '--get', key).then((got) => got.stdout.trim(), () => null);
+    assert.deepEqual(
+      {
+        name: await global('user.name'),
+        email: await global('user.email'),
+        rebase: await global('pull.rebase'),
+        branch: await global('init.defaultBranch'),
+        signing: await global('commit.gpgsign'),
+      },
+      { name: profile.name, email: profile.email, rebase: 'true', branch: 'trunk', signing: 'false' },
+    );
+  }
 
   for (const signal of ['SIGTERM', 'SIGINT']) {
     test(`${signal} ends the application as a quit does`, async () => {

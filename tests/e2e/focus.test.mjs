@@ -30,7 +30,7 @@ describe('focus under a window manager that prevents focus stealing', () => {
   const focused = () => xdotool('getwindowfocus');
 
   before(async () => {
-    await suite.panel.registered();
+    await suite.panel.shown();
     [mine] = await waitFor(async () => {
       const ids = await visibleAppWindows(suite.home.env);
       return ids.length === 1 && ids;

@@ -5,7 +5,7 @@ import { spawn, execFile } from 'node:child_process';
 import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { basename, join } from 'node:path';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
 import { Builder, By } from 'selenium-webdriver';
@@ -26,6 +26,15 @@ mkdirSync(ARTIFACTS, { recursive: true });
 export const artifact = (name) => join(ARTIFACTS, name);
 
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Keeps the last part of a child's output, for a failure's record.
+function tailOf(stream, limit = 65536) {
+  let text = '';
+  stream.on('data', (chunk) => {
+    text = (text + chunk).slice(-limit);
+  });
+  return () => text;
+}
 
 export async function waitFor(probe, what, timeoutMs = 20000) {
   const deadline = Date.now() + timeoutMs;
@@ -106,7 +115,9 @@ async function freePort() {
 // `binary` runs another copy of the executable.
 export async function startDriven(env, args = [], binary = APP) {
   const port = await freePort();
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: 'ignore' });
+  // The application inherits the driver's standard error.
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const stderr = tailOf(driverProcess.stderr);
   await waitFor(async () => {
     try {
       const response = await fetch(`http://127.0.0.1:${port}/status`);
@@ -124,6 +135,7 @@ export async function startDriven(env, args = [], binary = APP) {
     .build();
   return {
     driver,
+    stderr,
     async stop() {
       await within(driver.quit().catch(() => {}), 5000);
       // Closing the session closes the window, which ends the application.
@@ -150,6 +162,9 @@ export function useDrivenApp(seed = () => {}, { alongside = {} } = {}) {
     suite.app = await startDriven(suite.home.env);
     suite.driver = suite.app.driver;
     await waitForBridge(suite.driver);
+  });
+  afterEach(async (t) => {
+    if (!t.passed && suite.home) await recordFailure(t, suite.home.env, [suite.app, ...suite.running].filter(Boolean));
   });
   after(async () => {
     for (const app of suite.running) await app.stop();
@@ -186,7 +201,8 @@ export function useHomePerTest(seed = () => {}) {
     suite.running = [];
     await seed(suite.home);
   });
-  afterEach(async () => {
+  afterEach(async (t) => {
+    if (!t.passed) await recordFailure(t, suite.home.env, suite.running);
     for (const app of suite.running) await app.stop();
     suite.panel?.stop();
     suite.panel = undefined;
@@ -254,6 +270,68 @@ export const visibleAppWindows = async (env) =>
 export async function captureWindow(env, file) {
   const [id] = await visibleAppWindows(env);
   await run('import', ['-window', id, file], { env });
+}
+
+// The X map state of a window: "IsViewable", "IsUnMapped" or "IsUnviewable".
+async function mapState(env, id) {
+  try {
+    const { stdout } = await run('xwininfo', ['-id', id], { env });
+    return stdout.match(/Map State: (\S+)/)?.[1] ?? null;
+  } catch (error) {
+    return `unknown: ${error.message}`;
+  }
+}
+
+function alive(pid) {
+  try {
+    process.kill(pid, 0);
+    return true;
+  } catch {
+    return false;
+  }
+}
+
+// A page answers when a bridge call comes back within a few seconds.
+async function pageAnswers(driver) {
+  try {
+    const answer = await within(bridgeCall(driver, 'get_settings', {}), 5000);
+    return answer ? { answers: true, ok: answer.ok } : { answers: false };
+  } catch (error) {
+    return { answers: false, error: error.message };
+  }
+}
+
+/** After a failed test (a wait that timed out, say), records what the
+ * application was doing: each window's map state and process, whether each
+ * driven page still answers, and each process's standard error, in
+ * the artifacts folder as failed-<test file>-<test>.json. `apps` are startApp's or
+ * startDriven's answers. */
+export async function recordFailure(t, env, apps) {
+  try {
+    const windows = [];
+    for (const id of await appWindows(env)) {
+      const [pid] = await xdotool(env, 'getwindowpid', id);
+      windows.push({
+        id,
+        mapState: await mapState(env, id),
+        pid: pid ? Number(pid) : null,
+        alive: pid ? alive(Number(pid)) : null,
+      });
+    }
+    const processes = [];
+    for (const app of apps) {
+      const entry = {};
+      if (app.child) entry.process = { pid: app.child.pid, code: app.child.exitCode, signal: app.child.signalCode };
+      if (app.driver) entry.page = await pageAnswers(app.driver);
+      entry.stderr = app.stderr?.() ?? '';
+      processes.push(entry);
+    }
+    const name = `${basename(process.argv[1] ?? 'e2e', '.test.mjs')}-${t.name}`.replace(/[^A-Za-z0-9_.-]+/g, '_');
+    writeFileSync(artifact(`failed-${name}.json`),
+      JSON.stringify({ test: t.name, error: String(t.error?.cause ?? t.error), windows, processes }, null, 2));
+  } catch (error) {
+    console.error(`could not record the failure: ${error.message}`);
+  }
 }
 
 export async function windowState(env, id) {

@@ -49,7 +49,7 @@ describe('global shortcut', () => {
     // and a tray host holds the icon.
     suite.panel = await startTrayHost(suite.home.env);
     const app = await driven(['--background']);
-    await suite.panel.registered();
+    await suite.panel.shown();
     await recordEvents(app.driver, ['quick-switch']);
     assert.equal((await visibleAppWindows(suite.home.env)).length, 0);
 

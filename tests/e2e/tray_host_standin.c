@@ -67,6 +67,7 @@ static void reply_error(const char *what, GError *error) {
 static void on_watcher_call(GDBusConnection *c, const char *sender, const char *path, const char *iface,
                             const char *method, GVariant *params, GDBusMethodInvocation *call, gpointer data) {
   (void)c; (void)path; (void)iface; (void)data;
+  gboolean registered = FALSE;
   if (strcmp(method, "RegisterStatusNotifierItem") == 0) {
     const char *service = NULL;
     g_variant_get(params, "(&s)", &service);
@@ -75,10 +76,16 @@ static void on_watcher_call(GDBusConnection *c, const char *sender, const char *
     /* An item names itself by object path (on the caller's connection) or by bus name. */
     item_name = g_strdup(service[0] == '/' ? sender : service);
     item_path = g_strdup(service[0] == '/' ? service : "/StatusNotifierItem");
+    registered = TRUE;
+  }
+  g_dbus_method_invocation_return_value(call, NULL);
+  if (registered) {
+    /* Told only once the reply is on its way: the item counts itself shown
+     * when it has the reply, and a test acts on this line. */
+    g_dbus_connection_flush_sync(bus, NULL, NULL);
     printf("{\"registered\":true}\n");
     fflush(stdout);
   }
-  g_dbus_method_invocation_return_value(call, NULL);
 }
 
 static GVariant *on_watcher_property(GDBusConnection *c, const char *sender, const char *path, const char *iface,

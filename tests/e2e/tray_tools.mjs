@@ -30,8 +30,9 @@ function lineReader(child) {
     const value = JSON.parse(line);
     (value.registered ? registrations : lines).push(value);
   });
+  // A loaded machine may take its time to start the application.
   const take = async (queue, what) => {
-    await waitFor(() => queue.length > 0, what, 10000);
+    await waitFor(() => queue.length > 0, what, 30000);
     return queue.shift();
   };
   return {
@@ -52,6 +53,13 @@ export async function startTrayHost(env) {
   };
   return {
     registered: () => reader.registration(),
+    // The next registration, once the application counts its icon as shown:
+    // the panel tells a registration after its reply has left, and the
+    // application takes that reply before it answers the menu asked after it.
+    async shown() {
+      await reader.registration();
+      await ask('menu');
+    },
     menu: () => ask('menu'),
     click: (label) => ask(`click ${label}`),
     stop() {

@@ -8,7 +8,6 @@ import {
   bridgeCall,
   isTagged,
   sendCloseRequest,
-  sleep,
   startApp,
   tagWindow,
   useHomePerTest,
@@ -18,6 +17,9 @@ import {
 import { TRAY_SETTINGS as SETTINGS, startTrayHost } from './tray_tools.mjs';
 
 const MARKER = 'show-on-next-launch';
+// A restart starts the application and WebKit's processes afresh, which a
+// loaded machine stretches well past the usual waits.
+const RESTART_WAIT = 90000;
 
 describe('window', () => {
   const suite = useHomePerTest();
@@ -27,20 +29,20 @@ describe('window', () => {
     suite.panel = await startTrayHost(suite.home.env);
   }
 
-  // Setup has run once the page's window exists and the page answers.
-  // Setup shows the window some time after it exists; a busy machine stretches
-  // that, so a window that must show is awaited, and one that must stay hidden
-  // is given a second to prove it.
-  async function expectVisibility(visible, window = null) {
-    await waitFor(async () => (await appWindows(suite.home.env)).length > 0, 'the window');
+  // Setup shows the window some time after it exists; a busy machine
+  // stretches that, so a window that must show is awaited. One that must stay
+  // hidden does so for good once the application counts the tray icon as
+  // shown (the panel's next registration), and is looked at then.
+  async function expectVisibility(visible, { window = null, timeoutMs = 20000 } = {}) {
+    await waitFor(async () => (await appWindows(suite.home.env)).length > 0, 'the window', timeoutMs);
     const shown = async () => {
       const ids = await visibleAppWindows(suite.home.env);
       return window ? ids.includes(window) : ids.length > 0;
     };
     if (visible) {
-      await waitFor(shown, 'the window to show');
+      await waitFor(shown, 'the window to show', timeoutMs);
     } else {
-      await sleep(1000);
+      await suite.panel.shown();
       assert.equal(await shown(), false, 'the window stays hidden');
     }
   }
@@ -106,14 +108,15 @@ describe('window', () => {
       await expectVisibility(true);
       if (close.panel) {
         if (close.panel === 'comes') await startPanel();
-        await suite.panel.registered();
+        await suite.panel.shown();
       }
       if (close.panel === 'goes') {
         suite.panel.stop();
-        // The page answers the tray warning once the host is gone.
+        // Saving answers the tray's warning once the application has seen the
+        // host go; a refused call tells nothing.
         await waitFor(async () => {
           const saved = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
-          return saved.value.warning !== null;
+          return saved.ok && typeof saved.value.warning === 'string';
         }, 'the tray host to go');
       }
       const [id] = await visibleAppWindows(suite.home.env);
@@ -132,7 +135,7 @@ describe('window', () => {
     await startPanel();
     await driven([]);
     await expectVisibility(true);
-    await suite.panel.registered();
+    await suite.panel.shown();
     const [id] = await visibleAppWindows(suite.home.env);
     await sendCloseRequest(suite.home.env, id);
     await waitFor(async () => (await visibleAppWindows(suite.home.env)).length === 0, 'the window to hide');
@@ -172,8 +175,8 @@ describe('window', () => {
       const after = await waitFor(async () => {
         const ids = await appWindows(suite.home.env);
         return ids.length === 1 && !(await isTagged(suite.home.env, ids[0])) ? ids[0] : null;
-      }, 'the restarted window');
-      await expectVisibility(restart.visible, after);
+      }, 'the restarted window', RESTART_WAIT);
+      await expectVisibility(restart.visible, { window: after, timeoutMs: RESTART_WAIT });
       assert.equal(suite.home.exists(MARKER), false);
     });
   }

@@ -7,6 +7,10 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -56,6 +60,35 @@ TEST(MainThread, RunOnMainThreadRunsAtOnceWhenAlreadyThere) {
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
   EXPECT_EQ(value, 7);
+}
+
+// Once the loop has ended nothing runs the queue: closing it destroys the
+// tasks still queued, so that whoever waits on one hears of it, and refuses
+// later ones at once. In a child process, as the queue closes for good.
+TEST(MainThreadDeathTest, ClosingDropsTheQueuedTasksAndRefusesLaterOnes) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        AppState state;
+        GtkPlatform platform(state, {"ostrel"});
+        // No loop runs on this thread, so the task is queued.
+        auto queued = platform.run_on_main_thread([] { return 1; });
+        close_main_thread_queue();
+        bool dropped = false;
+        if (queued.ok() && queued.value().wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+          try {
+            queued.value().get();
+          } catch (const std::future_error&) {
+            dropped = true;
+          }
+        }
+        const bool refused = !post_to_main([] {});
+        // Waiting on the main thread would never end were the task queued.
+        const std::string waited = refused ? platform.register_shortcut("Ctrl+Alt+K").error() : "not tried";
+        std::fprintf(stderr, "dropped=%d refused=%d waited=%s\n", dropped, refused, waited.c_str());
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "dropped=1 refused=1 waited=The application is closing");
 }
 
 }  // namespace

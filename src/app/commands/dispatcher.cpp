@@ -7,6 +7,7 @@
 #include "app/commands/command_args.h"
 #include "app/commands/commands.h"
 #include "app/commands/task_pool.h"
+#include "app/commands/write_gate.h"
 
 namespace ostrel::commands {
 namespace {
@@ -15,7 +16,8 @@ using Body = CommandOutcome (*)(const nlohmann::json&, AppHandle);
 
 struct CommandRow {
   std::string_view name;
-  Body body;  // nullptr: restart_app, answered only when the restart fails
+  Body body;            // nullptr: restart_app, answered only when the restart fails
+  bool writes = false;  // an activation or a save, which quitting waits for
 };
 
 template <CommandOutcome (*F)(const nlohmann::json&)>
@@ -25,11 +27,11 @@ CommandOutcome without_app(const nlohmann::json& args, AppHandle) {
 
 constexpr std::array<CommandRow, 14> kCommands = {{
     {"get_profiles", get_profiles},
-    {"save_profiles", save_profiles},
-    {"update_profile", update_profile},
+    {"save_profiles", save_profiles, true},
+    {"update_profile", update_profile, true},
     {"get_active_profile", get_active_profile},
     {"get_settings", get_settings},
-    {"save_settings", save_settings},
+    {"save_settings", save_settings, true},
     {"import_profiles_file", import_profiles_file},
     {"export_profiles", export_profiles},
     {"select_directory", select_directory},
@@ -58,7 +60,8 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
   if (!row) return false;
 
   Body body = row->body;
-  command_runtime().submit([body, args = std::move(args), app, respond = std::move(respond)] {
+  const bool writes = row->writes;
+  command_runtime().submit([body, writes, args = std::move(args), app, respond = std::move(respond)] {
     if (!body) {
       // A restart that works never comes back; one that comes back failed,
       // and the page must hear so rather than wait for good.
@@ -77,7 +80,12 @@ bool dispatch_command(const std::string& name, nlohmann::json args, AppHandle ap
         return reject_text("Command failed");
       }
     };
-    respond(run());
+    if (!writes) {
+      respond(run());
+      return;
+    }
+    // Once the application is quitting, a write not yet begun never begins.
+    (void)write_gate().run([&] { respond(run()); });
   });
   return true;
 }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 #endif
 
+#include "app/commands/write_gate.h"
 #include "core/git/folder_rules.h"
 
 namespace ostrel::startup {
@@ -19,7 +20,7 @@ std::future<void> start_folder_rules_repair() {
     // first, and so it does before the git runs, which inherit the priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
 #endif
-    git::sync_folder_rules_from_store();
+    (void)commands::write_gate().run([] { git::sync_folder_rules_from_store(); });
   });
   std::future<void> done = repair.get_future();
   std::thread(std::move(repair)).detach();

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands/task_pool.h"
+#include "app/commands/write_gate.h"
 #include "app/tray/tray_menu.h"
 #include "core/git/activation.h"
 #include "core/git/config_entries.h"
@@ -40,9 +41,12 @@ void start_profile_activation(AppHandle app, std::string_view profile_id) {
       std::string name;
       BusyGuard busy;
     };
-    auto job = std::make_shared<Job>(git::update_input_from_profile(*chosen), chosen->name, std::move(busy));
+    auto job = std::make_shared<Job>(Job{git::update_input_from_profile(*chosen), chosen->name, std::move(busy)});
     commands::blocking_pool().submit([job, app] {
-      activate_profile_from_tray(std::move(job->input), std::move(job->name), app, std::move(job->busy));
+      // Quitting waits for the whole activation, its reports included.
+      (void)commands::write_gate().run([&] {
+        activate_profile_from_tray(std::move(job->input), std::move(job->name), app, std::move(job->busy));
+      });
     });
     return {};
   }();

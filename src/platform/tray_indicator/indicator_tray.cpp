@@ -62,19 +62,25 @@ bool same_items(const tray::TrayMenu& a, const tray::TrayMenu& b) {
 
 IndicatorTray::IndicatorTray(AppHandle app, std::function<void()> quit) : app_(app), quit_(std::move(quit)) {}
 
-IndicatorTray::~IndicatorTray() {
+IndicatorTray::~IndicatorTray() { close(); }
+
+void IndicatorTray::close() {
   if (wait_source_) g_source_remove(wait_source_);
+  wait_source_ = 0;
   if (fallback_) g_signal_handlers_disconnect_by_data(fallback_, this);
+  fallback_ = nullptr;
   // The indicator outlives us only when the process is ending anyway; cut
-  // its signals so nothing calls back into a destroyed object.
+  // its signals so nothing calls back into a closed or destroyed object.
   if (indicator_) {
     watch_menu_events(false);
     stop_fallback_watch(indicator_);
     g_object_remove_weak_pointer(G_OBJECT(indicator_), reinterpret_cast<gpointer*>(&indicator_));
     g_signal_handlers_disconnect_by_data(indicator_, this);
+    indicator_ = nullptr;
   }
   std::error_code ignored;
   if (!icon_folder_.empty()) std::filesystem::remove_all(icon_folder_, ignored);
+  icon_folder_.clear();
 }
 
 Status IndicatorTray::hide(std::uint64_t rebuild) {

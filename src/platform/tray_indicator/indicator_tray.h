@@ -54,6 +54,10 @@ class IndicatorTray final : public tray::TrayHost {
   void when_shown(std::chrono::milliseconds wait, std::function<void(bool shown)> then);
   // The menu the icon shows; nullptr before the first show.
   GtkMenu* menu() const;
+  // Main thread, as the application quits: lets go of the icon and removes
+  // its files, as destruction does, for an object that workers may still
+  // reach (whose later work, queued for the main thread, is refused then).
+  void close();
 
  private:
   Status hide_now(std::uint64_t rebuild);
