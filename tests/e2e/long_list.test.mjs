@@ -40,6 +40,8 @@ describe('a long list in the smallest window', () => {
       const done = arguments[arguments.length - 1];
       setTimeout(() => {
         const list = document.querySelector('.profile-rows');
+        // The card above it keeps its height: the main area scrolls down to the list.
+        list.scrollIntoView({ block: 'nearest' });
         list.scrollTop = list.scrollHeight;
         setTimeout(() => {
           const frame = list.getBoundingClientRect();

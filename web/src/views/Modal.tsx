@@ -96,14 +96,14 @@ export function takeBackHandedOverPage() {
   restore?.();
 }
 
-/** Where Tab (or Shift+Tab) goes from `from`, wrapping round inside the dialog. */
-function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement {
+/** Where Tab (or Shift+Tab) goes from `from` inside the dialog; null at its end. */
+function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement | null {
   const position = (element: HTMLElement) => from.compareDocumentPosition(element);
   if (backwards) {
     const before = tabbable.filter((element) => position(element) & Node.DOCUMENT_POSITION_PRECEDING);
-    return before[before.length - 1] ?? tabbable[tabbable.length - 1];
+    return before[before.length - 1] ?? null;
   }
-  return tabbable.find((element) => position(element) & Node.DOCUMENT_POSITION_FOLLOWING) ?? tabbable[0];
+  return tabbable.find((element) => position(element) & Node.DOCUMENT_POSITION_FOLLOWING) ?? null;
 }
 
 /**
@@ -157,16 +157,16 @@ export function Modal({
     const onKeyDown = (event: KeyboardEvent) => {
       if (!isTab(event) || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
       if (openModals[openModals.length - 1] !== overlay) return;
-      event.preventDefault();
       const tabbable = tabbableIn(box);
-      if (tabbable.length === 0) {
-        box.focus();
-        return;
-      }
       const focused = document.activeElement;
-      // From outside the box (nothing focused, say) Tab enters at the first element.
-      const from = focused && box.contains(focused) ? focused : box;
-      nextTabStop(tabbable, from, event.shiftKey).focus();
+      const from = focused && focused !== box && box.contains(focused) ? focused : null;
+      // A move inside the box is the browser's own, with its focus ring; one
+      // that would leave it wraps round, and from outside the box (nothing
+      // focused, say) Tab enters at the first element, Shift+Tab at the last.
+      if (from && nextTabStop(tabbable, from, event.shiftKey)) return;
+      event.preventDefault();
+      if (tabbable.length === 0) box.focus();
+      else (event.shiftKey ? tabbable[tabbable.length - 1] : tabbable[0]).focus();
     };
     window.addEventListener('keydown', onKeyDown);
     // Whatever moves the focus out of the topmost dialog (a toast's button
