@@ -31,7 +31,7 @@ describe('the keyboard in the real window', () => {
     driver.executeScript(`
       const e = document.activeElement;
       if (!e || e === document.body) return 'the page body';
-      return [e.tagName.toLowerCase(), ...e.classList].join('.') + (e.dataset.profileId ? '#' + e.dataset.profileId : '');`);
+      return [e.tagName.toLowerCase(), ...e.classList].join('.');`);
   const click = async (css) => (await driver.findElement(By.css(css))).click();
   const rowButton = (name, label) =>
     driver.findElement(
@@ -80,18 +80,21 @@ describe('the keyboard in the real window', () => {
         dialog.box,
       );
       const inside = () => driver.executeScript('return !!document.activeElement.closest(arguments[0])', dialog.box);
-      // Once round the dialog and one more, each way.
-      for (const [way, step] of [
-        ['Shift+Tab', shiftTab],
-        ['Tab', () => press(Key.TAB)],
-      ]) {
-        for (let n = 1; n <= stops + 1; n += 1) {
-          await step();
-          assert.ok(await inside(), `${way} ${n} of ${stops + 1} left ${dialog.name} for ${await focused()}`);
+      try {
+        // Once round the dialog and one more, each way.
+        for (const [way, step] of [
+          ['Shift+Tab', shiftTab],
+          ['Tab', () => press(Key.TAB)],
+        ]) {
+          for (let n = 1; n <= stops + 1; n += 1) {
+            await step();
+            assert.ok(await inside(), `${way} ${n} of ${stops + 1} left ${dialog.name} for ${await focused()}`);
+          }
         }
+      } finally {
+        await press(Key.ESCAPE);
+        await waitGone(dialog.box);
       }
-      await press(Key.ESCAPE);
-      await waitGone(dialog.box);
     });
   }
 
@@ -128,10 +131,10 @@ describe('the keyboard in the real window', () => {
     await press('bob', Key.ENTER);
     await waitFor(async () => (await focused()) === 'button.diff-confirm', 'the preview to have the keyboard');
     await press(Key.ENTER);
-    await waitPresent('.profile-row.is-active[data-profile-id="p-bob"]');
-    await waitFor(async () => (await focused()) === 'li.profile-row.is-active#p-bob', "the keyboard on Bob's row", 10000).catch(
-      () => {},
-    );
-    assert.equal(await focused(), 'li.profile-row.is-active#p-bob');
+    const bobsRow = "Array.from(document.querySelectorAll('.profile-row')).find((row) => row.querySelector('h3').textContent === 'Bob')";
+    await waitFor(() => driver.executeScript(`return ${bobsRow}.classList.contains('is-active')`), 'Bob active');
+    const onBobsRow = () => driver.executeScript(`return document.activeElement === ${bobsRow}`);
+    await waitFor(onBobsRow, "the keyboard on Bob's row", 10000).catch(() => {});
+    assert.ok(await onBobsRow(), `the keyboard is on ${await focused()}`);
   });
 });
