@@ -45,7 +45,14 @@ describe('the keyboard in the real window', () => {
       `the toast ${text}`,
     );
   };
-  const blurPage = () => driver.executeScript('document.activeElement?.blur()');
+  // The global shortcut's event, as the native side sends it.
+  const openSwitcher = () => driver.executeScript("window.__OSTREL_IPC__.dispatch('quick-switch', null)");
+  // The switcher opened while nothing in the page has the keyboard.
+  const openSwitcherFromNowhere = async () => {
+    await driver.executeScript('document.activeElement?.blur()');
+    await openSwitcher();
+    await waitFor(async () => (await focused()) === 'input.quick-search', 'the filter field to have the keyboard');
+  };
 
   before(async () => {
     driver = suite.driver;
@@ -66,7 +73,7 @@ describe('the keyboard in the real window', () => {
     {
       name: 'the quick switcher',
       box: '.quick-switch',
-      open: () => driver.executeScript("window.__OSTREL_IPC__.dispatch('quick-switch', null)"),
+      open: openSwitcher,
     },
   ];
   for (const dialog of DIALOGS) {
@@ -116,18 +123,14 @@ describe('the keyboard in the real window', () => {
   });
 
   test('the quick switcher closed with nothing focused before gives the keyboard to the list', async () => {
-    await blurPage();
-    await driver.executeScript("window.__OSTREL_IPC__.dispatch('quick-switch', null)");
-    await waitFor(async () => (await focused()) === 'input.quick-search', 'the filter field to have the keyboard');
+    await openSwitcherFromNowhere();
     await press(Key.ESCAPE);
     await waitGone('.quick-switch');
     assert.equal(await focused(), 'ul.profile-rows');
   });
 
   test("an activation from the quick switcher with nothing focused before ends on the profile's row", async () => {
-    await blurPage();
-    await driver.executeScript("window.__OSTREL_IPC__.dispatch('quick-switch', null)");
-    await waitFor(async () => (await focused()) === 'input.quick-search', 'the filter field to have the keyboard');
+    await openSwitcherFromNowhere();
     await press('bob', Key.ENTER);
     await waitFor(async () => (await focused()) === 'button.diff-confirm', 'the preview to have the keyboard');
     await press(Key.ENTER);

@@ -20,7 +20,12 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
   const rows = buildDiffRows(current, next);
 
   return (
-    <Modal class="diff-modal" labelledBy="diff-title" onClose={onCancel} initialFocus={confirmRef} handsOver={confirmed}
+    <Modal
+      class="diff-modal"
+      labelledBy="diff-title"
+      onClose={onCancel}
+      initialFocus={confirmRef}
+      handsOver={confirmed}
       // Opened from the quick switcher, say: the keyboard goes to the profile's row.
       returnFocus={() => profileRowElement(next.id)}
     >

@@ -155,7 +155,11 @@ export function ProfileList({
           onInput={(event) => setSearch(event.currentTarget.value)}
         />
         {search !== '' ? (
-          <button type="button" class="clear-search" aria-label="Clear search" onClick={() => {
+          <button
+            type="button"
+            class="clear-search"
+            aria-label="Clear search"
+            onClick={() => {
               setSearch('');
               // The button goes with the text; the keyboard stays in the field.
               searchRef.current?.focus();
