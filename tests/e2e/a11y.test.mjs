@@ -1,17 +1,16 @@
 // axe-core in the real window (WebKitGTK), in both themes: the main view and
 // every dialog the toolbar and a row open find no broken rule, colour contrast
-// aside. The counts go to build/artifacts/axe-window-<theme>.json.
+// aside. The counts go to axe-window-<theme>.json among the run's artifacts.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { readFileSync, writeFileSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
-import { captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-const ARTIFACTS = join(here, '..', '..', 'build', 'artifacts');
 const AXE = readFileSync(createRequire(join(here, '..', '..', 'web', 'package.json')).resolve('axe-core/axe.min.js'), 'utf8');
 
 const PROFILES = [
@@ -50,7 +49,6 @@ describe('accessibility rules in the real window', () => {
   }
 
   const suite = useDrivenApp((home) => {
-    mkdirSync(ARTIFACTS, { recursive: true });
     home.write('profiles.json', JSON.stringify(PROFILES, null, 2));
     home.write('settings.json', JSON.stringify({ theme: 'light' }));
   });
@@ -67,7 +65,7 @@ describe('accessibility rules in the real window', () => {
       const found = {};
       const take = async (name) => {
         found[name] = await scan();
-        await captureWindow(suite.home.env, join(ARTIFACTS, `axe-window-${theme}-${name}.png`));
+        await captureWindow(suite.home.env, artifact(`axe-window-${theme}-${name}.png`));
       };
 
       await take('main');
@@ -105,7 +103,7 @@ describe('accessibility rules in the real window', () => {
       await waitGone('.about-modal');
 
       const counts = Object.fromEntries(Object.entries(found).map(([view, list]) => [view, list.length]));
-      writeFileSync(join(ARTIFACTS, `axe-window-${theme}.json`), JSON.stringify({ counts, found }, null, 2));
+      writeFileSync(artifact(`axe-window-${theme}.json`), JSON.stringify({ counts, found }, null, 2));
       assert.deepEqual(Object.entries(found).filter(([, list]) => list.length > 0), []);
     });
   }

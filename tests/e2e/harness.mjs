@@ -17,6 +17,14 @@ export const CLOSE_REQUEST = process.env.OSTREL_CLOSE_REQUEST;
 if (!APP || !existsSync(APP)) throw new Error('OSTREL_BIN must name the built ostrel executable');
 if (!process.env.DBUS_SESSION_BUS_ADDRESS) throw new Error('run the tests inside dbus-run-session');
 
+// Screenshots and reports go to the build folder the tests run from, which
+// CMake names; the folder may not exist yet in a fresh build.
+const ARTIFACTS = process.env.OSTREL_ARTIFACTS;
+if (!ARTIFACTS) throw new Error('OSTREL_ARTIFACTS must name the folder for screenshots and reports');
+mkdirSync(ARTIFACTS, { recursive: true });
+/** The path of a screenshot or report of this run. */
+export const artifact = (name) => join(ARTIFACTS, name);
+
 export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export async function waitFor(probe, what, timeoutMs = 20000) {

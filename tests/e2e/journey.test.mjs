@@ -3,7 +3,7 @@
 // form, activation from the list, the quick switcher and the tray, folder
 // bindings, export/delete/import through the native dialogs, settings, and
 // closing to the tray. Steps run in order and build on each other.
-// Screenshots of every main view in both themes go to build/artifacts/.
+// Screenshots of every main view in both themes go to the run's artifacts.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -15,6 +15,7 @@ import { By, Key } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
+  artifact,
   captureWindow,
   killAppProcesses,
   sendCloseRequest,
@@ -27,7 +28,6 @@ import { startTrayHost } from './tray_tools.mjs';
 
 const run = promisify(execFile);
 const here = dirname(fileURLToPath(import.meta.url));
-const ARTIFACTS = join(here, '..', '..', 'build', 'artifacts');
 const DOT = '\u00b7';
 
 const WORK = { name: 'Ada Work', email: 'ada@work.example', description: 'Day job' };
@@ -39,7 +39,6 @@ describe('a first session', () => {
 
   const suite = useDrivenApp(
     async (home) => {
-      mkdirSync(ARTIFACTS, { recursive: true });
       mkdirSync(inHome('.ssh'), { mode: 0o700 });
       for (const key of ['id_work', 'id_home']) {
         await run('ssh-keygen', ['-q', '-t', 'ed25519', '-N', '', '-C', key, '-f', inHome('.ssh', key)], { env: home.env });
@@ -97,14 +96,14 @@ describe('a first session', () => {
     await input.sendKeys(text);
   };
 
-  // Once entry animations have settled, the view is written as build/artifacts/journey-<theme>-<name>.png.
+  // Once entry animations have settled, the view is written among the artifacts as journey-<theme>-<name>.png.
   async function screenshot(name) {
     await waitFor(
       () => driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running')"),
       `the ${name} view to settle`,
     );
     const theme = await driver.executeScript("return document.documentElement.dataset.theme || 'light'");
-    await captureWindow(suite.home.env, join(ARTIFACTS, `journey-${theme}-${name}.png`));
+    await captureWindow(suite.home.env, artifact(`journey-${theme}-${name}.png`));
   }
 
   // Waits for a native dialog by its title, gives it the keyboard and types into it.
@@ -128,7 +127,7 @@ describe('a first session', () => {
       }
     }, `the dialog "${title}" to close`).catch(async (failure) => {
       // What the dialog showed is the only clue to why it stayed.
-      await run('import', ['-window', 'root', join(ARTIFACTS, 'journey-failed-dialog.png')], { env: suite.home.env });
+      await run('import', ['-window', 'root', artifact('journey-failed-dialog.png')], { env: suite.home.env });
       throw failure;
     });
   }
@@ -424,7 +423,7 @@ describe('a first session', () => {
     await waitGone('.about-modal');
     for (const theme of ['light', 'dark']) {
       for (const view of ['list', 'form', 'preview', 'quick-switch', 'settings', 'about']) {
-        assert.ok(existsSync(join(ARTIFACTS, `journey-${theme}-${view}.png`)), `${theme} ${view}`);
+        assert.ok(existsSync(artifact(`journey-${theme}-${view}.png`)), `${theme} ${view}`);
       }
     }
   });

@@ -3,17 +3,15 @@
 // rows there are laid out at an assumed height until they are drawn; a cleared
 // search draws a screenful of rows first; and while an activation runs, every
 // row's Activate waits.
-// Screenshot: build/artifacts/long-list-activating.png.
+// Screenshot among the artifacts: long-list-activating.png.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { closeSync, constants, mkdirSync, openSync, readFileSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { closeSync, constants, openSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
 
-const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 
 const COUNT = 200;
 const PROFILES = Array.from({ length: COUNT }, (_, i) => {
@@ -134,8 +132,7 @@ describe('a long list in the smallest window', () => {
       assert.equal(buttons.length, COUNT);
       assert.deepEqual(buttons.filter(([text, disabled]) => text !== 'Wait…' || !disabled), []);
       assert.equal(await driver.executeScript(`return document.querySelector('.status-strip')?.textContent`), 'Applying profile to git…');
-      mkdirSync(ARTIFACTS, { recursive: true });
-      await captureWindow(home.env, join(ARTIFACTS, 'long-list-activating.png'));
+      await captureWindow(home.env, artifact('long-list-activating.png'));
 
       release();
       await waitFor(() => driver.executeScript(`return !!document.querySelector('.toast-success')`), 'the outcome');

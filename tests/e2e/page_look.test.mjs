@@ -3,21 +3,19 @@
 // nothing leaves the window, the identity card keeps its natural height and
 // the list keeps a row; selects look like the text
 // fields (not painted by GTK); the list search shows only our Clear; dialogs
-// hold the keyboard and give it back. Screenshots: build/artifacts/look-*.png.
+// hold the keyboard and give it back. Screenshots among the artifacts: look-*.png.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { mkdirSync, writeFileSync } from 'node:fs';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { dirname } from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
 import { cardWhole, wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
 const run = promisify(execFile);
-const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 const SIZES = [
   { width: 1000, height: 800 },
   { width: 720, height: 520 },
@@ -61,7 +59,6 @@ describe('the page in the real window', () => {
   }
 
   const suite = useDrivenApp((home) => {
-    mkdirSync(ARTIFACTS, { recursive: true });
     home.write('profiles.json', JSON.stringify(LONG_PROFILES, null, 2));
     home.write('settings.json', JSON.stringify({ theme: 'light' }));
     // The live key must exist for the activation to take it.
@@ -137,9 +134,9 @@ describe('the page in the real window', () => {
         if (!(await present('.advanced-grid'))) await (await $('.advanced-toggle')).click();
         await assertInside(`${tag} main view`);
         assert.ok(await driver.executeScript(cardWhole), `${tag}: the card keeps its natural height`);
-        await captureWindow(suite.home.env, join(ARTIFACTS, `look-${tag}-main.png`));
+        await captureWindow(suite.home.env, artifact(`look-${tag}-main.png`));
         assert.ok(await driver.executeScript(wholeRowShown), `${tag}: a whole row is in view`);
-        await captureWindow(suite.home.env, join(ARTIFACTS, `look-${tag}-main-list.png`));
+        await captureWindow(suite.home.env, artifact(`look-${tag}-main-list.png`));
 
         await driver.executeScript('arguments[0].scrollIntoView()', await rowButton(LONG_OTHER.name, 'Edit'));
         await (await rowButton(LONG_OTHER.name, 'Edit')).click();
@@ -150,7 +147,7 @@ describe('the page in the real window', () => {
         }
         // The editor "atom" is offered by no list and shows as itself.
         assert.equal(await driver.executeScript("return document.querySelector('#editor').selectedOptions[0].text"), 'atom');
-        const shot = join(ARTIFACTS, `look-${tag}-form.png`);
+        const shot = artifact(`look-${tag}-form.png`);
         await captureWindow(suite.home.env, shot);
         const field = await rect('#defaultBranch');
         const select = await rect('#pullMode');

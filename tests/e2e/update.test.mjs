@@ -7,13 +7,13 @@ import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
 import { chmodSync, copyFileSync, mkdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:http';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { promisify } from 'node:util';
 import { By } from 'selenium-webdriver';
 import {
   APP,
   appWindows,
+  artifact,
   captureWindow,
   isTagged,
   killAppProcesses,
@@ -25,7 +25,6 @@ import {
 } from './harness.mjs';
 
 const run = promisify(execFile);
-const ARTIFACTS = join(dirname(fileURLToPath(import.meta.url)), '..', '..', 'build', 'artifacts');
 
 // A key pair of the test's own, made with the real minisign tool; a release
 // is signed as the README says, its trusted comment naming its version.
@@ -190,7 +189,7 @@ describe('in-place update', () => {
     assert.equal(await text('.update-now'), 'Update now');
     assert.equal(await text('.update-later'), 'Later');
     assert.equal((await driver.findElements(By.css('.update-close'))).length, 1);
-    await captureWindow(home.env, join(ARTIFACTS, 'update-required-refused.png'));
+    await captureWindow(home.env, artifact('update-required-refused.png'));
     await driver.actions().sendKeys('\uE00C').perform(); // Escape
     await waitFor(async () => (await driver.findElements(By.css('.overlay'))).length === 0, 'the dialog closed');
     assert.equal(await text('#update-title'), null);

@@ -1,7 +1,7 @@
 // axe-core over every view and dialog of the built page in both themes, at the
 // window's smallest size (where the preview's table scrolls) and at a roomy one.
 // Colour contrast is left to the design; every other rule must pass. The counts
-// per view go to build/artifacts/axe-<theme>-<size>.json; what axe cannot see
+// per view go to axe-<theme>-<size>.json among the artifacts; what axe cannot see
 // is checked in a11y.test.mjs.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';

@@ -12,7 +12,11 @@ import { installShellStandIn } from './shellStandIn.mjs';
 
 const web = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const dist = process.env.OSTREL_WEB_DIST ?? join(web, 'dist');
-export const artifacts = join(web, '..', 'build', 'artifacts');
+// Screenshots and reports go to the build folder the tests run from, which
+// CMake names; the folder may not exist yet in a fresh build.
+export const artifacts = process.env.OSTREL_ARTIFACTS;
+if (!artifacts) throw new Error('OSTREL_ARTIFACTS must name the folder for screenshots and reports');
+mkdirSync(artifacts, { recursive: true });
 const CHROMIUM = process.env.OSTREL_CHROMIUM ?? '/usr/bin/chromium';
 const FLAGS = [
   '--headless',
@@ -36,7 +40,6 @@ export function useBrowser() {
     server = await startStaticServer(dist);
     profileDir = mkdtempSync(join(tmpdir(), 'ostrel-views-'));
     context = await chromium.launchPersistentContext(profileDir, { executablePath: CHROMIUM, headless: true, args: FLAGS });
-    mkdirSync(artifacts, { recursive: true });
   });
 
   after(async () => {
@@ -105,7 +108,7 @@ export function useBrowser() {
 
 export const row = (page, name) => page.locator('.profile-row', { has: page.locator('h3', { hasText: name }) });
 
-/** Written as build/artifacts/<name>.png once every animation has settled. */
+/** Written among the artifacts as <name>.png once every animation has settled. */
 export async function shoot(page, name) {
   await page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
   await page.screenshot({ path: join(artifacts, `${name}.png`) });

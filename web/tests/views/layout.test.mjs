@@ -2,7 +2,7 @@
 // long texts: nothing leaves the window, the list keeps a whole row, the form
 // stays put across its tabs, the preview breaks labels only between words, and
 // the pills share their tracking.
-// Screenshots: build/artifacts/layout-<theme>-<size>-<view>.png.
+// Screenshots among the artifacts: layout-<theme>-<size>-<view>.png.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { row, shoot, useBrowser } from './browser.mjs';

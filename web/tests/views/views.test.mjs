@@ -1,6 +1,6 @@
 // The page views in Debian's chromium against the built page: the profile
 // round trip in the browser fallback, real keyboard paths, and a screenshot of
-// every dialog in both themes (build/artifacts/views-*.png).
+// every dialog in both themes (views-*.png among the artifacts).
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { row, shoot as shootAs, useBrowser } from './browser.mjs';
