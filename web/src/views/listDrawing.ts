@@ -7,7 +7,8 @@ import { afterNextFrame } from './afterNextFrame';
 // More than a tall window's rows, so the first frame shows all that can be seen;
 // the style sheet gives the rows after these no entry animation.
 const FIRST_ROWS = 30;
-const ROWS_PER_FRAME = 60;
+// Few enough that a frame drawing them stays short on a loaded machine.
+const ROWS_PER_FRAME = 20;
 
 /**
  * How many of the list `shown` to draw: after each change of the list, the rows a
