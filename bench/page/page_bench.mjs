@@ -1,6 +1,7 @@
 // How quickly the real window answers with a long profile list: a search
-// keystroke, clearing the search (and the longest frame in the second after
-// it), opening New profile, Edit and the preview, and an activation until its
+// keystroke, clearing a search that hid every row by its Clear button and by
+// deleting the text (until the rows fill the list's visible area, and the
+// longest frame in the second after it), opening New profile, Edit and the preview, and an activation until its
 // toast and the Active mark are painted. Each
 // figure is taken with 10 and with 500 stored profiles, in the window driven
 // through WebKitWebDriver under a private Xvfb, and reported as the median of
@@ -19,8 +20,10 @@ const SAMPLES = Number(option('samples') ?? 7);
 // and, for an activation, a little more than the same activation with 10.
 const FIGURES = [
   { key: 'keystroke', what: 'search keystroke', budgetMs: 100 },
-  { key: 'clear', what: 'search cleared', budgetMs: 100 },
-  { key: 'frame', what: 'longest frame, clear', budgetMs: 100 },
+  { key: 'clear', what: 'cleared by Clear', budgetMs: 100 },
+  { key: 'frame', what: 'longest frame, Clear', budgetMs: 100 },
+  { key: 'deleted', what: 'cleared by deleting', budgetMs: 100 },
+  { key: 'deletedFrame', what: 'longest frame, deleting', budgetMs: 100 },
   { key: 'new', what: 'New profile opened', budgetMs: 100 },
   { key: 'edit', what: 'Edit opened', budgetMs: 100 },
   { key: 'preview', what: 'preview opened', budgetMs: 100 },
@@ -90,26 +93,36 @@ async function measure(count) {
     await sleep(1500); // the rows' entry animations
 
     const samples = Object.fromEntries(FIGURES.map((f) => [f.key, []]));
-    const search = `const input = document.querySelector('.search-input');`;
-    for (let i = 0; i < SAMPLES; i++) {
-      samples.keystroke.push(
-        await timed(
-          driver,
-          `${search} input.value = '1'; input.dispatchEvent(new Event('input', { bubbles: true }));`,
-          `document.querySelector('.clear-search') !== null`,
-        ),
-      );
-      // Cleared once the list's top is back: the page may draw the rows below later.
-      samples.clear.push(
-        await timed(
-          driver,
-          `document.querySelector('.clear-search').click();`,
-          `!document.querySelector('.clear-search') && document.querySelectorAll('.profile-row').length >= ${Math.min(count, 20)}`,
-        ),
-      );
-      samples.frame.push(await longestFrame(driver));
+    const type = (text) =>
+      `const input = document.querySelector('.search-input'); input.value = '${text}'; input.dispatchEvent(new Event('input', { bubbles: true }));`;
+    const wholeList = async () => {
       await waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${count}`), 'the whole list');
-      await sleep(400);
+      await sleep(400); // the rows' entry animations
+    };
+    // Cleared once the rows fill the list's visible area: the page may draw the rows below later.
+    const filled = `(() => {
+      const list = document.querySelector('.profile-rows');
+      const rows = list ? list.querySelectorAll('.profile-row') : [];
+      if (document.querySelector('.clear-search') || rows.length === 0) return false;
+      return rows.length === ${count} || rows[rows.length - 1].getBoundingClientRect().bottom >= list.getBoundingClientRect().bottom;
+    })()`;
+    // A search that hides every row, then its clearing by `act`.
+    const cleared = async (act) => {
+      await driver.executeScript(type('zz'));
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results')`), 'every row hidden');
+      return timed(driver, act, filled);
+    };
+    for (let i = 0; i < SAMPLES; i++) {
+      samples.keystroke.push(await timed(driver, type('1'), `document.querySelector('.clear-search') !== null`));
+      await driver.executeScript(type(''));
+      await wholeList();
+
+      samples.clear.push(await cleared(`document.querySelector('.clear-search').click();`));
+      samples.frame.push(await longestFrame(driver));
+      await wholeList();
+      samples.deleted.push(await cleared(type('')));
+      samples.deletedFrame.push(await longestFrame(driver));
+      await wholeList();
 
       samples.new.push(await timed(driver, `document.querySelector('.header-actions .btn-primary').click();`, `!!document.querySelector('.form-popup')`));
       await closeForm(driver);
@@ -151,11 +164,11 @@ const [few, many] = SIZES;
 const benchmarks = [];
 const run = (name, ms, extra = {}) =>
   benchmarks.push({ name, run_type: 'iteration', iterations: SAMPLES, real_time: ms, cpu_time: ms, time_unit: 'ms', ...extra });
-console.log(`${'figure'.padEnd(20)} ${String(few).padStart(9)} ${String(many).padStart(9)}   ratio`);
+console.log(`${'figure'.padEnd(24)} ${String(few).padStart(9)} ${String(many).padStart(9)}   ratio`);
 for (const figure of FIGURES) {
   const a = results[few][figure.key];
   const b = results[many][figure.key];
-  console.log(`${figure.what.padEnd(20)} ${a.toFixed(1).padStart(7)}ms ${b.toFixed(1).padStart(7)}ms  ${(b / a).toFixed(2)}`);
+  console.log(`${figure.what.padEnd(24)} ${a.toFixed(1).padStart(7)}ms ${b.toFixed(1).padStart(7)}ms  ${(b / a).toFixed(2)}`);
   run(`page/${figure.key}/${few}`, a);
   run(`page/${figure.key}/${many}`, b);
   const ratio = { ratio: b / a, label: `${figure.what}: ${many} over ${few} profiles` };

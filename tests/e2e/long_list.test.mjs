@@ -1,13 +1,15 @@
 // A long profile list in the window at its smallest size: scrolled to its end
 // in one go, the list shows its last row whole, buttons included, although the
-// rows there are laid out at an assumed height until they are drawn; and while
-// an activation runs, every row's Activate waits.
+// rows there are laid out at an assumed height until they are drawn; a cleared
+// search draws a screenful of rows first; and while an activation runs, every
+// row's Activate waits.
 // Screenshot among the artifacts: long-list-activating.png.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { closeSync, constants, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
+import { By, Key } from 'selenium-webdriver';
 import { artifact, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
 
 
@@ -36,6 +38,8 @@ describe('a long list in the smallest window', () => {
       const done = arguments[arguments.length - 1];
       setTimeout(() => {
         const list = document.querySelector('.profile-rows');
+        // The card above it keeps its height: the main area scrolls down to the list.
+        list.scrollIntoView({ block: 'nearest' });
         list.scrollTop = list.scrollHeight;
         setTimeout(() => {
           const frame = list.getBoundingClientRect();
@@ -47,6 +51,44 @@ describe('a long list in the smallest window', () => {
         }, 500);
       }, 500);`);
     assert.deepEqual(faults, []);
+  });
+
+  test('clearing a search that hid every row draws a screenful first, by Clear and by deleting the text', async () => {
+    const { driver } = suite;
+    const allDrawn = () =>
+      waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${COUNT}`), 'every row');
+    // In the frame after each input and click: how many rows are drawn, and
+    // whether the last of them reaches the list's visible bottom.
+    await driver.executeScript(`
+      window.drawnAfter = [];
+      const note = () => requestAnimationFrame(() => {
+        const list = document.querySelector('.profile-rows');
+        const rows = document.querySelectorAll('.profile-row');
+        window.drawnAfter.push({
+          search: document.querySelector('.search-input').value,
+          rows: rows.length,
+          fills: !!list && rows.length > 0 && rows[rows.length - 1].getBoundingClientRect().bottom >= list.getBoundingClientRect().bottom,
+        });
+      });
+      document.addEventListener('input', note, true);
+      document.addEventListener('click', note, true);`);
+    const keys = (...sent) => driver.actions().sendKeys(...sent).perform();
+    await allDrawn();
+    for (const [way, clear] of [
+      ['Clear', () => keys(Key.TAB, Key.ENTER)],
+      ['deleting the text', () => keys(Key.BACK_SPACE, Key.BACK_SPACE)],
+    ]) {
+      await driver.findElement(By.css('.search-input')).click();
+      await keys('zz');
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results')`), 'every row hidden');
+      await driver.executeScript('window.drawnAfter = []');
+      await clear();
+      await allDrawn();
+      const frames = (await driver.executeScript('return window.drawnAfter')).filter((frame) => frame.search === '');
+      assert.equal(frames.length, 1, way);
+      assert.ok(frames[0].rows < COUNT, `${way}: ${frames[0].rows} rows drawn in the first frame`);
+      assert.ok(frames[0].fills, `${way}: the first frame's rows fill the list`);
+    }
   });
 
   test('while an activation runs, every Activate of the list waits, those out of sight too', async () => {

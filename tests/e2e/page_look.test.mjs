@@ -1,6 +1,7 @@
 // The page's look where WebKit differs from chromium, in the real window at
-// its default and smallest sizes, in both themes, with long texts: nothing
-// leaves the window and the list keeps a row; selects look like the text
+// its default, smallest and a large size, in both themes, with long texts:
+// nothing leaves the window, the identity card keeps its natural height and
+// the list keeps a row; selects look like the text
 // fields (not painted by GTK); the list search shows only our Clear; dialogs
 // hold the keyboard and give it back. Screenshots among the artifacts: look-*.png.
 import { before, describe, test } from 'node:test';
@@ -11,13 +12,14 @@ import { dirname } from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
 import { artifact, bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
-import { wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
+import { cardWhole, wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
 const run = promisify(execFile);
 const SIZES = [
   { width: 1000, height: 800 },
   { width: 720, height: 520 },
+  { width: 1600, height: 1000 },
 ];
 
 describe('the page in the real window', () => {
@@ -120,7 +122,7 @@ describe('the page in the real window', () => {
   });
 
   for (const theme of ['light', 'dark']) {
-    test(`${theme} theme: nothing leaves the window, the list keeps a row, selects look like fields`, async () => {
+    test(`${theme} theme: nothing leaves the window, the card keeps its height, the list keeps a row, selects look like fields`, async () => {
       if (theme === 'dark') {
         await chooseTheme(driver, 'dark');
         for (const close of await driver.findElements(By.css('.toast-close'))) await close.click().catch(() => {});
@@ -131,8 +133,10 @@ describe('the page in the real window', () => {
         await waitFor(async () => (await driver.executeScript('return innerWidth')) === size.width, `width ${size.width}`);
         if (!(await present('.advanced-grid'))) await (await $('.advanced-toggle')).click();
         await assertInside(`${tag} main view`);
-        assert.ok(await driver.executeScript(wholeRowShown), `${tag}: a whole row is in view`);
+        assert.ok(await driver.executeScript(cardWhole), `${tag}: the card keeps its natural height`);
         await captureWindow(suite.home.env, artifact(`look-${tag}-main.png`));
+        assert.ok(await driver.executeScript(wholeRowShown), `${tag}: a whole row is in view`);
+        await captureWindow(suite.home.env, artifact(`look-${tag}-main-list.png`));
 
         await driver.executeScript('arguments[0].scrollIntoView()', await rowButton(LONG_OTHER.name, 'Edit'));
         await (await rowButton(LONG_OTHER.name, 'Edit')).click();

@@ -153,9 +153,9 @@ export function App() {
           {activating ? 'Applying profile to git…' : 'Reading git config…'}
         </div>
       )}
-      <main class="app-main">
-        {/* Scrolls in a short window: a named stop of its own so the keys can scroll it. */}
-        <section class="panel panel-active" tabIndex={0} aria-label="Active identity">
+      {/* Scrolls in a short window: a named stop of its own so the keys can scroll it. */}
+      <main class="app-main" tabIndex={0} aria-label="Identity and profiles">
+        <section class="panel panel-active" aria-label="Active identity">
           <ActiveProfile profile={activeProfile} />
         </section>
         <section class="panel panel-list">

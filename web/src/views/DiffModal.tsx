@@ -3,6 +3,7 @@ import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { buildDiffRows, diffSummary } from './diffRows';
 import { Modal } from './Modal';
 import { PathSegments } from './isolated';
+import { profileRowElement } from './ProfileRow';
 
 export interface DiffModalProps {
   current: ActiveProfileAnswer | null;
@@ -19,7 +20,15 @@ export function DiffModal({ current, next, onConfirm, onCancel }: DiffModalProps
   const rows = buildDiffRows(current, next);
 
   return (
-    <Modal class="diff-modal" labelledBy="diff-title" onClose={onCancel} initialFocus={confirmRef} handsOver={confirmed}>
+    <Modal
+      class="diff-modal"
+      labelledBy="diff-title"
+      onClose={onCancel}
+      initialFocus={confirmRef}
+      handsOver={confirmed}
+      // Opened from the quick switcher, say: the keyboard goes to the profile's row.
+      returnFocus={() => profileRowElement(next.id)}
+    >
       <div class="diff-header">
         <div>
           <p class="diff-eyebrow">Activate preview</p>

@@ -1,4 +1,5 @@
-import { FieldHelp, FormGroup } from './FormField';
+import { FieldHelp } from './FormField';
+import { PathField } from './PathField';
 import { trimText } from './text';
 import { PathSegments } from './isolated';
 
@@ -15,30 +16,21 @@ export interface FoldersTabProps {
 export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, onBrowse, onRemove }: FoldersTabProps) {
   return (
     <div class="form-section">
-      <FormGroup id="folderDraft" label="Use This Profile Automatically In">
-        <div class="file-input-container">
-          <input
-            id="folderDraft"
-            type="text"
-            class="file-path-input"
-            placeholder="~/work"
-            value={draft}
-            onInput={(event) => onDraftChange(event.currentTarget.value)}
-            onKeyDown={(event) => {
-              // Enter adds the folder; it must not save the whole form.
-              if (event.key === 'Enter') {
-                event.preventDefault();
-                onAdd(event.currentTarget.value);
-              }
-            }}
-          />
+      <PathField
+        id="folderDraft"
+        label="Use This Profile Automatically In"
+        placeholder="~/work"
+        value={draft}
+        onInput={onDraftChange}
+        // Enter adds the folder; it must not save the whole form.
+        onEnter={onAdd}
+        actions={
           <button type="button" class="file-browse-btn" disabled={trimText(draft) === ''} onClick={() => onAdd(draft)}>
             Add
           </button>
-          <button type="button" class="file-browse-btn" onClick={onBrowse}>
-            Browse
-          </button>
-        </div>
+        }
+        onBrowse={onBrowse}
+      >
         {error ? (
           <p class="field-result is-error">{error}</p>
         ) : (
@@ -47,7 +39,7 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
             includeIf in your global config.
           </FieldHelp>
         )}
-      </FormGroup>
+      </PathField>
       {directories.length > 0 ? (
         <ul class="folder-list">
           {directories.map((folder) => (

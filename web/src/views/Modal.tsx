@@ -22,6 +22,11 @@ export interface ModalProps {
    * as it turns live would hold the action up.
    */
   handsOver?: RefObject<boolean>;
+  /**
+   * Where the focus goes when the dialog closes and the control that opened
+   * it is gone, or nothing had the focus then; the list when not given.
+   */
+  returnFocus?: () => HTMLElement | null;
   children: ComponentChildren;
 }
 
@@ -30,6 +35,16 @@ const openModals: HTMLElement[] = [];
 // Toasts lie above every dialog; their close buttons stay usable.
 const STAYS_LIVE = '.toast-container';
 const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
+
+/** The page's own place for the keyboard when a closing dialog has none to give it back to. */
+function pageFocusPlace(): HTMLElement | null {
+  return document.querySelector<HTMLElement>('.profile-rows') ?? document.querySelector<HTMLElement>('.profile-list');
+}
+
+const nothingFocused = () => !document.activeElement || document.activeElement === document.body;
+
+// Tab, and Shift+Tab, which WebKitGTK reports by its code alone (X's ISO_Left_Tab has no key name).
+const isTab = (event: KeyboardEvent) => event.key === 'Tab' || event.code === 'Tab';
 
 function isShown(element: HTMLElement): boolean {
   return typeof element.checkVisibility === 'function' ? element.checkVisibility() : true;
@@ -81,14 +96,14 @@ export function takeBackHandedOverPage() {
   restore?.();
 }
 
-/** Where Tab (or Shift+Tab) goes from `from`, wrapping round inside the dialog. */
-function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement {
+/** Where Tab (or Shift+Tab) goes from `from` inside the dialog; null at its end. */
+function nextTabStop(tabbable: HTMLElement[], from: Node, backwards: boolean): HTMLElement | null {
   const position = (element: HTMLElement) => from.compareDocumentPosition(element);
   if (backwards) {
     const before = tabbable.filter((element) => position(element) & Node.DOCUMENT_POSITION_PRECEDING);
-    return before[before.length - 1] ?? tabbable[tabbable.length - 1];
+    return before[before.length - 1] ?? null;
   }
-  return tabbable.find((element) => position(element) & Node.DOCUMENT_POSITION_FOLLOWING) ?? tabbable[0];
+  return tabbable.find((element) => position(element) & Node.DOCUMENT_POSITION_FOLLOWING) ?? null;
 }
 
 /**
@@ -105,6 +120,7 @@ export function Modal({
   escape = true,
   initialFocus,
   handsOver,
+  returnFocus,
   children,
 }: ModalProps) {
   const overlayRef = useRef<HTMLDivElement>(null);
@@ -114,6 +130,8 @@ export function Modal({
   const pressedInside = useRef(false);
 
   useEscapeToClose(onClose, escape);
+  const returnFocusRef = useRef(returnFocus);
+  returnFocusRef.current = returnFocus;
 
   // In the commit that shows the dialog, so a key pressed at once lands inside.
   useLayoutEffect(() => {
@@ -137,35 +155,60 @@ export function Modal({
     else focusFirst(box);
 
     const onKeyDown = (event: KeyboardEvent) => {
-      if (event.key !== 'Tab' || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
+      if (!isTab(event) || event.defaultPrevented || event.altKey || event.ctrlKey || event.metaKey) return;
       if (openModals[openModals.length - 1] !== overlay) return;
-      event.preventDefault();
       const tabbable = tabbableIn(box);
-      if (tabbable.length === 0) {
-        box.focus();
-        return;
-      }
       const focused = document.activeElement;
-      // From outside the box (nothing focused, say) Tab enters at the first element.
-      const from = focused && box.contains(focused) ? focused : box;
-      nextTabStop(tabbable, from, event.shiftKey).focus();
+      const from = focused && focused !== box && box.contains(focused) ? focused : null;
+      // A move inside the box is the browser's own, with its focus ring; one
+      // that would leave it wraps round, and from outside the box (nothing
+      // focused, say) Tab enters at the first element, Shift+Tab at the last.
+      if (from && nextTabStop(tabbable, from, event.shiftKey)) return;
+      event.preventDefault();
+      if (tabbable.length === 0) box.focus();
+      else (event.shiftKey ? tabbable[tabbable.length - 1] : tabbable[0]).focus();
     };
     window.addEventListener('keydown', onKeyDown);
+    // Whatever moves the focus out of the topmost dialog (a toast's button
+    // lies above it), it goes back to where it was inside.
+    let lastInside: HTMLElement | null = null;
+    const onFocusIn = (event: FocusEvent) => {
+      if (openModals[openModals.length - 1] !== overlay) return;
+      const target = event.target;
+      if (target instanceof HTMLElement && box.contains(target)) {
+        lastInside = target;
+        return;
+      }
+      if (lastInside?.isConnected && tabbableIn(box).includes(lastInside)) lastInside.focus();
+      else focusFirst(box);
+    };
+    document.addEventListener('focusin', onFocusIn);
+
+    // The keyboard never falls to the page body: without its opener the focus
+    // goes to the nearest sensible place, once any dialog opened in the same
+    // change (the quick switcher's choice opens the preview) has taken it.
+    const focusPagePlace = () => {
+      if (openModals.length > 0 || !nothingFocused()) return;
+      (returnFocusRef.current?.() ?? pageFocusPlace())?.focus();
+    };
 
     return () => {
       window.removeEventListener('keydown', onKeyDown);
+      document.removeEventListener('focusin', onFocusIn);
       cancelSettle();
       openModals.splice(openModals.indexOf(overlay), 1);
       if (parent && handsOver?.current && openModals.length === 0) {
         handOver(() => {
           settleInertness(parent);
-          const focused = document.activeElement;
-          if (opener?.isConnected && (!focused || focused === document.body)) opener.focus();
+          if (!nothingFocused()) return;
+          if (opener?.isConnected) opener.focus();
+          else focusPagePlace();
         });
         return;
       }
       if (parent) settleInertness(parent);
       if (opener?.isConnected) opener.focus();
+      else queueMicrotask(focusPagePlace);
       const top = openModals[openModals.length - 1];
       const topBox = top?.firstElementChild as HTMLElement | null | undefined;
       if (topBox && !topBox.contains(document.activeElement)) focusFirst(topBox);

@@ -120,16 +120,20 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     if (run === testRun.current) setTestResult(result);
   };
 
-  const pickKeyFile = (field: 'sshKey' | 'signingKey') =>
+  // Browse of every path field: one native dialog at a time, its answer, unless cancelled, given to `use`.
+  const browse = (select: () => Promise<string | null>, use: (path: string) => void, what: string) =>
     withPicker(async () => {
       try {
-        const path = await selectSshKeyFile();
+        const path = await select();
         if (!mounted.current || path === null || path === undefined) return;
-        setField(field, path);
+        use(path);
       } catch (failure) {
-        console.error('Error selecting key file:', failure);
+        console.error(`Error selecting ${what}:`, failure);
       }
     });
+
+  const pickKeyFile = (field: 'sshKey' | 'signingKey') =>
+    browse(selectSshKeyFile, (path) => setField(field, path), 'key file');
 
   const addFolder = (text: string) => {
     const step = folderStep(text, values.directories);
@@ -147,16 +151,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
     });
   };
 
-  const browseFolder = () =>
-    withPicker(async () => {
-      try {
-        const path = await selectDirectory();
-        if (!mounted.current || path === null || path === undefined) return;
-        addFolder(path);
-      } catch (failure) {
-        console.error('Error selecting folder:', failure);
-      }
-    });
+  const browseFolder = () => browse(selectDirectory, addFolder, 'folder');
 
   const removeFolder = (folder: string) => {
     setValues((current) => ({ ...current, directories: current.directories.filter((entry) => entry !== folder) }));

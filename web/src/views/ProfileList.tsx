@@ -120,6 +120,7 @@ export function ProfileList({
   const shown = useMemo(() => filterProfiles(profiles, search), [profiles, search]);
   const rowsRef = useRef<HTMLUListElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
+  const searchRef = useRef<HTMLInputElement>(null);
   const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
   const rowFocus = useRowFocusKeeper(
     listRef,
@@ -146,6 +147,7 @@ export function ProfileList({
         <input
           type="search"
           class="search-input"
+          ref={searchRef}
           // The placeholder goes as soon as one types; the field keeps this name.
           aria-label="Search profiles"
           placeholder="Search name, email, description…"
@@ -153,7 +155,16 @@ export function ProfileList({
           onInput={(event) => setSearch(event.currentTarget.value)}
         />
         {search !== '' ? (
-          <button type="button" class="clear-search" aria-label="Clear search" onClick={() => setSearch('')}>
+          <button
+            type="button"
+            class="clear-search"
+            aria-label="Clear search"
+            onClick={() => {
+              setSearch('');
+              // The button goes with the text; the keyboard stays in the field.
+              searchRef.current?.focus();
+            }}
+          >
             Clear
           </button>
         ) : null}

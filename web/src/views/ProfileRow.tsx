@@ -22,6 +22,12 @@ export interface ProfileRowProps {
   onDelete: (id: string) => void;
 }
 
+/** The list's row of the profile `id`, when it is drawn. */
+export function profileRowElement(id: string): HTMLElement | null {
+  const rows = document.querySelectorAll<HTMLElement>('.profile-row');
+  return Array.from(rows).find((row) => row.dataset.profileId === id) ?? null;
+}
+
 /** "Wait…" and disabled while an activation runs, else "Activate". */
 function ActivateButton({ profile, onActivate }: Pick<ProfileRowProps, 'profile' | 'onActivate'>) {
   const busy = useContext(RowsActivating);
@@ -52,6 +58,7 @@ export const ProfileRow = memo(function ProfileRow({
   return (
     <li
       class={active ? 'profile-row is-active' : 'profile-row'}
+      data-profile-id={profile.id}
       tabIndex={-1}
       style={{ animationDelay: `${entryDelayMs}ms` }}
     >

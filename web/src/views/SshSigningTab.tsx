@@ -1,5 +1,6 @@
 import { DEFAULT_SSH_TEST_HOST, GPG_KEY_ID_PLACEHOLDER, SIGNING_MODE_OPTIONS, SSH_TEST_HOSTS } from './formOptions';
 import { FieldHelp, FormGroup, SelectField } from './FormField';
+import { PathField } from './PathField';
 import type { ProfileFormValues, TextField } from './profileFormValues';
 import { usesSigningKey } from './profileFormValues';
 import { trimText } from './text';
@@ -34,22 +35,16 @@ export function SshSigningTab({
   const canTest = !testing && trimText(values.sshKey) !== '' && trimText(host) !== '';
   return (
     <div class="form-section">
-      <FormGroup id="sshKey" label="SSH Key Path">
-        <div class="file-input-container">
-          <input
-            id="sshKey"
-            type="text"
-            class="file-path-input"
-            placeholder="~/.ssh/id_ed25519"
-            value={values.sshKey}
-            onInput={(event) => setField('sshKey', event.currentTarget.value)}
-          />
-          <button type="button" class="file-browse-btn" onClick={() => onPickKey('sshKey')}>
-            Browse
-          </button>
-        </div>
+      <PathField
+        id="sshKey"
+        label="SSH Key Path"
+        placeholder="~/.ssh/id_ed25519"
+        value={values.sshKey}
+        onInput={(text) => setField('sshKey', text)}
+        onBrowse={() => onPickKey('sshKey')}
+      >
         <FieldHelp>Path to the SSH private key file for this profile. Leave empty to use system default.</FieldHelp>
-      </FormGroup>
+      </PathField>
       <FormGroup id="sshHost" label="Test Connection">
         <div class="file-input-container">
           <input
@@ -95,29 +90,21 @@ export function SshSigningTab({
         onChange={(value) => setField('signingMode', value)}
       />
       {usesSigningKey(mode) ? (
-        <FormGroup id="signingKey" label={mode === 'ssh' ? 'SSH Public Key Path' : 'GPG Key ID'}>
-          <div class="file-input-container">
-            <input
-              id="signingKey"
-              type="text"
-              class="file-path-input"
-              required
-              placeholder={mode === 'ssh' ? '~/.ssh/id_ed25519.pub' : GPG_KEY_ID_PLACEHOLDER}
-              value={values.signingKey}
-              onInput={(event) => setField('signingKey', event.currentTarget.value)}
-            />
-            {mode === 'ssh' ? (
-              <button type="button" class="file-browse-btn" onClick={() => onPickKey('signingKey')}>
-                Browse
-              </button>
-            ) : null}
-          </div>
+        <PathField
+          id="signingKey"
+          label={mode === 'ssh' ? 'SSH Public Key Path' : 'GPG Key ID'}
+          required
+          placeholder={mode === 'ssh' ? '~/.ssh/id_ed25519.pub' : GPG_KEY_ID_PLACEHOLDER}
+          value={values.signingKey}
+          onInput={(text) => setField('signingKey', text)}
+          onBrowse={mode === 'ssh' ? () => onPickKey('signingKey') : undefined}
+        >
           <FieldHelp>
             {mode === 'ssh'
               ? 'Sets user.signingkey, gpg.format=ssh and commit.gpgsign=true.'
               : 'Sets user.signingkey and commit.gpgsign=true. Find the ID with: gpg --list-secret-keys --keyid-format=long'}
           </FieldHelp>
-        </FormGroup>
+        </PathField>
       ) : null}
     </div>
   );

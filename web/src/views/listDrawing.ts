@@ -1,30 +1,37 @@
 // How a long list is drawn without holding the page up: a screenful first and
 // the rest over the next frames, a busy state let go of a frame late, and a
 // list scrolled to its end kept there.
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useRef, useState } from 'preact/hooks';
 import { afterNextFrame } from './afterNextFrame';
 
 // More than a tall window's rows, so the first frame shows all that can be seen;
 // the style sheet gives the rows after these no entry animation.
 const FIRST_ROWS = 30;
-const ROWS_PER_FRAME = 60;
+// Few enough that a frame drawing them stays short on a loaded machine.
+const ROWS_PER_FRAME = 20;
 
 /**
  * How many of the list `shown` to draw: after each change of the list, the rows a
  * window can show at once, then more at every frame until all are drawn, so
- * a long list never holds the page up for one long frame.
+ * a long list never holds the page up for one long frame. A list given again
+ * after another (a cleared search gives back the very list drawn before) is a
+ * change too.
  */
 export function useDrawnCount<T>(shown: T[]): number {
-  const [drawn, setDrawn] = useState({ list: shown, count: Math.min(shown.length, FIRST_ROWS) });
-  const current = drawn.list === shown ? drawn : { list: shown, count: Math.min(shown.length, FIRST_ROWS) };
+  // Kept with the list it was counted for, as last rendered.
+  const drawn = useRef({ list: shown, count: Math.min(shown.length, FIRST_ROWS) });
+  if (drawn.current.list !== shown) drawn.current = { list: shown, count: Math.min(shown.length, FIRST_ROWS) };
+  const { count } = drawn.current;
+  const [, redraw] = useState(0);
   useEffect(() => {
-    if (current.count >= shown.length) return undefined;
-    const frame = requestAnimationFrame(() =>
-      setDrawn({ list: shown, count: Math.min(shown.length, current.count + ROWS_PER_FRAME) }),
-    );
+    if (count >= shown.length) return undefined;
+    const frame = requestAnimationFrame(() => {
+      drawn.current = { list: shown, count: Math.min(shown.length, count + ROWS_PER_FRAME) };
+      redraw((n) => n + 1);
+    });
     return () => cancelAnimationFrame(frame);
-  }, [shown, current.count]);
-  return current.count;
+  }, [shown, count]);
+  return count;
 }
 
 /**

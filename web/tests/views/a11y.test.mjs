@@ -93,7 +93,7 @@ describe('dialogs under the pointer and the keys', () => {
 
   // The scrolling boxes of the smallest window, each opened as a user would.
   const REGIONS = [
-    { name: 'Active identity', open: (page) => page.click('.advanced-toggle') },
+    { name: 'Identity and profiles', open: (page) => page.click('.advanced-toggle') },
     { name: 'Profiles', open: async () => {} },
     { name: 'Changes', open: (page) => row(page, LONG_OTHER.name).locator('.action-primary').click() },
   ];

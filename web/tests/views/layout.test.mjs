@@ -6,7 +6,7 @@
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { row, shoot, useBrowser } from './browser.mjs';
-import { wholeRowShown, layoutFaults } from './layoutProbe.mjs';
+import { cardWhole, wholeRowShown, layoutFaults } from './layoutProbe.mjs';
 import { LONG_OTHER, longShell } from './longProfiles.mjs';
 
 const openPage = useBrowser();
@@ -59,6 +59,7 @@ describe('nothing leaves the window', () => {
           // The tallest card: SSH key shown and the advanced grid open.
           await page.click('.advanced-toggle');
           await assertInside(page, 'main view');
+          assert.ok(await page.evaluate(cardWhole), 'the card keeps its natural height');
           assert.ok(await page.evaluate(wholeRowShown), 'a whole row is in view');
           await shoot(page, `layout-${tag}-main`);
           for (const dialog of DIALOGS) {

@@ -37,12 +37,26 @@ export function layoutFaults() {
   return faults;
 }
 
-/** Whether the list has room for a whole row: scrolled to its top, its first row is whole in the list and the window. */
+/** Whether the identity card stands at its natural height: nothing of it cut off or scrolled inside its panel. */
+export function cardWhole() {
+  const panel = document.querySelector('.panel-active');
+  const card = panel?.firstElementChild;
+  if (!card) return false;
+  const bottom = panel.getBoundingClientRect().bottom;
+  return panel.scrollHeight <= panel.clientHeight + 1 && card.getBoundingClientRect().bottom <= bottom + 0.5;
+}
+
+/**
+ * Whether the list has room for a whole row: scrolled to its top, and the
+ * main area scrolled to the list where the card leaves it no room, its first
+ * row is whole in the list and the window.
+ */
 export function wholeRowShown() {
   const list = document.querySelector('.profile-rows');
   const first = list?.querySelector('.profile-row');
   if (!first) return false;
   list.scrollTop = 0;
+  list.scrollIntoView({ block: 'nearest' });
   const outer = list.getBoundingClientRect();
   const box = first.getBoundingClientRect();
   return box.height > 0 && box.top >= outer.top - 0.5 && box.bottom <= outer.bottom + 0.5 && box.bottom <= innerHeight + 0.5;

@@ -51,10 +51,12 @@ describe('a long list in the smallest window', () => {
       try {
         // The page draws a long list over a few frames.
         await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
-        // As a scroll wheel does: to the end in one go, once the rows there are drawn and again.
+        // As a scroll wheel does: to the end in one go, once the rows there are drawn and again;
+        // the main area, where the card above keeps its height, scrolls down to the list first.
         for (let i = 0; i < 2; i++) {
           await page.evaluate(() => {
             const list = document.querySelector('.profile-rows');
+            list.scrollIntoView({ block: 'nearest' });
             list.scrollTop = list.scrollHeight;
           });
           await nextFrames(page);
