@@ -2,13 +2,15 @@
 # make test  - install what the tests need too, build, run every test
 # make bench - build and run the benchmarks
 # make test-windows - cross-compile the core and command libraries for Windows
+# make test-clang - build the fuzz configuration with clang
 JOBS ?= $(shell nproc)
 BUILD := build/release
 ASAN := build/asan
+FUZZ := build/fuzz
 WINDOWS := build/windows
 CONFIGURE := cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: deps test-deps web build build-all run test test-asan test-windows bench clean
+.PHONY: deps test-deps web build build-all run test test-asan test-clang test-windows bench clean
 
 deps:
 	@scripts/install-deps.sh
@@ -40,6 +42,14 @@ test-asan: test-deps
 	cmake --build $(ASAN) -j $(JOBS)
 	cd $(ASAN) && ctest --output-on-failure -j $(JOBS) -L unit
 
+# The fuzz configuration (fuzz/CMakeLists.txt), which only clang++ builds:
+# every library below src/core and src/app and the libFuzzer targets, so a
+# construct that gcc takes and Debian's clang does not fails here.
+test-clang: test-deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOSTREL_FUZZ=ON \
+	  -DOSTREL_BUILD_TESTS=OFF -DOSTREL_BUILD_GUI=OFF -DOSTREL_BUILD_BENCH=OFF
+	cmake --build $(FUZZ) -j $(JOBS)
+
 # Every library below src/core and src/app, built with mingw-w64; any
 # compile or link error fails the target. The tests of the Windows
 # implementations then run under wine, in a wine prefix of their own, with
@@ -53,7 +63,7 @@ test-windows: test-deps
 	env -u DISPLAY WINEPREFIX=$(abspath $(WINDOWS))/wine-prefix WINEDEBUG=-all \
 	  WINEDLLOVERRIDES="mscoree,mshtml=" /usr/lib/wine/wine64 $(WINDOWS)/tests/wine/test_wine.exe --gtest_brief=1
 
-test: test-asan test-windows build-all
+test: test-asan test-clang test-windows build-all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 bench: build-all

@@ -84,7 +84,7 @@ describe('exit', () => {
     suite.panel = await startTrayHost(env);
     const app = startApp(env, ['--background'], { under: VALGRIND });
     suite.running.push(app);
-    // Each wait for the registration gives up after 10 s; valgrind may need more.
+    // Each wait for the registration gives up after a minute; valgrind may need more.
     await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
     await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === 'Quit Ostrel'),
       'the tray menu', SLOW);

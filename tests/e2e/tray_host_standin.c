@@ -20,6 +20,10 @@ static const char *kWatcherXml =
     "<signal name='StatusNotifierItemRegistered'><arg type='s'/></signal>"
     "</interface></node>";
 
+/* An application under valgrind on a loaded machine may take many seconds
+ * to answer; the tests' own waits for a reply are longer still. */
+static const int kCallTimeoutMs = 25000;
+
 static GDBusConnection *bus;
 static char *item_name;
 static char *item_path;
@@ -100,7 +104,7 @@ static GVariant *on_watcher_property(GDBusConnection *c, const char *sender, con
 static GVariant *item_property(const char *name, GError **error) {
   GVariant *got = g_dbus_connection_call_sync(bus, item_name, item_path, "org.freedesktop.DBus.Properties", "Get",
                                               g_variant_new("(ss)", "org.kde.StatusNotifierItem", name),
-                                              G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, 5000, NULL, error);
+                                              G_VARIANT_TYPE("(v)"), G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, NULL, error);
   if (!got) return NULL;
   GVariant *value = NULL;
   g_variant_get(got, "(v)", &value);
@@ -116,7 +120,7 @@ static GVariant *menu_layout(char **menu_path, GError **error) {
   const char *no_names[] = {NULL};
   GVariant *got = g_dbus_connection_call_sync(bus, item_name, *menu_path, "com.canonical.dbusmenu", "GetLayout",
                                               g_variant_new("(ii^as)", 0, -1, no_names), NULL,
-                                              G_DBUS_CALL_FLAGS_NONE, 5000, NULL, error);
+                                              G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, NULL, error);
   return got;
 }
 
@@ -232,7 +236,7 @@ static void handle_line(const char *line) {
       GVariant *done = g_dbus_connection_call_sync(
           bus, item_name, menu_path, "com.canonical.dbusmenu", "Event",
           g_variant_new("(isvu)", find.id, "clicked", g_variant_new_int32(0), x_server_time()), NULL,
-          G_DBUS_CALL_FLAGS_NONE, 5000, NULL, &error);
+          G_DBUS_CALL_FLAGS_NONE, kCallTimeoutMs, NULL, &error);
       if (done) {
         g_variant_unref(done);
         reply(g_string_new("{\"clicked\":true}"));

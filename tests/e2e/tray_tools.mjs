@@ -30,9 +30,10 @@ function lineReader(child) {
     const value = JSON.parse(line);
     (value.registered ? registrations : lines).push(value);
   });
-  // A loaded machine may take its time to start the application.
+  // A loaded machine may take its time to start the application; an answer
+  // comes within the panel's own limit on a call to it (25 s).
   const take = async (queue, what) => {
-    await waitFor(() => queue.length > 0, what, 30000);
+    await waitFor(() => queue.length > 0, what, 60000);
     return queue.shift();
   };
   return {
