@@ -85,7 +85,8 @@ IncludesOutcome write_include_files(process::ProcessRunner& runner, const fs::pa
     if (entries.ok()) {
       // A key file that is gone is told, but the file still follows the
       // profile: its folders must not keep an identity it no longer has.
-      std::string_view key = text::trim(profile.ssh_key.value_or(std::string()));
+      const std::string key_path = profile.ssh_key.value_or(std::string());
+      std::string_view key = text::trim(key_path);
       if (Status found = rules::validate_ssh_key_file(key); !key.empty() && !found.ok()) {
         out.warnings.push_back(std::move(found).error());
       }
