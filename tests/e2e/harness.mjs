@@ -328,8 +328,11 @@ export async function recordFailure(t, env, apps) {
       processes.push(entry);
     }
     const name = `${basename(process.argv[1] ?? 'e2e', '.test.mjs')}-${t.name}`.replace(/[^A-Za-z0-9_.-]+/g, '_');
-    writeFileSync(artifact(`failed-${name}.json`),
-      JSON.stringify({ test: t.name, error: String(t.error?.cause ?? t.error), windows, processes }, null, 2));
+    const record = { test: t.name, error: String(t.error?.cause ?? t.error), windows, processes };
+    writeFileSync(artifact(`failed-${name}.json`), JSON.stringify(record, null, 2));
+    // A CI run keeps its log, not the artifacts folder: the gist goes there too.
+    const brief = processes.map((entry) => ({ ...entry, stderr: entry.stderr.slice(-2000) }));
+    console.error(`failure record: ${JSON.stringify({ ...record, processes: brief })}`);
   } catch (error) {
     console.error(`could not record the failure: ${error.message}`);
   }
@@ -386,13 +389,23 @@ export async function tagWindow(env, id) {
   await run('xprop', ['-id', id, '-f', '_OSTREL_E2E_TAG', '8s', '-set', '_OSTREL_E2E_TAG', 'before'], { env });
 }
 
+// Whether the window carries the tag; null when it cannot be read, as when
+// the window went while we looked.
 export async function isTagged(env, id) {
   try {
     const { stdout } = await run('xprop', ['-id', id, '_OSTREL_E2E_TAG'], { env });
     return stdout.includes('"before"');
   } catch {
-    return false;
+    return null;
   }
+}
+
+// The application's one window once the tagged one has gone, or null. The X
+// server hands a window's id to the next one, so an id alone proves nothing:
+// the window must be there, without the tag.
+export async function restartedWindow(env) {
+  const ids = await appWindows(env);
+  return ids.length === 1 && (await isTagged(env, ids[0])) === false ? ids[0] : null;
 }
 
 // Stores `theme` through the page's Settings dialog and waits until the page shows it.

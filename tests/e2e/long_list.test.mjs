@@ -33,23 +33,27 @@ describe('a long list in the smallest window', () => {
       () => driver.executeScript(`return innerWidth === 720 && document.querySelectorAll('.profile-row').length === ${COUNT}`),
       'the whole list in the small window',
     );
-    // Half a second for the rows' entry animations.
+    // Measured once the rows' entry animations have ended, however long a
+    // busy machine takes over them (the status dot's pulse never ends).
     const faults = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
-      setTimeout(() => {
+      const settled = () => Promise.all(document.getAnimations()
+        .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+        .map((animation) => animation.finished.catch(() => {})));
+      settled().then(() => {
         const list = document.querySelector('.profile-rows');
         // The card above it keeps its height: the main area scrolls down to the list.
         list.scrollIntoView({ block: 'nearest' });
         list.scrollTop = list.scrollHeight;
-        setTimeout(() => {
-          const frame = list.getBoundingClientRect();
-          const bottom = Math.min(frame.bottom, innerHeight);
-          done(Array.from(list.lastElementChild.querySelectorAll('button'))
-            .map((button) => [button.textContent, button.getBoundingClientRect()])
-            .filter(([, box]) => box.bottom > bottom + 0.5 || box.top < frame.top - 0.5)
-            .map(([text, box]) => text + ' spans ' + Math.round(box.top) + ' to ' + Math.round(box.bottom) + ', the list ends at ' + Math.round(bottom)));
-        }, 500);
-      }, 500);`);
+        return settled().then(() => list);
+      }).then((list) => {
+        const frame = list.getBoundingClientRect();
+        const bottom = Math.min(frame.bottom, innerHeight);
+        done(Array.from(list.lastElementChild.querySelectorAll('button'))
+          .map((button) => [button.textContent, button.getBoundingClientRect()])
+          .filter(([, box]) => box.bottom > bottom + 0.5 || box.top < frame.top - 0.5)
+          .map(([text, box]) => text + ' spans ' + Math.round(box.top) + ' to ' + Math.round(box.bottom) + ', the list ends at ' + Math.round(bottom)));
+      });`);
     assert.deepEqual(faults, []);
   });
 

@@ -49,11 +49,14 @@ describe('page in the window', () => {
     const outcome = await driver.executeAsyncScript(`
       const done = arguments[arguments.length - 1];
       let violation = null;
-      document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; });
+      // The report comes as a later task, which a busy machine may hold back.
+      const finish = () => done({ ran: window.__inlineRan === true, violation });
+      document.addEventListener('securitypolicyviolation', (e) => { violation = e.violatedDirective; finish(); },
+                                { once: true });
       const script = document.createElement('script');
       script.textContent = 'window.__inlineRan = true;';
       document.head.appendChild(script);
-      setTimeout(() => done({ ran: window.__inlineRan === true, violation }), 200);`);
+      setTimeout(finish, 20000);`);
     assert.deepEqual(outcome, { ran: false, violation: 'script-src-elem' });
   });
 

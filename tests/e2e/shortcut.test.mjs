@@ -32,8 +32,8 @@ describe('global shortcut', () => {
   beforeEach(() => {
     holders = [];
   });
-  afterEach(() => {
-    for (const holder of holders) holder.release();
+  afterEach(async () => {
+    for (const holder of holders) await holder.release();
   });
 
   const press = (keys) => run('xdotool', ['key', keys], { env: suite.home.env });
@@ -99,8 +99,7 @@ describe('global shortcut', () => {
       },
     });
 
-    holder.release();
-    await sleep(300);
+    await holder.release();
     const free = await bridgeCall(app.driver, 'save_settings', { settings: SETTINGS });
     assert.deepEqual(free, { ok: true, value: { settings: SETTINGS, warning: null } });
   });

@@ -32,13 +32,13 @@ function lineReader(child) {
   });
   // A loaded machine may take its time to start the application; an answer
   // comes within the panel's own limit on a call to it (25 s).
-  const take = async (queue, what) => {
-    await waitFor(() => queue.length > 0, what, 60000);
+  const take = async (queue, what, timeoutMs = 60000) => {
+    await waitFor(() => queue.length > 0, what, timeoutMs);
     return queue.shift();
   };
   return {
     next: (what) => take(lines, what),
-    registration: () => take(registrations, 'the indicator to register'),
+    registration: (timeoutMs) => take(registrations, 'the indicator to register', timeoutMs),
   };
 }
 
@@ -57,8 +57,9 @@ export async function startTrayHost(env) {
     // The next registration, once the application counts its icon as shown:
     // the panel tells a registration after its reply has left, and the
     // application takes that reply before it answers the menu asked after it.
-    async shown() {
-      await reader.registration();
+    // A restarted application is given `timeoutMs` to register.
+    async shown(timeoutMs) {
+      await reader.registration(timeoutMs);
       await ask('menu');
     },
     menu: () => ask('menu'),
@@ -104,7 +105,13 @@ export async function holdKey(env, keysym, mask) {
   let out = '';
   child.stdout.on('data', (chunk) => (out += chunk));
   await waitFor(() => out.includes('held'), 'the key grab of another program', 10000);
-  return { release: () => child.stdin.end() };
+  return {
+    // Settled once the X server has let the grab go.
+    async release() {
+      child.stdin.end();
+      await waitFor(() => out.includes('released'), 'the other program to let the key go', 30000);
+    },
+  };
 }
 
 // X modifier masks.

@@ -19,6 +19,7 @@ import {
   captureWindow,
   isTagged,
   killAppProcesses,
+  restartedWindow,
   sleep,
   tagWindow,
   useHomePerTest,
@@ -161,10 +162,7 @@ describe('in-place update', () => {
     await tagWindow(env, before);
     server.release();
 
-    await waitFor(async () => {
-      const ids = await appWindows(env);
-      return ids.length === 1 && !(await isTagged(env, ids[0])) ? ids[0] : null;
-    }, 'the restarted window', 30000);
+    await waitFor(() => restartedWindow(env), 'the restarted window', 30000);
     assert.ok(readFileSync(installed).equals(artefact), 'the copy now holds the new release');
     assert.equal(statSync(installed).mode & 0o777, 0o755);
     // The restarted program checks again and is offered nothing newer.

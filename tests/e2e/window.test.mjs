@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import {
   appWindows,
   bridgeCall,
-  isTagged,
+  restartedWindow,
   sendCloseRequest,
   startApp,
   tagWindow,
@@ -42,7 +42,7 @@ describe('window', () => {
     if (visible) {
       await waitFor(shown, 'the window to show', timeoutMs);
     } else {
-      await suite.panel.shown();
+      await suite.panel.shown(Math.max(timeoutMs, 60000));
       assert.equal(await shown(), false, 'the window stays hidden');
     }
   }
@@ -172,10 +172,7 @@ describe('window', () => {
       await tagWindow(suite.home.env, before);
       // The call never answers: the process image is replaced under the session.
       app.driver.executeScript("window.__OSTREL__.invoke('restart_app', {}); return true;").catch(() => {});
-      const after = await waitFor(async () => {
-        const ids = await appWindows(suite.home.env);
-        return ids.length === 1 && !(await isTagged(suite.home.env, ids[0])) ? ids[0] : null;
-      }, 'the restarted window', RESTART_WAIT);
+      const after = await waitFor(() => restartedWindow(suite.home.env), 'the restarted window', RESTART_WAIT);
       await expectVisibility(restart.visible, { window: after, timeoutMs: RESTART_WAIT });
       assert.equal(suite.home.exists(MARKER), false);
     });

@@ -1,6 +1,7 @@
 /* Holds a key grab on the X display for the end-to-end shortcut tests, as
  * another program would: x_key_holder <keysym> <modifier mask>. Prints
- * "held" once the grab stands and keeps it until standard input closes. */
+ * "held" once the grab stands and keeps it until standard input closes, then
+ * "released" once the X server has let it go. */
 #include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -43,6 +44,11 @@ int main(int argc, char **argv) {
   char buffer[64];
   while (read(0, buffer, sizeof buffer) > 0) {
   }
+  unsigned mask = (unsigned)strtoul(argv[2], NULL, 0);
+  XUngrabKey(display, keycode, mask, DefaultRootWindow(display));
+  XSync(display, False);
+  printf("released\n");
+  fflush(stdout);
   XCloseDisplay(display);
   return 0;
 }

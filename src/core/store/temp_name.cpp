@@ -32,6 +32,23 @@ fs::path plain_temp_name(const fs::path& name, unsigned long pid, std::string_vi
   return temp_name(name, pid, 0, label);
 }
 
+unsigned long temp_name_pid(std::string_view file, std::string_view name, std::string_view label) {
+  const std::string prefix = "." + std::string(name) + "." + (label.empty() ? "" : std::string(label) + "-");
+  constexpr std::string_view kSuffix = ".tmp";
+  if (file.size() < prefix.size() + kSuffix.size() || !file.starts_with(prefix) || !file.ends_with(kSuffix)) {
+    return 0;
+  }
+  file = file.substr(prefix.size(), file.size() - prefix.size() - kSuffix.size());
+  // "<pid>", or "<pid>.<n>" for a name taken while the plain one was held.
+  const std::string_view pid = file.substr(0, file.find('.'));
+  const std::string_view serial = pid.size() < file.size() ? file.substr(pid.size() + 1) : std::string_view("0");
+  auto digits = [](std::string_view text) {
+    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!digits(pid) || !digits(serial)) return 0;
+  return std::stoul(std::string(pid));
+}
+
 TempNameClaim::TempNameClaim(const fs::path& folder, const fs::path& name, unsigned long pid,
                              std::string_view label) {
   std::error_code ec;

@@ -35,4 +35,8 @@ class TempNameClaim {
 std::filesystem::path plain_temp_name(const std::filesystem::path& name, unsigned long pid,
                                       std::string_view label = {});
 
+// The pid in `file` when it is one of the temporary names above for `name`
+// and `label` (plain or with a serial), else 0.
+unsigned long temp_name_pid(std::string_view file, std::string_view name, std::string_view label = {});
+
 }  // namespace ostrel::store

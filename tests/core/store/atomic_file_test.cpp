@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/store/atomic_file.h"
+#include "core/store/temp_name.h"
 #include "support/temp_home.h"
 #include "support/tiny_tmpfs.h"
 
@@ -160,6 +161,37 @@ TEST(AtomicFile, ReplacementsInProgressHoldTheirOwnTemporaryFiles) {
   }
   EXPECT_EQ(read_file(target), "first");
   EXPECT_TRUE(temp_files_in(dir.path()).empty());
+}
+
+// A later start reads the pid back out of the names replacements hold, so
+// the reading must agree with the naming, serials and labels included.
+TEST(AtomicFile, TemporaryNamesGiveBackTheirPid) {
+  TempDir dir;
+  fs::path target = dir.path() / "p.json";
+  Result<AtomicFile> plain = AtomicFile::begin(target);
+  Result<AtomicFile> second = AtomicFile::begin(target);
+  Result<AtomicFile> labelled = AtomicFile::begin(target, "update");
+  Result<AtomicFile> labelled_second = AtomicFile::begin(target, "update");
+  ASSERT_TRUE(plain.ok() && second.ok() && labelled.ok() && labelled_second.ok());
+  const unsigned long pid = static_cast<unsigned long>(getpid());
+  auto name = [](const Result<AtomicFile>& file) { return file.value().temp_path().filename().string(); };
+  EXPECT_EQ(temp_name_pid(name(plain), "p.json"), pid);
+  EXPECT_EQ(temp_name_pid(name(second), "p.json"), pid);
+  EXPECT_EQ(temp_name_pid(name(labelled), "p.json", "update"), pid);
+  EXPECT_EQ(temp_name_pid(name(labelled_second), "p.json", "update"), pid);
+  // A label names another kind of file: neither is taken for the other.
+  EXPECT_EQ(temp_name_pid(name(labelled), "p.json"), 0u);
+  EXPECT_EQ(temp_name_pid(name(plain), "p.json", "update"), 0u);
+
+  const std::string others[] = {
+      ".p.json.tmp",         ".p.json..tmp",        ".p.json.12x.tmp",       ".p.json.12.tmp.keep",
+      ".q.json.12.tmp",      "p.json.12.tmp",       ".p.json.12.3.4.tmp",    ".p.json.1234567890.tmp",
+      ".p.json.update-.tmp", ".p.json.12.",         ".p.json",
+  };
+  for (const std::string& other : others) {
+    EXPECT_EQ(temp_name_pid(other, "p.json"), 0u) << other;
+    EXPECT_EQ(temp_name_pid(other, "p.json", "update"), 0u) << other;
+  }
 }
 
 TEST(WriteAtomic, AReplacedFileKeepsItsModeAndANewOneGetsTheUsualMode) {

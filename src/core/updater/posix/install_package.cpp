@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/store/temp_name.h"
 #include "core/updater/install_package.h"
 #include "core/updater/updater.h"
 
@@ -21,23 +22,6 @@ const char* const kCannotInstall = "Cannot install the update: ";
 // replacement's temporary file ends in the bare pid, so a later start can
 // tell an abandoned download from anything else in the folder.
 constexpr std::string_view kDownloadLabel = "update";
-
-// The pid of an abandoned download's file name for the program `name`, or 0
-// when `file` is not one.
-pid_t download_owner(std::string_view file, const std::string& name) {
-  const std::string prefix = "." + name + "." + std::string(kDownloadLabel) + "-";
-  constexpr std::string_view kSuffix = ".tmp";
-  if (!file.starts_with(prefix) || !file.ends_with(kSuffix)) return 0;
-  file = file.substr(prefix.size(), file.size() - prefix.size() - kSuffix.size());
-  // "<pid>", or "<pid>.<n>" for a second download started while one ran.
-  std::string_view pid = file.substr(0, file.find('.'));
-  std::string_view serial = pid.size() < file.size() ? file.substr(pid.size() + 1) : std::string_view("0");
-  auto digits = [](std::string_view text) {
-    return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string_view::npos;
-  };
-  if (!digits(pid) || !digits(serial)) return 0;
-  return static_cast<pid_t>(std::stol(std::string(pid)));
-}
 
 }  // namespace
 
@@ -70,7 +54,7 @@ void remove_abandoned_downloads(const std::filesystem::path& target) {
   std::error_code ec;
   std::filesystem::directory_iterator it(target.parent_path(), ec), end;
   for (; !ec && it != end; it.increment(ec)) {
-    pid_t owner = download_owner(it->path().filename().string(), name);
+    const auto owner = static_cast<pid_t>(store::temp_name_pid(it->path().filename().string(), name, kDownloadLabel));
     // kill() with no signal only asks whether the process still exists.
     if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
     std::error_code ignored;
