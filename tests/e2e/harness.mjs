@@ -119,21 +119,29 @@ export async function startDriven(env, args = [], binary = APP) {
   // The application inherits the driver's standard error.
   const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
   const stderr = tailOf(driverProcess.stderr);
-  await waitFor(async () => {
-    try {
-      const response = await fetch(`http://127.0.0.1:${port}/status`);
-      return response.ok;
-    } catch {
-      return false;
-    }
-  }, 'WebKitWebDriver');
-  const driver = await new Builder()
-    .usingServer(`http://127.0.0.1:${port}`)
-    .withCapabilities({
-      browserName: 'ostrel',
-      'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
-    })
-    .build();
+  let driver;
+  try {
+    await waitFor(async () => {
+      try {
+        const response = await fetch(`http://127.0.0.1:${port}/status`);
+        return response.ok;
+      } catch {
+        return false;
+      }
+    }, 'WebKitWebDriver');
+    driver = await new Builder()
+      .usingServer(`http://127.0.0.1:${port}`)
+      .withCapabilities({
+        browserName: 'ostrel',
+        'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
+      })
+      .build();
+  } catch (error) {
+    // A driver left running would hold the whole suite open until its time limit.
+    driverProcess.kill('SIGTERM');
+    console.error(`WebKitWebDriver and the application said: ${stderr().slice(-2000)}`);
+    throw error;
+  }
   return {
     driver,
     stderr,
