@@ -62,7 +62,11 @@ describe('a long list in the smallest window', () => {
           await nextFrames(page);
         }
         const last = profiles[profiles.length - 1].name;
-        await page.waitForTimeout(200);
+        // The rows' entry animations end first, however long a busy machine
+        // takes over them (the status dot's pulse never ends).
+        await page.evaluate(() => Promise.all(document.getAnimations()
+          .filter((animation) => animation.effect?.getComputedTiming().endTime !== Infinity)
+          .map((animation) => animation.finished.catch(() => {}))));
         const faults = await page.evaluate((name) => {
           const list = document.querySelector('.profile-rows');
           const rows = Array.from(list.querySelectorAll('.profile-row'));
