@@ -96,8 +96,16 @@ export function makeHome(display) {
     exists: (name) => existsSync(join(dataDir, name)),
     read: (name) => readFileSync(join(dataDir, name), 'utf8'),
     git: (...args) => run('git', args, { env }),
-    // The web process may still be writing its caches for a moment after the window is gone.
-    cleanup: () => rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 }),
+    // The web process may still be writing its caches for a moment after the
+    // window is gone. A folder a straggler keeps filling is left behind with a
+    // word in the log: it is not what a test checks.
+    cleanup: () => {
+      try {
+        rmSync(home, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch (error) {
+        console.error(`left ${home} behind: ${error.message}`);
+      }
+    },
   };
 }
 
@@ -291,10 +299,11 @@ async function mapState(env, id) {
   }
 }
 
+// A process that has ended but is not yet reaped (a zombie) counts as gone.
 function alive(pid) {
   try {
-    process.kill(pid, 0);
-    return true;
+    const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+    return stat.slice(stat.lastIndexOf(')') + 2, stat.lastIndexOf(')') + 3) !== 'Z';
   } catch {
     return false;
   }
@@ -370,14 +379,56 @@ export async function bridgeCall(driver, cmd, args) {
 // Waits until the page has our bridge.
 export async function waitForBridge(driver) {
   await waitFor(() => driver.executeScript('return !!(window.__OSTREL__ && window.__OSTREL_IPC__)'), 'the bridge');
+  await recordToasts(driver);
+}
+
+// A toast goes after a few seconds, sooner than a probe on a busy machine may
+// look: from each page load on, the page keeps every toast that shows, as
+// {type, text}, in window.__toastsSeen.
+async function recordToasts(driver) {
+  await driver.executeScript(`
+    window.__toastsSeen = [];
+    const noted = new WeakSet();
+    const note = () => {
+      for (const toast of document.querySelectorAll('.toast')) {
+        if (noted.has(toast)) continue;
+        noted.add(toast);
+        const type = [...toast.classList].find((name) => name.startsWith('toast-'))?.slice('toast-'.length) ?? '';
+        window.__toastsSeen.push({ type, text: toast.querySelector('.toast-content')?.textContent.trim() ?? '' });
+      }
+    };
+    new MutationObserver(note).observe(document.body, { childList: true, subtree: true });
+    note();`);
+}
+
+/** The toasts shown since the page loaded, and not yet taken, in order. */
+export const seenToasts = (driver) => driver.executeScript('return window.__toastsSeen');
+
+/** Waits for a toast whose text `match`es (a string is compared whole, a
+ * RegExp tested) and takes it from the record, so that the next wait needs a
+ * toast of its own. Answers {type, text}. */
+export async function takeToast(driver, match, timeoutMs = 20000) {
+  const test = typeof match === 'string' ? `text === arguments[0]` : `new RegExp(arguments[0], arguments[1]).test(text)`;
+  const args = typeof match === 'string' ? [match] : [match.source, match.flags];
+  return waitFor(
+    () => driver.executeScript(
+      `const at = window.__toastsSeen.findIndex(({ text }) => ${test});
+       return at < 0 ? null : window.__toastsSeen.splice(at, 1)[0];`,
+      ...args,
+    ),
+    `the toast ${match}`,
+    timeoutMs,
+  );
 }
 
 // Ends whatever application process owns a window on this display (after a
 // restart the process is no longer the driver's child).
 export async function killAppProcesses(env) {
+  const pids = [];
   for (const id of await appWindows(env)) {
     const [pid] = await xdotool(env, 'getwindowpid', id);
     if (pid) {
+      pids.push(Number(pid));
       try {
         process.kill(Number(pid), 'SIGTERM');
       } catch {
@@ -385,7 +436,10 @@ export async function killAppProcesses(env) {
       }
     }
   }
-  await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
+  // Its window goes before the process has finished its teardown, and its
+  // files in the HOME are only done once the process is.
+  await waitFor(async () => (await appWindows(env)).length === 0 && !pids.some(alive), 'the application to end', 30000)
+    .catch(() => {});
 }
 
 // Gives up on a promise after `ms` (a session whose application was replaced may never answer).

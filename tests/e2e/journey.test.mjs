@@ -20,6 +20,7 @@ import {
   killAppProcesses,
   sendCloseRequest,
   startApp,
+  takeToast,
   useDrivenApp,
   visibleAppWindows,
   waitFor,
@@ -87,8 +88,7 @@ describe('a first session', () => {
     await click('.header-actions .btn-primary');
     await waitPresent('.form-popup');
   };
-  const waitToast = (pattern) =>
-    waitFor(async () => (await texts('.toast-content')).find((t) => pattern.test(t)), `a toast matching ${pattern}`);
+  const waitToast = (pattern) => takeToast(driver, pattern);
   const choose = (selectCss, value) => click(`${selectCss} option[value="${value}"]`);
   const type = async (css, text) => {
     const input = await $(css);

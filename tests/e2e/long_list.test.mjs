@@ -10,7 +10,7 @@ import { execFileSync } from 'node:child_process';
 import { closeSync, constants, openSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { By, Key } from 'selenium-webdriver';
-import { artifact, captureWindow, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, captureWindow, takeToast, useDrivenApp, waitFor } from './harness.mjs';
 
 
 const COUNT = 200;
@@ -139,7 +139,9 @@ describe('a long list in the smallest window', () => {
       await captureWindow(home.env, artifact('long-list-activating.png'));
 
       release();
-      await waitFor(() => driver.executeScript(`return !!document.querySelector('.toast-success')`), 'the outcome');
+      // Whatever the outcome, it is told; a loaded machine may stretch the writes.
+      const outcome = await takeToast(driver, /(?:)/, 60000);
+      assert.equal(outcome.type, 'success', outcome.text);
       await waitFor(
         () => driver.executeScript(`return Array.from(document.querySelectorAll('.profile-row .action-primary')).every((b) => b.textContent === 'Activate' && !b.disabled)`),
         'the buttons back',

@@ -4,7 +4,7 @@
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { bridgeCall, useDrivenApp, waitFor, waitForBridge } from './harness.mjs';
+import { bridgeCall, seenToasts, takeToast, useDrivenApp, waitFor, waitForBridge } from './harness.mjs';
 
 const ADA = { id: 'p-ada', name: 'Ada Work', email: 'ada@work.example' };
 const BOB = { id: 'p-bob', name: 'Bob Home', email: 'bob@home.example' };
@@ -22,7 +22,7 @@ describe('stores from the window', () => {
     driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`, css);
   const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
   const rowNames = () => texts('.profile-row h3');
-  const waitToast = (text) => waitFor(async () => (await texts('.toast-content')).includes(text), `the toast "${text}"`);
+  const waitToast = (text) => takeToast(driver, text);
   // Toasts sit over the header's right end; the user closes them to reach its buttons.
   async function dismissToasts() {
     for (const close of await driver.findElements(By.css('.toast-close'))) await close.click().catch(() => {});
@@ -105,6 +105,6 @@ describe('stores from the window', () => {
     await waitFor(async () => !(await present('.status-strip')), 'the page to settle');
     await new Promise((resolve) => setTimeout(resolve, 500));
     assert.deepEqual(storedNames(), [ADA.name, BOB.name, CYD.name, 'Dee']);
-    assert.deepEqual(await texts('.toast-content'), ['Profile "Dee" added']);
+    assert.deepEqual(await seenToasts(driver), [], 'no toast but the one "added"');
   });
 });
