@@ -31,9 +31,9 @@ int main(int argc, char **argv) {
     fprintf(stderr, "unknown key %s\n", argv[1]);
     return 1;
   }
+  unsigned mask = (unsigned)strtoul(argv[2], NULL, 0);
   XSetErrorHandler(on_error);
-  XGrabKey(display, keycode, (unsigned)strtoul(argv[2], NULL, 0), DefaultRootWindow(display), True, GrabModeAsync,
-           GrabModeAsync);
+  XGrabKey(display, keycode, mask, DefaultRootWindow(display), True, GrabModeAsync, GrabModeAsync);
   XSync(display, False);
   if (grab_failed) {
     fprintf(stderr, "grab refused\n");
@@ -44,7 +44,6 @@ int main(int argc, char **argv) {
   char buffer[64];
   while (read(0, buffer, sizeof buffer) > 0) {
   }
-  unsigned mask = (unsigned)strtoul(argv[2], NULL, 0);
   XUngrabKey(display, keycode, mask, DefaultRootWindow(display));
   XSync(display, False);
   printf("released\n");
