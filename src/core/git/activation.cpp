@@ -4,19 +4,20 @@
 
 #include "core/git/apply_profile.h"
 #include "core/git/config_entries.h"
-#include "core/git/folder_rules.h"
 #include "core/git/overridden_values.h"
 #include "core/text/join.h"
 
 namespace ostrel::git {
 
-Result<std::optional<std::string>> activate_profile(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
-  if (Status applied = apply_profile_to_git(input, runner); !applied.ok()) return failure(std::move(applied).error());
+Result<std::optional<std::string>> activate_profile(const model::UpdateProfileInput& input, const ProfilesLoader& load,
+                                                    process::ProcessRunner& runner) {
+  Result<std::optional<std::string>> applied = apply_profile_and_rules(input, load, runner);
+  if (!applied.ok()) return failure(std::move(applied).error());
   std::vector<std::string> warnings;
   if (Result<std::vector<ConfigEntry>> written = activation_entries(input); written.ok()) {
     warnings = overridden_value_warnings(written.value(), runner);
   }
-  if (std::optional<std::string> rules = sync_folder_rules_from_store(runner)) warnings.push_back("Folder rules: " + *rules);
+  if (const std::optional<std::string>& rules = applied.value()) warnings.push_back("Folder rules: " + *rules);
   if (warnings.empty()) return std::optional<std::string>();
   return std::optional<std::string>(text::join_messages(warnings));
 }

@@ -1,13 +1,11 @@
 #include "core/git/apply_profile.h"
 
+#include <cstdio>
 #include <functional>
 
 #include "core/git/config_entries.h"
-#include "core/git/git_config.h"
-#include "core/git/global_config_lock.h"
 #include "core/rules/field_rules.h"
 #include "core/rules/ssh_key_rules.h"
-#include "core/text/trim.h"
 
 namespace ostrel::git {
 namespace {
@@ -34,20 +32,21 @@ constexpr char kAdvancedFailed[] = "Identity updated, but advanced settings fail
 
 }  // namespace
 
-Status apply_profile_to_git(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
-  if (Status checked = first_rule_failure(input); !checked.ok()) return checked;
-  GlobalConfigWriteLock writing;
-  if (Status set = git_config_set_global("user.name", text::trim(input.name), runner); !set.ok()) return set;
-  if (Status set = git_config_set_global("user.email", text::trim(input.email), runner); !set.ok()) {
-    return failure("Updated user.name but failed to set user.email: " + set.error());
-  }
-  Result<std::vector<ConfigEntry>> entries = profile_config_entries(input);
+Result<std::optional<std::string>> apply_profile_and_rules(const model::UpdateProfileInput& input, const ProfilesLoader& load,
+                                                           process::ProcessRunner& runner) {
+  if (Status checked = first_rule_failure(input); !checked.ok()) return failure(std::move(checked).error());
+  Result<std::vector<ConfigEntry>> entries = activation_entries(input);
   if (!entries.ok()) return failure(kAdvancedFailed + entries.error());
-  for (const ConfigEntry& entry : entries.value()) {
-    Status written = entry.value ? git_config_set_global(entry.key, *entry.value, runner)
-                                 : git_config_unset_global(entry.key, runner);
-    if (!written.ok()) return failure(kAdvancedFailed + written.error());
-  }
+  Result<std::optional<std::string>> written = write_settings_and_rules(entries.value(), load, runner);
+  if (written.ok() || written.error().starts_with("Failed to run git: ")) return written;
+  // The whole change failed, so its first key did: nothing was written.
+  std::fprintf(stderr, "Global configuration not written: %s\n", written.error().c_str());
+  return failure("git config --global user.name failed");
+}
+
+Status apply_profile_to_git(const model::UpdateProfileInput& input, process::ProcessRunner& runner) {
+  Result<std::optional<std::string>> applied = apply_profile_and_rules(input, nullptr, runner);
+  if (!applied.ok()) return failure(std::move(applied).error());
   return {};
 }
 

@@ -5,13 +5,11 @@
 namespace ostrel::git {
 
 std::string folder_rule_key(std::string_view normal_folder) {
+#ifdef _WIN32
   return "includeIf.gitdir/i:" + std::string(normal_folder) + "/.path";
-}
-
-std::string folder_rule_twin_key(std::string_view key) {
-  constexpr std::string_view kPath = ".path";
-  std::string twin(key.substr(0, key.size() - kPath.size()));
-  return twin + "**" + std::string(kPath);
+#else
+  return "includeIf.gitdir:" + std::string(normal_folder) + "/.path";
+#endif
 }
 
 std::optional<FolderRule> next_managed_folder_rule(std::string_view& listing, std::string_view prefix) {

@@ -9,18 +9,15 @@
 namespace ostrel::git {
 
 struct FolderRule {
-  std::string key;    // "includeIf.gitdir/i:<folder>/.path"
+  std::string key;    // "includeIf.gitdir:<folder>/.path"
   std::string value;  // the include file's path with forward slashes
 };
 
-// The rule key for a folder in its normal form; "gitdir/i" matches without
-// regard to letter case and the "/" makes it cover everything below.
+// The rule key for a folder in its normal form; the "/" makes it cover
+// everything below. Where the file system tells letter case apart the
+// condition does too ("gitdir:"), so "~/Work" never takes in "~/work";
+// Windows matches without regard to case ("gitdir/i:").
 std::string folder_rule_key(std::string_view normal_folder);
-
-// The same condition spelled with "/**" at the end of the folder, which git
-// adds by itself to a folder ending in "/": a stand-in that holds the folder
-// while its rule moves.
-std::string folder_rule_twin_key(std::string_view key);
 
 // Takes pairs off the front of a listing (NUL-separated "key\nvalue") and
 // returns the next "includeif.*.path" one whose value begins with `prefix`

@@ -1,6 +1,5 @@
 #include "core/git/git_command.h"
 
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -53,31 +52,6 @@ process::RunResult git_set_in_file(process::ProcessRunner& runner, std::string_v
 
 process::RunResult git_list_file(process::ProcessRunner& runner, std::string_view path) {
   return run_git(runner, {"config", "--file", path, "--null", "--list"}, process::RunMode::kRead);
-}
-
-process::RunResult git_list_folder_rules(process::ProcessRunner& runner, const std::set<std::string>& also_keys) {
-  std::string pattern = "includeif\\..*\\.path";
-  for (const std::string& key : also_keys) {
-    pattern += "|";
-    for (char c : key) {
-      if (!std::isalnum(static_cast<unsigned char>(c))) pattern += '\\';
-      pattern += c;
-    }
-  }
-  if (!also_keys.empty()) pattern = "(" + pattern + ")";
-  return run_git(runner, {"config", "--global", "--null", "--get-regexp", "^" + pattern + "$"}, process::RunMode::kRead);
-}
-
-process::RunResult git_remove_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value) {
-  return run_git(runner, {"config", "--global", "--fixed-value", "--unset-all", key, value}, process::RunMode::kWrite);
-}
-
-process::RunResult git_add_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value) {
-  return run_git(runner, {"config", "--global", "--add", key, value}, process::RunMode::kWrite);
-}
-
-process::RunResult git_merge_folder_rule_copies(process::ProcessRunner& runner, std::string_view key, std::string_view value) {
-  return run_git(runner, {"config", "--global", "--fixed-value", "--replace-all", key, value, value}, process::RunMode::kWrite);
 }
 
 Status git_config_unset_global(std::string_view key, process::ProcessRunner& runner) {

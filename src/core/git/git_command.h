@@ -5,7 +5,6 @@
 // Thread-safety: each call starts its own git process through the given
 // runner; no shared state.
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -31,18 +30,6 @@ process::RunResult git_unset_global(process::ProcessRunner& runner, std::string_
 process::RunResult git_set_in_file(process::ProcessRunner& runner, std::string_view path, std::string_view key, std::string_view value);
 // git config --file PATH --null --list (reading).
 process::RunResult git_list_file(process::ProcessRunner& runner, std::string_view path);
-// git config --global --null --get-regexp ^includeif\..*\.path$ (reading);
-// with `also_keys` (as git lists them) the regular expression takes those
-// keys in as well, so that the listing shows what comes after a rule.
-process::RunResult git_list_folder_rules(process::ProcessRunner& runner, const std::set<std::string>& also_keys = {});
-// git config --global --fixed-value --unset-all KEY VALUE (writing).
-process::RunResult git_remove_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value);
-// git config --global --add KEY VALUE (writing).
-process::RunResult git_add_folder_rule(process::ProcessRunner& runner, std::string_view key, std::string_view value);
-// git config --global --fixed-value --replace-all KEY VALUE VALUE (writing):
-// the rule's copies become one, in the place of the first.
-process::RunResult git_merge_folder_rule_copies(process::ProcessRunner& runner, std::string_view key, std::string_view value);
-
 // Unsets every value of a global key; a key that was not set (exit code 5)
 // counts as done.
 Status git_config_unset_global(std::string_view key, process::ProcessRunner& runner = process::system_process_runner());

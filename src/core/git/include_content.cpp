@@ -1,5 +1,6 @@
 #include "core/git/include_content.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -53,11 +54,28 @@ bool known_to_hold(const fs::path& file, const std::vector<ConfigEntry>& entries
   return it != known_files().end() && it->second.entries == entries && it->second.bytes == bytes;
 }
 
+// The order git lists a file in that it wrote key by key: each key joins
+// the section of its name, so sections stand in the order of their first key.
+std::vector<ConfigEntry> as_git_groups_them(const std::vector<ConfigEntry>& entries) {
+  auto section = [](const ConfigEntry& e) { return listed_config_key(e.key.substr(0, e.key.rfind('.'))); };
+  std::vector<std::string> order;
+  for (const ConfigEntry& e : entries) {
+    if (std::find(order.begin(), order.end(), section(e)) == order.end()) order.push_back(section(e));
+  }
+  std::vector<ConfigEntry> grouped;
+  for (const std::string& name : order) {
+    for (const ConfigEntry& e : entries) {
+      if (section(e) == name) grouped.push_back(e);
+    }
+  }
+  return grouped;
+}
+
 bool holds_exactly(process::ProcessRunner& runner, const fs::path& file, const std::vector<ConfigEntry>& entries) {
   process::RunResult run = git_list_file(runner, text::native_path_text(file));
   if (!process::succeeded(run)) return false;
   std::string_view rest = run.value().out;
-  for (const ConfigEntry& entry : entries) {
+  for (const ConfigEntry& entry : as_git_groups_them(entries)) {
     std::optional<ConfigListingItem> item = next_config_listing_item(rest);
     if (!item || item->key != listed_config_key(entry.key) || item->value != *entry.value) return false;
   }

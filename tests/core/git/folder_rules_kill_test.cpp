@@ -76,7 +76,7 @@ void save_and_activate(const fs::path& home, int version) {
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";
   global.editor = version == 0 ? "vim" : "";
-  if (apply_profile_to_git(global).ok()) sync_folder_rules_from_store();
+  if (apply_profile_to_git(global).ok()) sync_folder_rules_from(testing::stored_list());
 }
 
 std::string config_value(const fs::path& repo, const std::string& key) {

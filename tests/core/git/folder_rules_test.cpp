@@ -516,7 +516,7 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
   fs::create_directories(home.data_dir());
   testing::write_file(home.data_dir() / "profiles.json", "[{\"id\": broken");
   ::testing::internal::CaptureStderr();
-  sync_folder_rules_from_store();
+  sync_folder_rules_from(testing::stored_list());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(folder_rules(), Lines{});
 
@@ -525,7 +525,7 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
                       "[{\"id\": \"w\", \"name\": \"W\", \"email\": \"w@x.org\", \"directories\": [\"" + work.string() +
                           "\", \"relative\"]}]");
   ::testing::internal::CaptureStderr();
-  sync_folder_rules_from_store();
+  sync_folder_rules_from(testing::stored_list());
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Folder rules warning: Folder path must be absolute: relative\n");
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
 
@@ -556,7 +556,7 @@ TEST(SyncFolderRulesFromStore, ClearsRulesTheStoredListNoLongerHas) {
     } else {
       fs::remove(home.data_dir() / "profiles.json");
     }
-    EXPECT_EQ(sync_folder_rules_from_store(), std::nullopt);
+    EXPECT_EQ(sync_folder_rules_from(testing::stored_list()), std::nullopt);
     EXPECT_EQ(testing::commit_author(work / "r"), "Global <global@x.org>");
     EXPECT_EQ(folder_rules(), Lines{});
     EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));

@@ -1,5 +1,7 @@
 #include "git_fixture.h"
 
+#include "core/store/profile_store.h"
+
 #include <cstdlib>
 #include <sstream>
 #include <algorithm>
@@ -7,6 +9,14 @@
 #include "core/process/process_runner.h"
 
 namespace ostrel::testing {
+
+git::ProfilesLoader stored_list() {
+  return []() -> std::optional<std::vector<model::Profile>> {
+    Result<std::vector<model::Profile>> loaded = store::load_profiles();
+    if (!loaded.ok()) return std::nullopt;
+    return std::move(loaded).value();
+  };
+}
 namespace {
 
 std::string real_git_path() {

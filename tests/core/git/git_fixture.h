@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/git/folder_rules.h"
 #include "core/model/profile.h"
 #include "core/process/process_runner.h"
 #include "support/temp_home.h"
@@ -25,6 +26,9 @@ std::vector<std::string> global_config_lines();
 
 // The e-mail address a new repository at `repo` sees (created when missing).
 std::string repo_email(const std::filesystem::path& repo);
+
+// The stored profiles, read through the store as the application reads them.
+git::ProfilesLoader stored_list();
 
 // A profile with only its id, name and e-mail address.
 model::Profile profile(std::string id, std::string name, std::string email);

@@ -1,0 +1,51 @@
+#include <windows.h>
+
+#include "core/git/global_config_file.h"
+#include "core/text/native_path.h"
+
+namespace ostrel::git {
+namespace {
+
+struct Lock {
+  std::wstring path;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool renamed = false;
+  ~Lock() {
+    if (handle != INVALID_HANDLE_VALUE) ::CloseHandle(handle);
+    if (!renamed) ::DeleteFileW(path.c_str());
+  }
+};
+
+std::string system_text(DWORD code) { return "system error " + std::to_string(code); }
+
+}  // namespace
+
+Result<Replaced> replace_under_git_lock(const std::filesystem::path& target, const std::optional<std::string>& expected,
+                                        const std::string& bytes) {
+  const std::wstring lock_path = target.wstring() + L".lock";
+  HANDLE handle = ::CreateFileW(lock_path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Replaced::kBusy;
+    return failure("Could not lock " + text::native_path_text(target) + ": " + system_text(error));
+  }
+  Lock lock{lock_path, handle};
+  Result<std::optional<std::string>> now = read_config_bytes(target);
+  if (!now.ok()) return failure(std::move(now).error());
+  if (now.value() != expected) return Replaced::kChanged;
+  DWORD written = 0;
+  if (!bytes.empty() && (!::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) ||
+                         written != bytes.size())) {
+    return failure("Could not write " + text::native_path_text(target) + ".lock: " + system_text(::GetLastError()));
+  }
+  ::FlushFileBuffers(handle);
+  ::CloseHandle(handle);
+  lock.handle = INVALID_HANDLE_VALUE;
+  if (!::MoveFileExW(lock_path.c_str(), target.wstring().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return failure("Could not replace " + text::native_path_text(target) + ": " + system_text(::GetLastError()));
+  }
+  lock.renamed = true;
+  return Replaced::kDone;
+}
+
+}  // namespace ostrel::git
