@@ -170,9 +170,10 @@ int run_application(int argc, char** argv) {
     code = shell.run();
   }
   // An activation or a save under way gets a few seconds to finish its
-  // writes. A write still stuck then ends with the process, at once: it must
-  // not run on into the teardown of the process's static objects.
-  if (!commands::write_gate().wait_idle(std::chrono::seconds(5))) {
+  // writes. A write still stuck then is cut before it replaces a file and
+  // ends with the process, at once: it must not run on into the teardown
+  // of the process's static objects.
+  if (!commands::settle_writes()) {
     std::fflush(nullptr);
     std::_Exit(code);
   }

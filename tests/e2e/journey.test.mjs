@@ -253,7 +253,7 @@ describe('a first session', () => {
     assert.ok(list.some((l) => l.startsWith('core.sshcommand=') && l.includes(inHome('.ssh', 'id_work'))), JSON.stringify(list));
     assert.ok(list.some((l) => l.startsWith('user.signingkey=') && l.includes('signing_work.pub')), JSON.stringify(list));
     // Both profiles' folders got their rules.
-    const rules = list.filter((l) => l.startsWith('includeif.gitdir/i:'));
+    const rules = list.filter((l) => l.startsWith('includeif.gitdir:'));
     assert.equal(rules.length, 2, JSON.stringify(rules));
     assert.deepEqual(await texts('.active-name, .active-email'), [WORK.name, WORK.email]);
   });
@@ -344,8 +344,8 @@ describe('a first session', () => {
     const { id: idBefore, directories: _folders, ...expected } = homeBefore;
     assert.deepEqual(homeAfter, expected);
     assert.notEqual(idAfter, idBefore);
-    const rules = (await gitGlobal()).filter((l) => l.startsWith('includeif.gitdir/i:'));
-    assert.deepEqual(rules.map((l) => l.split('.path=')[0]), ['includeif.gitdir/i:~/work/']);
+    const rules = (await gitGlobal()).filter((l) => l.startsWith('includeif.gitdir:'));
+    assert.deepEqual(rules.map((l) => l.split('.path=')[0]), ['includeif.gitdir:~/work/']);
   });
 
   test('about, then settings: dark theme, a new shortcut and start at login', async () => {

@@ -1,5 +1,7 @@
 #include "app/commands/write_gate.h"
 
+#include "core/git/global_config_writer.h"
+
 namespace ostrel::commands {
 
 bool WriteGate::enter() {
@@ -22,6 +24,11 @@ void WriteGate::close() {
   closed_ = true;
 }
 
+void WriteGate::reopen() {
+  std::lock_guard<std::mutex> lock(mu_);
+  closed_ = false;
+}
+
 bool WriteGate::wait_idle(std::chrono::milliseconds limit) {
   std::unique_lock<std::mutex> lock(mu_);
   return idle_.wait_for(lock, limit, [this] { return running_ == 0; });
@@ -30,6 +37,18 @@ bool WriteGate::wait_idle(std::chrono::milliseconds limit) {
 WriteGate& write_gate() {
   static WriteGate* gate = new WriteGate();
   return *gate;
+}
+
+bool settle_writes(std::chrono::milliseconds limit) {
+  write_gate().close();
+  if (write_gate().wait_idle(limit)) return true;
+  git::cut_global_config_writes();
+  return false;
+}
+
+void resume_writes() {
+  git::resume_global_config_writes();
+  write_gate().reopen();
 }
 
 }  // namespace ostrel::commands

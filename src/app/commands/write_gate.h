@@ -30,8 +30,10 @@ class WriteGate {
     return true;
   }
 
-  // Closes the gate for good: no work begins from now on.
+  // Closes the gate: no work begins from now on.
   void close();
+  // A restart that did not happen: work may begin again.
+  void reopen();
   // Waits until no work runs: true then, false when `limit` has passed first.
   bool wait_idle(std::chrono::milliseconds limit);
 
@@ -47,5 +49,17 @@ class WriteGate {
 
 // The process's one gate; like the pools, it is never destroyed.
 WriteGate& write_gate();
+
+// How long a quit or a restart waits for the work under way.
+inline constexpr std::chrono::seconds kWritesSettleLimit{5};
+
+// Quitting or restarting: the gate closes, the work under way gets `limit`
+// to end, and a change of the global Git configuration still under way
+// then is cut before its rename, so the file stays as it was. True when all
+// ended in time.
+bool settle_writes(std::chrono::milliseconds limit = kWritesSettleLimit);
+
+// The process goes on after all (a restart that failed): writes may begin again.
+void resume_writes();
 
 }  // namespace ostrel::commands

@@ -378,20 +378,19 @@ class Planner {
           }
         }
         std::optional<Pos> slot = latest_slot(lo, hi, ++seq);
-        if (!slot && kept_hi && !(user[i].hi <= lo)) {
+        // The user's own lines leave no place that satisfies both: the
+        // bound folder keeps its profile, and the user is told which of
+        // their conditional includes that overrides.
+        const bool overrides_user = !slot && user[i].hi <= lo;
+        if (overrides_user) slot = latest_slot(lo, kept_hi ? *at[*kept_hi] : kLast, seq);
+        if (!slot && kept_hi) {
           blocker = kept_hi;
           break;
         }
-        if (!slot) {
-          // The user's own lines leave no place that satisfies both: the
-          // bound folder keeps its profile, and the user is told which of
-          // their conditional includes that overrides.
-          slot = latest_slot(lo, kLast, seq);
-          if (!slot) slot = Pos{bytes_.size(), 1, seq};
-          if (user[i].hi_entry) {
-            warnings_.push_back("Folder " + rules[i].folder + ": " + text_.entries[*user[i].hi_entry].key +
-                                " no longer wins inside it, since " + lo_name(user[i]) + " comes after it");
-          }
+        if (!slot) slot = Pos{bytes_.size(), 1, seq};
+        if (overrides_user && user[i].hi_entry) {
+          warnings_.push_back("Folder " + rules[i].folder + ": " + text_.entries[*user[i].hi_entry].key +
+                              " no longer wins inside it, since " + lo_name(user[i]) + " comes after it");
         }
         at[i] = *slot;
         placed_.push_back({*slot, i});

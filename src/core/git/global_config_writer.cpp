@@ -179,4 +179,9 @@ void cut_global_config_writes() {
   g_cut = true;
 }
 
+void resume_global_config_writes() {
+  std::lock_guard<std::mutex> step(final_step());
+  g_cut = false;
+}
+
 }  // namespace ostrel::git

@@ -54,5 +54,7 @@ Result<std::vector<std::string>> write_global_config(const GlobalChange& change,
 // final step has ended when this returns. A change cut so leaves the file
 // as it was.
 void cut_global_config_writes();
+// The process goes on after all: changes reach the file again.
+void resume_global_config_writes();
 
 }  // namespace ostrel::git

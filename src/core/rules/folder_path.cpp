@@ -60,7 +60,13 @@ std::string without_dot_segments(const std::string& path) {
 
 Result<std::string> normalize_folder_path(std::string_view folder) {
   std::string normal(text::trim(folder));
+#ifdef _WIN32
   std::replace(normal.begin(), normal.end(), '\\', '/');
+#else
+  // A backslash is part of a Linux file name: read as a separator it would
+  // bind another folder than the one named.
+  if (normal.find('\\') != std::string::npos) return failure("Folder path must not contain a backslash: " + normal);
+#endif
   drop_trailing_slashes(normal);
   normal = without_dot_segments(normal);
   drop_trailing_slashes(normal);

@@ -9,7 +9,8 @@
 namespace ostrel::rules {
 
 // The normal form of a folder, or the message why it cannot be bound.
-// Trims, turns "\" into "/", drops every trailing "/", resolves "." and
+// Trims, turns "\" into "/" on Windows (elsewhere a backslash is refused),
+// drops every trailing "/", resolves "." and
 // ".." segments as text ("~/x/../y" is "~/y"; a ".." above "~" writes the
 // home folder out), then checks the result:
 // not the whole home folder, at most 1024 bytes, no control or wildcard

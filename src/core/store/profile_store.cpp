@@ -116,7 +116,12 @@ Status validate_folder_rules(const std::vector<model::Profile>& profiles) {
       Result<std::string> normal = rules::normalize_folder_path(folder);
       if (!normal.ok()) return failure(std::move(normal).error());
       std::string name(text::trim(profile.name));
+#ifdef _WIN32
       auto [it, added] = owners.emplace(text::to_lower(normal.value()), name);
+#else
+      // Folder rules tell letter case apart here, as the file system does.
+      auto [it, added] = owners.emplace(normal.value(), name);
+#endif
       if (!added) {
         return failure("Folder " + normal.value() + " is assigned to both \"" + it->second + "\" and \"" + name +
                        "\"");

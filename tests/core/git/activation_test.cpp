@@ -104,23 +104,44 @@ TEST(ActivateProfile, ValuesAnIncludedFileOverridesAreNamedWithTheFile) {
   EXPECT_EQ(activated.value(), std::nullopt);
 }
 
+// Runs every command for real and logs it as GitStandIn does.
+class PassingRunner final : public process::ProcessRunner {
+ public:
+  process::RunResult run(const process::ProcessRequest& request) override {
+    std::string line;
+    for (const std::string& arg : request.args) line += "[" + arg + "]";
+    calls.push_back(std::move(line));
+    return system_runner().run(request);
+  }
+  std::vector<std::string> calls;
+};
+
 TEST(ActivateProfile, EveryRunGoesThroughTheGivenRunner) {
   TempHome home;
   model::Profile work = profile("work", "Work", "me@corp.example");
   work.directories = std::vector<std::string>{"~/work"};
   ASSERT_TRUE(store::write_profiles_file({work}).ok());
-  testing::RecordingRunner runner;
+  testing::GitStandIn every_git_run;
+  PassingRunner runner;
   Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(work), testing::stored_list(), runner);
   ASSERT_TRUE(activated.ok()) << activated.error();
-  const std::vector<std::string>& calls = runner.calls();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.front(), "write git [config][--global][user.name][Work]");
-  auto listed = [&](const std::string& call) {
-    return std::find(calls.begin(), calls.end(), call) != calls.end();
-  };
-  EXPECT_TRUE(listed("read git [config][--global][--includes][--show-origin][--null][--list]"));
-  EXPECT_TRUE(listed("read git [config][--global][--null][--get-regexp][^includeif\\..*\\.path$]"));
-  EXPECT_TRUE(testing::global_config_lines().empty());  // nothing ran for real
+  EXPECT_EQ(activated.value(), std::nullopt);
+  EXPECT_EQ(runner.calls, every_git_run.calls());
+  // Past the include file's runs: the keys and the rule as one change (one
+  // listing, one check of the draft), then the listing that finds values an
+  // included file overrides.
+  std::vector<std::string> global_runs;
+  for (const std::string& call : runner.calls) {
+    if (call.find("/includes/") == std::string::npos) global_runs.push_back(call);
+  }
+  const std::string listing = "[config][--global][--includes][--show-origin][--null][--list]";
+  ASSERT_EQ(global_runs.size(), 3u) << ::testing::PrintToString(global_runs);
+  EXPECT_EQ(global_runs[0], listing);
+  EXPECT_TRUE(global_runs[1].starts_with("[config][--file][") && global_runs[1].ends_with("][--null][--list]"))
+      << global_runs[1];
+  EXPECT_EQ(global_runs[2], listing);
+  EXPECT_EQ(trimmed_line(git({"config", "--global", "user.email"})), "me@corp.example");
+  EXPECT_EQ(repo_email(home.home() / "work" / "r"), "me@corp.example");
 }
 
 // git refuses a second writer of the global file while the first holds its

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/git/config_entries.h"
 #include "git_fixture.h"
 
@@ -56,17 +58,23 @@ TEST(ApplyProfileToGit, FullProfileLeavesExactlyItsKeys) {
                                    }));
 }
 
-TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
+// The listing run of the global configuration, the same for every change.
+const std::string kListing = "[config][--global][--includes][--show-origin][--null][--list]";
+
+// Whether a run is git reading back a draft of the global configuration.
+bool is_draft_check(const std::string& call) {
+  return call.starts_with("[config][--file][") && call.ends_with("][--null][--list]");
+}
+
+TEST(ApplyProfileToGit, WritesItsKeysInOneChangeInTheirFixedOrder) {
   TempHome home;
   GitStandIn recorder;
   ASSERT_TRUE(apply_profile_to_git(identity()).ok());
-  EXPECT_EQ(recorder.calls(), (Lines{
-                                  "[config][--global][user.name][Ada Lovelace]",
-                                  "[config][--global][user.email][ada@example.org]",
-                                  "[config][--global][--unset-all][core.editor]",
-                                  "[config][--global][--unset-all][push.default]",
-                                  "[config][--global][--unset-all][core.sshCommand]",
-                              }));
+  Lines calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 2u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls[0], kListing);
+  EXPECT_TRUE(is_draft_check(calls[1])) << calls[1];
+  EXPECT_EQ(testing::read_file(home.git_config()), "[user]\n\tname = Ada Lovelace\n\temail = ada@example.org\n");
 
   recorder.clear_calls();
   model::UpdateProfileInput input = identity();
@@ -75,18 +83,18 @@ TEST(ApplyProfileToGit, RunsTheCommandLinesInTheirFixedOrder) {
   input.pull_rebase = false;
   input.color_ui = "never";
   ASSERT_TRUE(apply_profile_to_git(input).ok());
-  EXPECT_EQ(recorder.calls(), (Lines{
-                                  "[config][--global][user.name][Ada Lovelace]",
-                                  "[config][--global][user.email][ada@example.org]",
-                                  "[config][--global][--unset-all][core.editor]",
-                                  "[config][--global][pull.rebase][false]",
-                                  "[config][--global][--unset-all][push.default]",
-                                  "[config][--global][color.ui][never]",
-                                  "[config][--global][--unset-all][core.sshCommand]",
-                                  "[config][--global][user.signingkey][~/ABC]",
-                                  "[config][--global][gpg.format][openpgp]",
-                                  "[config][--global][commit.gpgsign][true]",
-                              }));
+  calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 2u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls[0], kListing);
+  EXPECT_TRUE(is_draft_check(calls[1])) << calls[1];
+  EXPECT_EQ(testing::read_file(home.git_config()), "[user]\n\tname = Ada Lovelace\n\temail = ada@example.org\n"
+                                                   "\tsigningkey = ~/ABC\n[pull]\n\trebase = false\n[color]\n\tui = never\n"
+                                                   "[gpg]\n\tformat = openpgp\n[commit]\n\tgpgsign = true\n");
+
+  // The same activation again finds the file as wanted: one listing, no write.
+  recorder.clear_calls();
+  ASSERT_TRUE(apply_profile_to_git(input).ok());
+  EXPECT_EQ(recorder.calls(), Lines{kListing});
 }
 
 TEST(ApplyProfileToGit, EmptyValuesUnsetOnlySomeKeys) {
@@ -184,56 +192,55 @@ TEST(ApplyProfileToGit, FieldRuleFailureWritesNothing) {
   }
 }
 
-TEST(ApplyProfileToGit, GitFailureStopsAndKeepsWhatWasWritten) {
+// A change that cannot be made writes nothing: the whole file stays as it
+// was, not an identity of which only the name was written.
+TEST(ApplyProfileToGit, AFailedWriteLeavesTheWholeFileAsItWas) {
   struct Case {
-    const char* fail_key;
-    const char* error;
-    Lines left;
+    const char* name;
+    const char* fail_arg;  // the argument whose git run fails; none: another program holds the lock
   };
   const Case cases[] = {
-      {"user.name", "git config --global user.name failed", {}},
-      {"user.email", "Updated user.name but failed to set user.email: git config --global user.email failed",
-       {"user.name=Ada Lovelace"}},
-      {"push.default", "Identity updated, but advanced settings failed: git config --global push.default failed",
-       {"core.editor=vim", "user.email=ada@example.org", "user.name=Ada Lovelace"}},
-      {"core.sshCommand", "Identity updated, but advanced settings failed: git config --unset core.sshCommand failed",
-       {"color.ui=auto", "core.editor=vim", "push.default=nothing", "user.email=ada@example.org",
-        "user.name=Ada Lovelace"}},
+      {"the listing fails", "--show-origin"},
+      {"git reads the draft otherwise", "--file"},
+      {"another program holds the lock", nullptr},
   };
+  const std::string before = "# mine\n[user]\n\tname = Old Name\n\temail = old@example.org\n[core]\n\teditor = nano\n"
+                             "[alias]\n\tst = status\n";
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.fail_key);
+    SCOPED_TRACE(c.name);
     TempHome home;
-    GitStandIn failing(c.fail_key);
+    testing::write_file(home.git_config(), before);
+    const std::string lock = home.git_config().string() + ".lock";
+    if (!c.fail_arg) testing::write_file(lock, "another writer");
+    GitStandIn failing(c.fail_arg ? c.fail_arg : "");
     model::UpdateProfileInput input = identity();
     input.editor = "vim";
     input.push_default = "nothing";
     input.color_ui = "auto";
     Status applied = apply_profile_to_git(input);
     EXPECT_FALSE(applied.ok());
-    EXPECT_EQ(applied.error(), c.error);
-    EXPECT_EQ(global_config_lines(), c.left);
+    if (!applied.ok()) {
+      EXPECT_EQ(applied.error(), "git config --global user.name failed");
+    }
+    EXPECT_EQ(testing::read_file(home.git_config()), before);
+    if (!c.fail_arg) {
+      EXPECT_EQ(testing::read_file(lock), "another writer");
+    }
   }
 }
 
 // Only a runner can make git stop starting partway through an activation.
-TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayEndsTheRunAtThatCommand) {
-  const Lines all = {
-      "write git [config][--global][user.name][Ada Lovelace]",
-      "write git [config][--global][user.email][ada@example.org]",
-      "write git [config][--global][core.editor][vim]",
-      "write git [config][--global][--unset-all][push.default]",
-      "write git [config][--global][color.ui][auto]",
-      "write git [config][--global][--unset-all][core.sshCommand]",
-  };
+// Its runs answer nothing, so git seems to read the draft otherwise than it
+// was planned: nothing is written from such a misreading either.
+TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayWritesNothing) {
   struct Case {
-    size_t fail_at;
+    size_t fail_at;  // SIZE_MAX: every run starts
     const char* error;
   };
   const Case cases[] = {
-      {0, "Failed to run git: Resource temporarily unavailable"},
-      {1, "Updated user.name but failed to set user.email: Failed to run git: Resource temporarily unavailable"},
-      {3, "Identity updated, but advanced settings failed: Failed to run git: Resource temporarily unavailable"},
-      {5, "Identity updated, but advanced settings failed: Failed to run git: Resource temporarily unavailable"},
+      {0, "Failed to run git: Resource temporarily unavailable"},  // the listing
+      {1, "Failed to run git: Resource temporarily unavailable"},  // the check of the draft
+      {SIZE_MAX, "git config --global user.name failed"},
   };
   TempHome home;
   model::UpdateProfileInput input = identity();
@@ -244,12 +251,28 @@ TEST(ApplyProfileToGit, AGitThatStopsStartingMidwayEndsTheRunAtThatCommand) {
     testing::RecordingRunner runner(c.fail_at);
     Status applied = apply_profile_to_git(input, runner);
     EXPECT_FALSE(applied.ok());
-    EXPECT_EQ(applied.error(), c.error);
-    EXPECT_EQ(runner.calls(), Lines(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(c.fail_at) + 1));
+    if (!applied.ok()) {
+      EXPECT_EQ(applied.error(), c.error);
+    }
+    const Lines calls = runner.calls();
+    ASSERT_EQ(calls.size(), c.fail_at < 2 ? c.fail_at + 1 : 2) << ::testing::PrintToString(calls);
+    EXPECT_EQ(calls[0], "read git " + kListing);
+    if (calls.size() > 1) {
+      EXPECT_TRUE(is_draft_check(calls[1].substr(std::string("read git ").size()))) << calls[1];
+    }
+    EXPECT_FALSE(std::filesystem::exists(home.git_config()));
   }
+  // A file the listing does not show is never planned from.
+  const std::string before = "[user]\n\tname = Old Name\n\temail = old@example.org\n";
+  testing::write_file(home.git_config(), before);
   testing::RecordingRunner runner;
-  EXPECT_TRUE(apply_profile_to_git(input, runner).ok());
-  EXPECT_EQ(runner.calls(), all);
+  Status applied = apply_profile_to_git(input, runner);
+  EXPECT_FALSE(applied.ok());
+  if (!applied.ok()) {
+    EXPECT_EQ(applied.error(), "git config --global user.name failed");
+  }
+  EXPECT_EQ(runner.calls(), Lines{"read git " + kListing});
+  EXPECT_EQ(testing::read_file(home.git_config()), before);
 }
 
 TEST(ApplyProfileToGit, ReportsAMissingGit) {

@@ -119,7 +119,7 @@ TEST(NextManagedFolderRule, GivesOnlyRulesUnderThePrefix) {
 }
 
 TEST(FolderRuleKey, CoversTheFolderAndBelow) {
-  EXPECT_EQ(folder_rule_key("~/work"), "includeIf.gitdir/i:~/work/.path");
+  EXPECT_EQ(folder_rule_key("~/work"), "includeIf.gitdir:~/work/.path");  // letter case counts here
   // Here a backslash is part of a file's name; Windows paths are tested under wine.
   EXPECT_EQ(to_forward_slashes("/home/u/back\\slash/inc.gitconfig"), "/home/u/back\\slash/inc.gitconfig");
 }

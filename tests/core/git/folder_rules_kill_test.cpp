@@ -14,8 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/git/apply_profile.h"
-#include "core/git/folder_rules.h"
+#include "core/git/activation.h"
 #include "core/store/profile_store.h"
 #include "git_fixture.h"
 
@@ -67,16 +66,17 @@ std::vector<model::Profile> stored_list(const fs::path& home, int version) {
   return list;
 }
 
-// What the application does when the user edits the list and then activates.
-// The global editor of version 0 brings back a [core] section behind the
-// rules, which must then move behind it.
+// What the application does when the user edits the list and then activates:
+// the identity and the rules of the stored list as one change. The global
+// editor of version 0 brings back a [core] section, which must not come to
+// stand behind the rules.
 void save_and_activate(const fs::path& home, int version) {
   (void)store::write_profiles_file(stored_list(home, version));
   model::UpdateProfileInput global;
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";
   global.editor = version == 0 ? "vim" : "";
-  if (apply_profile_to_git(global).ok()) sync_folder_rules_from(testing::stored_list());
+  (void)activate_profile(global, testing::stored_list(), process::system_process_runner());
 }
 
 std::string config_value(const fs::path& repo, const std::string& key) {

@@ -41,13 +41,18 @@ model::Profile bound(std::string id, std::string email, std::vector<std::string>
   return p;
 }
 
-// The folder rules as "key=value" lines, in listed order.
+// The folder rules as sorted "key=value" lines.
 Lines folder_rules() {
   Lines lines;
   for (const std::string& line : testing::global_config_lines()) {
     if (line.starts_with("includeif.")) lines.push_back(line);
   }
   return lines;
+}
+
+std::string trimmed(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
 }
 
 Lines files_in(const fs::path& folder) {
@@ -74,16 +79,18 @@ TEST(SyncFolderRules, RepositoriesUnderABoundFolderTakeItsIdentity) {
   ASSERT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
 
   EXPECT_EQ(repo_email(work / "api"), "work@example.org");
-  EXPECT_EQ(repo_email(home.home() / "WORK" / "case"), "work@example.org");
+  // Letter case counts here: "~/WORK" and "~/work" are other folders.
+  EXPECT_EQ(repo_email(home.home() / "WORK" / "case"), "global@example.org");
+  EXPECT_EQ(repo_email(home.home() / "work" / "lower"), "global@example.org");
   EXPECT_EQ(repo_email(oss / "lib"), "oss@example.org");
   EXPECT_EQ(repo_email(home.home() / "Workshop"), "global@example.org");
   EXPECT_EQ(repo_email(home.home() / "other"), "global@example.org");
 
   const fs::path includes = home.data_dir() / "includes";
   EXPECT_EQ(folder_rules(), (Lines{
-                                "includeif.gitdir/i:" + work.string() + "/.path=" + (includes / "work.gitconfig").string(),
-                                "includeif.gitdir/i:~/oss/.path=" + (includes / "oss.gitconfig").string(),
                                 "includeif.gitdir:/elsewhere/.path=" + mine.string(),
+                                "includeif.gitdir:" + work.string() + "/.path=" + (includes / "work.gitconfig").string(),
+                                "includeif.gitdir:~/oss/.path=" + (includes / "oss.gitconfig").string(),
                             }));
   EXPECT_EQ(files_in(includes), (Lines{"oss.gitconfig", "work.gitconfig"}));
   EXPECT_EQ(git({"config", "--file", (includes / "work.gitconfig").string(), "--list"}),
@@ -125,14 +132,16 @@ TEST(SyncFolderRules, ProblemsBecomeWarningsAndOtherProfilesStillSync) {
   model::Profile broken = bound("broken", "b@x.org", {elsewhere.string()});
   broken.ssh_key = "~/.ssh/gone";
   model::Profile mixed = bound("mixed", "m@x.org", {"relative/dir", good.string(), "C:\\Work\\Repos\\"});
+  // A backslash is part of a file name here: read as a separator it would
+  // bind another folder, so the folder is refused.
   EXPECT_EQ(reported(sync_folder_rules({broken, mixed})),
-            "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir");
+            "SSH key file does not exist \xC2\xB7 Folder path must be absolute: relative/dir \xC2\xB7 "
+            "Folder path must not contain a backslash: C:\\Work\\Repos\\");
   const fs::path includes = home.data_dir() / "includes";
   EXPECT_EQ(files_in(includes), (Lines{"broken.gitconfig", "mixed.gitconfig"}));
   EXPECT_EQ(folder_rules(), (Lines{
-                                "includeif.gitdir/i:" + elsewhere.string() + "/.path=" + (includes / "broken.gitconfig").string(),
-                                "includeif.gitdir/i:" + good.string() + "/.path=" + (includes / "mixed.gitconfig").string(),
-                                "includeif.gitdir/i:C:/Work/Repos/.path=" + (includes / "mixed.gitconfig").string(),
+                                "includeif.gitdir:" + elsewhere.string() + "/.path=" + (includes / "broken.gitconfig").string(),
+                                "includeif.gitdir:" + good.string() + "/.path=" + (includes / "mixed.gitconfig").string(),
                             }));
   EXPECT_EQ(repo_email(good / "r"), "m@x.org");
   EXPECT_EQ(repo_email(elsewhere / "r"), "b@x.org");
@@ -147,20 +156,31 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
     EXPECT_EQ(files_in(home.data_dir() / "includes"), Lines{});
     EXPECT_EQ(folder_rules(), Lines{});
   }
-  {
-    GitStandIn failing("--add");
-    EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})),
-              "Could not add folder rule includeIf.gitdir/i:/srv/w/.path");
-  }
   ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w"})})), std::nullopt);
+  const std::string before = testing::read_file(home.git_config());
+  const Lines rules = folder_rules();
+  ASSERT_EQ(rules.size(), 1u);
   {
-    GitStandIn failing("--unset-all");
+    // The global file cannot be read as git lists it: its failure is the warning.
+    GitStandIn failing("--show-origin");
     EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w2"})})),
-              "Could not remove folder rule includeif.gitdir/i:/srv/w/.path");
+              "Could not read " + home.git_config().string() + ": git lists it otherwise");
+    EXPECT_EQ(testing::read_file(home.git_config()), before);
   }
+  {
+    // Another program holds git's lock of the file until the sync gives up.
+    const std::string lock = home.git_config().string() + ".lock";
+    testing::write_file(lock, "");
+    EXPECT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"/srv/w2"})})),
+              "Could not write " + home.git_config().string() + ": another program holds " + lock);
+    EXPECT_EQ(testing::read_file(home.git_config()), before);
+    fs::remove(lock);
+  }
+  EXPECT_EQ(folder_rules(), rules);
   testing::NoGitOnPath no_git;
+  // The include file and then the global file.
   EXPECT_EQ(reported(sync_folder_rules({bound("w", "changed@x.org", {"/srv/w"})})),
-            "Failed to run git: No such file or directory");
+            "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory");
 }
 
 // Everything a sync may change: the global file and every include file.
@@ -188,10 +208,8 @@ TEST(SyncFolderRules, AnUnchangedListRunsOnlyTheListingOfTheRules) {
   GitStandIn recorder;
   EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   const fs::path includes = home.data_dir() / "includes";
-  EXPECT_EQ(recorder.calls(), (Lines{
-                                  "[config][--global][--null][--get-regexp][^(includeif\\..*\\.path|core\\.editor|"
-                                  "core\\.sshcommand|user\\.email|user\\.name)$]",
-                              }));
+  const std::string listing = "[config][--global][--includes][--show-origin][--null][--list]";
+  EXPECT_EQ(recorder.calls(), Lines{listing});
   EXPECT_EQ(rules_and_includes(home), before);
   EXPECT_EQ(testing::commit_author(w / "r"), "Name of work <work@x.org>");
   EXPECT_EQ(testing::commit_author(o / "r"), "Name of oss <oss@x.org>");
@@ -201,6 +219,16 @@ TEST(SyncFolderRules, AnUnchangedListRunsOnlyTheListingOfTheRules) {
   EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
   EXPECT_EQ(rules_and_includes(home), before);
   EXPECT_EQ(testing::commit_author(o / "r2"), "Name of oss <oss@x.org>");
+
+  // A change of the rules alone costs the listing and one check of the draft.
+  recorder.clear_calls();
+  profiles[1].directories->push_back((home.home() / "lib").string());
+  EXPECT_EQ(reported(sync_folder_rules(profiles)), std::nullopt);
+  const Lines calls = recorder.calls();
+  ASSERT_EQ(calls.size(), 2u) << ::testing::PrintToString(calls);
+  EXPECT_EQ(calls[0], listing);
+  EXPECT_TRUE(calls[1].starts_with("[config][--file][") && calls[1].ends_with("][--null][--list]")) << calls[1];
+  EXPECT_EQ(testing::commit_author(home.home() / "lib" / "r"), "Name of oss <oss@x.org>");
 }
 
 // Each case binds the outer folder ~/work to A and the inner ~/work/oss to
@@ -312,7 +340,7 @@ TEST(SyncFolderRules, ARuleMovesBehindGlobalEntriesWrittenAfterIt) {
   EXPECT_EQ(repo_email(work / "r2"), "w@x.org");
   const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
   EXPECT_EQ(testing::read_file(home.git_config()), "[includeIf \"gitdir:/before/\"]\n\tpath = " + mine.string() +
-                                                       "\n[user]\n\temail = global@x.org\n[includeIf \"gitdir/i:" +
+                                                       "\n[user]\n\temail = global@x.org\n[includeIf \"gitdir:" +
                                                        work.string() + "/\"]\n\tpath = " + ours + "\n");
 }
 
@@ -333,11 +361,48 @@ TEST(SyncFolderRules, RulesKeepTheirPlaceAmongTheUsersOwn) {
 
   // A copy of a rule made by hand becomes one again, in the first one's place.
   const std::string ours = (home.data_dir() / "includes" / "work.gitconfig").string();
-  git({"config", "--global", "--add", "includeIf.gitdir/i:" + work.string() + "/.path", ours});
+  git({"config", "--global", "--add", "includeIf.gitdir:" + work.string() + "/.path", ours});
   ASSERT_EQ(reported(sync_folder_rules({bound("work", "new@x.org", {work.string()})})), std::nullopt);
-  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + ours,
-                                   "includeif.gitdir/i:" + work.string() + "/special/.path=" + special.string()}));
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/special/.path=" + special.string(),
+                                   "includeif.gitdir:" + work.string() + "/.path=" + ours}));
   EXPECT_EQ(repo_email(work / "special" / "r3"), "special@x.org");
+}
+
+// Rules of the older, letter-case-blind form go at the first sync, so
+// "~/Work" bound no longer takes in an unbound "~/work".
+TEST(SyncFolderRules, ARuleOfTheOlderFormIsReplacedAtTheFirstSync) {
+  TempHome home;
+  git({"config", "--global", "user.email", "global@x.org"});
+  const fs::path work = home.home() / "Work";
+  const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
+  git({"config", "--global", "includeIf.gitdir/i:" + work.string() + "/.path", ours});
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {work.string()})})), std::nullopt);
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir:" + work.string() + "/.path=" + ours}));
+  EXPECT_EQ(repo_email(work / "r"), "w@x.org");
+  EXPECT_EQ(repo_email(home.home() / "work" / "r"), "global@x.org");
+}
+
+// git matches a repository by the path it was reached through and by its
+// real path, so a bound link binds the folder it leads to as well.
+TEST(SyncFolderRules, ALinkedFolderAlsoBindsTheFolderItLeadsTo) {
+  TempHome home;
+  git({"config", "--global", "user.email", "global@x.org"});
+  const fs::path real = home.home() / "t" / "deep";
+  fs::create_directories(real);
+  fs::create_directory_symlink(real, home.home() / "lnk");
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {"~/lnk"})})), std::nullopt);
+  const std::string ours = (home.data_dir() / "includes" / "w.gitconfig").string();
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir:" + real.string() + "/.path=" + ours,
+                                   "includeif.gitdir:~/lnk/.path=" + ours}));
+  EXPECT_EQ(testing::commit_author(home.home() / "lnk" / "r"), "Name of w <w@x.org>");
+  git({"init", "-q", (real / "r2").string()});
+  EXPECT_EQ(trimmed(git({"-C", (real / "r2").string(), "config", "user.email"})), "w@x.org");
+  EXPECT_EQ(repo_email(home.home() / "t" / "r"), "global@x.org");
+
+  // Unbound, both rules go.
+  ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {})})), std::nullopt);
+  EXPECT_EQ(folder_rules(), Lines{});
+  EXPECT_EQ(trimmed(git({"-C", (real / "r2").string(), "config", "user.email"})), "global@x.org");
 }
 
 // Syncs two bound profiles, then a change of both while `break_writes` is in
@@ -375,7 +440,8 @@ TEST(SyncFolderRules, WhenIncludesCannotBeWrittenTheEarlierFilesAndRulesStay) {
   };
   const Case cases[] = {
       {"no git on PATH", [] { return std::make_shared<testing::NoGitOnPath>(); },
-       "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory"},
+       "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory \xC2\xB7 "
+       "Failed to run git: No such file or directory"},
       {"git cannot write an entry", [] { return std::make_shared<GitStandIn>("user.email", 4); },
        "Could not write user.email for \"Name of w\" \xC2\xB7 Could not write user.email for \"Name of o\""},
   };
@@ -481,7 +547,7 @@ TEST(SyncFolderRules, ABackslashInTheDataFolderIsPartOfItsName) {
   fs::path work = home.home() / "work";
   ASSERT_EQ(reported(sync_folder_rules({bound("w", "w@x.org", {work.string()})})), std::nullopt);
   const fs::path include = home.home() / "back\\slash" / "com.tandrevik.ostrel" / "includes" / "w.gitconfig";
-  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir/i:" + work.string() + "/.path=" + include.string()}));
+  EXPECT_EQ(folder_rules(), (Lines{"includeif.gitdir:" + work.string() + "/.path=" + include.string()}));
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
 }
 
@@ -499,10 +565,10 @@ TEST(SyncFolderRules, ConcurrentSyncsLeaveOneConsistentState) {
   for (std::thread& t : threads) t.join();
 
   Lines rules = folder_rules();
-  Lines expect_a = {"includeif.gitdir/i:/srv/a1/.path=" + (includes / "a1.gitconfig").string(),
-                    "includeif.gitdir/i:/srv/a2/.path=" + (includes / "a2.gitconfig").string()};
-  Lines expect_b = {"includeif.gitdir/i:/srv/b1/.path=" + (includes / "b1.gitconfig").string(),
-                    "includeif.gitdir/i:/srv/b2/.path=" + (includes / "b1.gitconfig").string()};
+  Lines expect_a = {"includeif.gitdir:/srv/a1/.path=" + (includes / "a1.gitconfig").string(),
+                    "includeif.gitdir:/srv/a2/.path=" + (includes / "a2.gitconfig").string()};
+  Lines expect_b = {"includeif.gitdir:/srv/b1/.path=" + (includes / "b1.gitconfig").string(),
+                    "includeif.gitdir:/srv/b2/.path=" + (includes / "b1.gitconfig").string()};
   if (rules == expect_a) {
     EXPECT_EQ(files_in(includes), (Lines{"a1.gitconfig", "a2.gitconfig"}));
   } else {

@@ -104,9 +104,15 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
     std::string error;  // expected message
   };
   const Case cases[] = {
+#ifdef _WIN32
       {"C:\\Work\\Repos\\", "C:/Work/Repos", ""},
-      {"  /srv/git//  ", "/srv/git", ""},
       {"\\\\server\\share\\x", "//server/share/x", ""},
+      {"C:\\", "", "Folder path must be absolute: C:"},
+#else
+      {"C:\\Work\\Repos\\", "", "Folder path must not contain a backslash: C:\\Work\\Repos\\"},
+      {" /srv/a\\b ", "", "Folder path must not contain a backslash: /srv/a\\b"},
+#endif
+      {"  /srv/git//  ", "/srv/git", ""},
       {"~/code/", "~/code", ""},
       {"d:/x", "d:/x", ""},
       {"/Srv/Ü", "/Srv/Ü", ""},
@@ -116,7 +122,6 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
       {"~/", "", whole_home},
       {"repos", "", "Folder path must be absolute: repos"},
       {"x", "", "Folder path must be absolute: x"},
-      {"C:\\", "", "Folder path must be absolute: C:"},
       {"~x/y", "", "Folder path must be absolute: ~x/y"},
       {"C:/a*b", "", "Unsupported characters in folder path: C:/a*b"},
       {"/a?b", "", "Unsupported characters in folder path: /a?b"},

@@ -193,10 +193,17 @@ TEST(ProfileStore, FolderCollisions) {
     std::string error;
   };
   const Case cases[] = {
+#ifdef _WIN32
       {{owner("Alice", {"C:\\Work\\"}), owner("Bob", {"c:/work"})},
        "Folder c:/work is assigned to both \"Alice\" and \"Bob\""},
       {{owner(" Alice ", {"/srv/\u00C4"}), owner("Bob", {"/SRV/\u00E4/"})},
        "Folder /SRV/\u00E4 is assigned to both \"Alice\" and \"Bob\""},
+#else
+      // Letter case tells folders apart, as the rules do.
+      {{owner("Alice", {"C:/Work/"}), owner("Bob", {"C:/Work"})}, "Folder C:/Work is assigned to both \"Alice\" and \"Bob\""},
+      {{owner(" Alice ", {"/srv/\u00C4"}), owner("Bob", {"/SRV/\u00E4/"})}, ""},
+      {{owner("Alice", {"~/Work"}), owner("Bob", {"~/work"})}, ""},
+#endif
       {{owner("Alice", {"/a", "/a/"})}, "Folder /a is assigned to both \"Alice\" and \"Alice\""},
       {{owner("Alice", {"C:/Work"}), owner("Bob", {"C:/Work/App"})}, ""},
       {{owner("Alice", {"~/w"}), owner("Bob", {"/home/alice/w"})}, ""},

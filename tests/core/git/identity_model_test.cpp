@@ -1,0 +1,597 @@
+// A seeded random walk through what users and other programs do to the
+// global Git configuration, with a real commit in every repository after
+// each step, compared with a small model of who each commit must be made by:
+// the profile of the innermost bound folder, the user's own conditional
+// include of a folder further inside where it can win, the global identity
+// elsewhere. Kills and held writes check that a commit made meanwhile sees
+// the whole configuration of before or the whole of after.
+//
+// OSTREL_MODEL_SEED and OSTREL_MODEL_STEPS run any seed at any length; a
+// divergence prints the seed and the steps that led to it.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
+#include <map>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/git/activation.h"
+#include "core/git/config_entries.h"
+#include "core/git/folder_rules.h"
+#include "core/store/profile_store.h"
+#include "git_fixture.h"
+
+namespace ostrel::git {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::git;
+
+// Folders a profile may be bound to, relative to the home folder. "lnk" is
+// a link to "t/deep"; "Up" differs from the unbound "up" only in case.
+const std::vector<std::string> kFolders = {"w", "w/a", "w/a/b", "w/c", "x", "x/y", "lnk", "Up"};
+// The user's own conditional includes: inside a bound folder, on a bound
+// folder's own condition, and around one.
+const std::vector<std::string> kUserIncludes = {"w/a/special", "w/c", "x"};
+// Where commits are made: a repository "r" in each of these.
+const std::vector<std::string> kRepos = {"w",   "w/a",    "w/a/b",       "w/c", "x",    "x/y",
+                                         "lnk", "t/deep", "w/a/special", "Up",  "up",   "free"};
+constexpr int kProfiles = 4;
+
+struct Ident {
+  std::string name, email;
+  bool operator==(const Ident&) const = default;
+};
+
+std::string shown(const Ident& i) { return i.name + " <" + i.email + ">"; }
+
+// One piece of the global file in the order it stands, as far as identity goes.
+struct Block {
+  enum Kind { kUser, kInclude, kCondition } kind;
+  Ident ident;         // kUser
+  std::string folder;  // kCondition: the user's own include of this folder, setting the name only
+};
+
+struct Prof {
+  std::string id;
+  int version = 0;
+  bool present = true;
+  Ident ident() const { return {"Dev " + id + " v" + std::to_string(version), id + ".v" + std::to_string(version) + "@x.org"}; }
+};
+
+// A folder holds a repository path (both relative to home, links resolved).
+bool holds(const std::string& folder, const std::string& path) {
+  return path == folder || path.starts_with(folder + "/");
+}
+
+std::string real_of(const std::string& folder) {
+  if (folder == "lnk") return "t/deep";
+  if (folder.starts_with("lnk/")) return "t/deep" + folder.substr(3);
+  return folder;
+}
+
+struct Model {
+  std::vector<Prof> profiles;                 // in list order
+  std::map<std::string, std::string> bound;   // folder -> profile id
+  std::vector<Block> blocks;                  // the global file's identity pieces, in order
+
+  const Prof* profile(const std::string& id) const {
+    for (const Prof& p : profiles) {
+      if (p.id == id && p.present) return &p;
+    }
+    return nullptr;
+  }
+
+  // Who a commit in `repo` (relative to home, links resolved) must be made by.
+  Ident expected(const std::string& repo) const {
+    std::optional<std::string> innermost;
+    for (const auto& [folder, id] : bound) {
+      if (!profile(id) || !holds(real_of(folder), repo)) continue;
+      if (!innermost || real_of(folder).size() > real_of(*innermost).size()) innermost = folder;
+    }
+    if (!innermost) {
+      Ident got;
+      for (const Block& b : blocks) {
+        if (b.kind == Block::kUser) got = b.ident;
+        if (b.kind == Block::kInclude) got.email = "local@x.org";
+        if (b.kind == Block::kCondition && holds(b.folder, repo)) got.name = "Mine " + b.folder;
+      }
+      return got;
+    }
+    Ident got = profile(bound.at(*innermost))->ident();
+    const std::string outer = real_of(*innermost);
+    // A user's include of a folder further inside wins there while nothing
+    // that sets a key of the profile's file stands after it.
+    for (size_t i = 0; i < blocks.size(); ++i) {
+      const Block& b = blocks[i];
+      if (b.kind != Block::kCondition || b.folder == outer || !holds(outer, b.folder) || !holds(b.folder, repo)) continue;
+      bool last = std::none_of(blocks.begin() + static_cast<long>(i) + 1, blocks.end(),
+                               [](const Block& later) { return later.kind != Block::kCondition; });
+      if (last) got.name = "Mine " + b.folder;
+    }
+    return got;
+  }
+
+  std::vector<model::Profile> stored(const fs::path& home) const {
+    std::vector<model::Profile> list;
+    for (const Prof& p : profiles) {
+      if (!p.present) continue;
+      model::Profile m = testing::profile(p.id, p.ident().name, p.ident().email);
+      std::vector<std::string> folders;
+      for (const auto& [folder, id] : bound) {
+        if (id == p.id) folders.push_back((home / folder).string());
+      }
+      if (!folders.empty()) m.directories = folders;
+      list.push_back(m);
+    }
+    return list;
+  }
+
+  // An activation replaces the last name and e-mail address where they stand.
+  void activate(const Ident& ident) {
+    for (size_t i = blocks.size(); i-- > 0;) {
+      if (blocks[i].kind == Block::kUser) {
+        blocks[i].ident = ident;
+        return;
+      }
+    }
+  }
+};
+
+// A `git` put in front of PATH for the application's runs only: it counts
+// them and, at the chosen one, kills the application or holds until told.
+class GitTrap {
+ public:
+  GitTrap() {
+    (void)git({"--version"});  // the tests' own runs find the real git before the trap is in PATH
+    std::string which;
+    if (FILE* p = ::popen("command -v git", "r")) {
+      char buf[512];
+      while (std::fgets(buf, sizeof buf, p)) which += buf;
+      ::pclose(p);
+    }
+    while (!which.empty() && which.back() == '\n') which.pop_back();
+    const std::string d = dir_.path().string();
+    std::ofstream(dir_.path() / "git") << "#!/bin/sh\n"
+                                       << "D='" << d << "'\n"
+                                       << "n=$(( $(cat \"$D/count\" 2>/dev/null || echo 0) + 1 ))\n"
+                                       << "echo $n > \"$D/count\"\n"
+                                       << "if [ \"$n\" = \"$(cat \"$D/at\" 2>/dev/null)\" ]; then\n"
+                                       << "  case \"$(cat \"$D/mode\")\" in\n"
+                                       << "    kill) kill -9 $PPID; exit 1;;\n"
+                                       << "    hold) : > \"$D/held\"; while [ ! -e \"$D/release\" ]; do sleep 0.01; done;;\n"
+                                       << "  esac\n"
+                                       << "fi\n"
+                                       << "exec '" << which << "' \"$@\"\n";
+    fs::permissions(dir_.path() / "git", fs::perms::owner_all);
+    path_ = std::make_unique<testing::ScopedEnv>("PATH", d + ":" + std::getenv("PATH"));
+  }
+
+  void arm(const std::string& mode, int at) {
+    for (const char* f : {"count", "held", "release"}) fs::remove(dir_.path() / f);
+    std::ofstream(dir_.path() / "mode") << mode;
+    std::ofstream(dir_.path() / "at") << at;
+  }
+  void disarm() { arm("none", -1); }
+  bool held() const { return fs::exists(dir_.path() / "held"); }
+  void release() const { std::ofstream(dir_.path() / "release") << ""; }
+
+ private:
+  testing::TempDir dir_;
+  std::unique_ptr<testing::ScopedEnv> path_;
+};
+
+class Walk {
+ public:
+  Walk(unsigned seed, const fs::path& home) : rng_(seed), seed_(seed), home_(home) {
+    for (int i = 0; i < kProfiles; ++i) model_.profiles.push_back({"p" + std::to_string(i)});
+    model_.blocks.push_back({Block::kUser, {"Global", "global@x.org"}, {}});
+    std::ofstream(home / ".gitconfig") << "[user]\n\tname = Global\n\temail = global@x.org\n";
+    std::ofstream(home / "local.gitconfig") << "[user]\n\temail = local@x.org\n";
+    for (const std::string& u : kUserIncludes) std::ofstream(home / ("mine-" + tag(u) + ".gitconfig")) << "[user]\n\tname = Mine " << u << "\n";
+    fs::create_directories(home / "t" / "deep");
+    fs::create_directory_symlink(home / "t" / "deep", home / "lnk");
+    for (const std::string& r : kRepos) {
+      if (r == "lnk") continue;
+      fs::create_directories(home / r / "r");
+      git({"init", "-q", (home / r / "r").string()});
+    }
+  }
+
+  // False once a commit diverged from the model.
+  bool step(int n) {
+    const int pick = roll(100);
+    if (pick < 20) return bind();
+    if (pick < 28) return unbind();
+    if (pick < 36) return rebind();
+    if (pick < 40) return reorder();
+    if (pick < 45) return remove_or_add();
+    if (pick < 50) return edit();
+    if (pick < 66) return activate(/*disturbed=*/false);
+    if (pick < 80) return outside_edit();
+    if (pick < 88) return killed(n);
+    return held(n);
+  }
+
+  std::string trail() const {
+    std::ostringstream out;
+    out << "seed " << seed_ << " (OSTREL_MODEL_SEED=" << seed_ << "), steps:\n";
+    for (const std::string& s : log_) out << "  " << s << "\n";
+    return out.str();
+  }
+
+  std::string failure_text;
+  std::string last() const { return log_.empty() ? "" : log_.back(); }
+
+ private:
+  int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  template <class T>
+  const T& any(const std::vector<T>& v) { return v[static_cast<size_t>(roll(static_cast<int>(v.size())))]; }
+  static std::string tag(const std::string& folder) {
+    std::string t = folder;
+    std::replace(t.begin(), t.end(), '/', '_');
+    return t;
+  }
+  std::vector<std::string> present_ids() const {
+    std::vector<std::string> ids;
+    for (const Prof& p : model_.profiles) {
+      if (p.present) ids.push_back(p.id);
+    }
+    return ids;
+  }
+
+  void note(const std::string& what) { log_.push_back(what); }
+
+  // What the application does for save_profiles.
+  void save() {
+    (void)store::write_profiles_file(model_.stored(home_));
+    (void)sync_folder_rules(model_.stored(home_));
+  }
+  void start() { (void)sync_folder_rules_from(testing::stored_list()); }
+
+  bool bind() {
+    std::vector<std::string> ids = present_ids();
+    if (ids.empty()) return remove_or_add();
+    const std::string& folder = any(kFolders);
+    if (model_.bound.count(folder)) return rebind();
+    model_.bound[folder] = any(ids);
+    note("bind " + folder + " to " + model_.bound[folder]);
+    return saved_and_checked();
+  }
+  bool unbind() {
+    if (model_.bound.empty()) return bind();
+    auto it = std::next(model_.bound.begin(), roll(static_cast<int>(model_.bound.size())));
+    note("unbind " + it->first);
+    model_.bound.erase(it);
+    return saved_and_checked();
+  }
+  bool rebind() {
+    if (model_.bound.empty() || present_ids().empty()) return bind();
+    auto it = std::next(model_.bound.begin(), roll(static_cast<int>(model_.bound.size())));
+    it->second = any(present_ids());
+    note("rebind " + it->first + " to " + it->second);
+    return saved_and_checked();
+  }
+  bool reorder() {
+    std::shuffle(model_.profiles.begin(), model_.profiles.end(), rng_);
+    note("reorder");
+    return saved_and_checked();
+  }
+  bool remove_or_add() {
+    Prof& p = model_.profiles[static_cast<size_t>(roll(kProfiles))];
+    p.present = !p.present;
+    if (!p.present) std::erase_if(model_.bound, [&](const auto& b) { return b.second == p.id; });
+    note(std::string(p.present ? "add " : "remove ") + p.id);
+    return saved_and_checked();
+  }
+  bool edit() {
+    std::vector<std::string> ids = present_ids();
+    if (ids.empty()) return remove_or_add();
+    const std::string id = any(ids);
+    for (Prof& p : model_.profiles) {
+      if (p.id == id) ++p.version;
+    }
+    note("edit " + id);
+    return saved_and_checked();
+  }
+  bool activate(bool disturbed) {
+    std::vector<std::string> ids = present_ids();
+    if (ids.empty()) return remove_or_add();
+    const Prof& p = *model_.profile(any(ids));
+    note(std::string("activate ") + p.id + (disturbed ? " (beside a second writer)" : ""));
+    Result<std::optional<std::string>> done =
+        activate_profile(update_input_from_profile(model_.stored(home_)[index_of(p.id)]), testing::stored_list(),
+                         process::system_process_runner());
+    if (!done.ok()) return fail("activation failed: " + done.error());
+    model_.activate(p.ident());
+    return checked();
+  }
+  size_t index_of(const std::string& id) const {
+    std::vector<model::Profile> list = model_.stored(home_);
+    for (size_t i = 0; i < list.size(); ++i) {
+      if (list[i].id == id) return i;
+    }
+    return 0;
+  }
+
+  void append(const std::string& text) {
+    std::ofstream(home_ / ".gitconfig", std::ios::app) << text;
+  }
+
+  // Another program's edit, then the next start puts the rules right.
+  bool outside_edit() {
+    switch (roll(6)) {
+      case 0: {
+        const std::string who = "Editor " + std::to_string(++edits_);
+        append("[user]\n\tname = " + who + "\n\temail = editor" + std::to_string(edits_) + "@x.org\n");
+        model_.blocks.push_back({Block::kUser, {who, "editor" + std::to_string(edits_) + "@x.org"}, {}});
+        note("outside: a [user] section appended");
+        break;
+      }
+      case 1:
+        if (included_) return outside_comment();
+        git({"config", "--global", "include.path", (home_ / "local.gitconfig").string()});
+        model_.blocks.push_back({Block::kInclude, {}, {}});
+        included_ = true;
+        note("outside: git config --global include.path");
+        break;
+      case 2: return outside_comment();
+      case 3: {
+        const std::string& u = any(kUserIncludes);
+        append("[includeIf \"gitdir:" + (home_ / u).string() + "/\"]\n\tpath = " +
+               (home_ / ("mine-" + tag(u) + ".gitconfig")).string() + "\n");
+        model_.blocks.push_back({Block::kCondition, {}, u});
+        note("outside: the user's own include of " + u);
+        break;
+      }
+      case 4: {
+        std::error_code ec;
+        for (const auto& e : fs::directory_iterator(home_ / ".config" / "com.tandrevik.ostrel" / "includes", ec)) {
+          note("outside: an include file deleted: " + e.path().filename().string());
+          fs::remove(e.path(), ec);
+          break;
+        }
+        break;
+      }
+      default: {
+        // git config --global user.name, run in a terminal; git refuses it
+        // while the name is set more than once.
+        const std::string who = "Terminal " + std::to_string(++edits_);
+        git({"config", "--global", "user.name", who});
+        auto users = std::count_if(model_.blocks.begin(), model_.blocks.end(),
+                                   [](const Block& b) { return b.kind == Block::kUser; });
+        if (users == 1) model_.activate({who, model_.blocks.front().ident.email});
+        note("outside: git config --global user.name in a terminal");
+      }
+    }
+    start();
+    note("start");
+    return checked();
+  }
+  bool outside_comment() {
+    append(roll(2) == 0 ? "# vim: set ft=gitconfig:\n" : "\t# a note\n");
+    note("outside: a comment appended");
+    start();
+    note("start");
+    return checked();
+  }
+
+  // A save or an activation killed at one of its git runs, then a start.
+  bool killed(int) {
+    const bool activation = roll(2) == 0 && !present_ids().empty();
+    const Model before = model_;
+    std::string what;
+    if (activation) {
+      const Prof& p = *model_.profile(any(present_ids()));
+      what = "activate " + p.id;
+      model_.activate(p.ident());
+    } else {
+      const std::string& folder = any(kFolders);
+      if (model_.bound.count(folder) || present_ids().empty()) {
+        model_.bound.erase(folder);
+        what = "unbind " + folder;
+      } else {
+        model_.bound[folder] = any(present_ids());
+        what = "bind " + folder + " to " + model_.bound[folder];
+      }
+    }
+    const int at = 1 + roll(4);
+    note(what + ", killed at git run " + std::to_string(at) + ", then a start");
+    trap_.arm("kill", at);
+    const std::vector<model::Profile> list = model_.stored(home_);
+    const std::string id = activation ? what.substr(9) : "";
+    pid_t child = ::fork();
+    if (child == 0) {
+      if (activation) {
+        for (const model::Profile& p : list) {
+          if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
+        }
+      } else {
+        (void)store::write_profiles_file(list);
+        (void)sync_folder_rules(list);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    trap_.disarm();
+    start();
+    // A killed activation happened whole or not at all: the model follows
+    // what the global identity shows, the rest must match exactly.
+    if (activation && commit_in("free") == before.expected("free")) model_ = before;
+    return checked();
+  }
+
+  // A write held at one of its git runs: every commit made meanwhile is
+  // made by the identity of before or of after.
+  bool held(int) {
+    const bool activation = roll(2) == 0 && !present_ids().empty();
+    const Model before = model_;
+    std::string id;
+    if (activation) {
+      id = any(present_ids());
+      model_.activate(model_.profile(id)->ident());
+    } else {
+      const std::string& folder = any(kFolders);
+      if (model_.bound.count(folder) || present_ids().empty()) {
+        model_.bound.erase(folder);
+      } else {
+        model_.bound[folder] = any(present_ids());
+      }
+    }
+    const int at = 1 + roll(3);
+    note(std::string(activation ? "activate " + id : "a save") + ", held at git run " + std::to_string(at) +
+         ", with commits meanwhile");
+    trap_.arm("hold", at);
+    const std::vector<model::Profile> list = model_.stored(home_);
+    std::atomic<bool> done{false};
+    std::thread writer([&] {
+      if (activation) {
+        for (const model::Profile& p : list) {
+          if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
+        }
+      } else {
+        (void)store::write_profiles_file(list);
+        (void)sync_folder_rules(list);
+      }
+      done = true;
+    });
+    while (!trap_.held() && !done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    bool whole = true;
+    if (trap_.held()) {
+      std::vector<std::string> all(kRepos.begin(), kRepos.end());
+      std::string wrong = diverging(all, [&](const std::string& real, const Ident& seen) {
+        return seen == before.expected(real) || seen == model_.expected(real);
+      });
+      if (!wrong.empty()) whole = fail("while held, " + wrong + ", neither the identity of before nor of after");
+    }
+    trap_.release();
+    writer.join();
+    trap_.disarm();
+    return whole && checked();
+  }
+
+  bool saved_and_checked() {
+    if (roll(4) == 0) {
+      // A second program writes the global configuration all along.
+      note("  (beside a second writer)");
+      std::atomic<bool> stop{false};
+      std::thread other([&] {
+        for (int i = 0; !stop && i < 200; ++i) git({"config", "--global", "alias.loop" + std::to_string(i % 3), "status"});
+      });
+      save();
+      stop = true;
+      other.join();
+    } else {
+      save();
+    }
+    return checked();
+  }
+
+  Ident commit_in(const std::string& repo) {
+    const std::string path = (home_ / repo / "r").string();
+    git({"-C", path, "commit", "-q", "--allow-empty", "--no-verify", "-m", "step"});
+    std::string shown = git({"-C", path, "log", "-1", "--format=%an%n%ae"});
+    size_t nl = shown.find('\n');
+    if (nl == std::string::npos) return {};
+    std::string email = shown.substr(nl + 1);
+    while (!email.empty() && email.back() == '\n') email.pop_back();
+    return {shown.substr(0, nl), email};
+  }
+
+  // Every repository a bound folder holds and one that none holds, each
+  // committed to at once.
+  std::vector<std::string> repos_to_check() {
+    std::vector<std::string> in_bound, free;
+    for (const std::string& repo : kRepos) {
+      const bool held = std::any_of(model_.bound.begin(), model_.bound.end(), [&](const auto& b) {
+        return model_.profile(b.second) && holds(real_of(b.first), real_of(repo));
+      });
+      (held ? in_bound : free).push_back(repo);
+    }
+    if (!free.empty()) in_bound.push_back(any(free));
+    return in_bound;
+  }
+
+  // The repositories whose commit differs from `want`; empty when all agree.
+  std::string diverging(const std::vector<std::string>& repos, const std::function<bool(const std::string&, const Ident&)>& fits) {
+    std::vector<std::future<std::string>> commits;
+    for (const std::string& repo : repos) {
+      commits.push_back(std::async(std::launch::async, [this, repo, &fits] {
+        Ident seen = commit_in(repo);
+        return fits(real_of(repo), seen) ? std::string() : repo + " committed as " + shown(seen);
+      }));
+    }
+    std::string out;
+    for (auto& c : commits) {
+      std::string got = c.get();
+      if (!got.empty() && out.empty()) out = got;
+    }
+    return out;
+  }
+
+  bool checked() {
+    std::string wrong = diverging(repos_to_check(), [&](const std::string& real, const Ident& seen) {
+      return seen == model_.expected(real);
+    });
+    if (wrong.empty()) return true;
+    std::string repo = wrong.substr(0, wrong.find(' '));
+    return fail(wrong + ", expected " + shown(model_.expected(real_of(repo))));
+  }
+
+  bool fail(const std::string& what) {
+    std::ifstream in(home_ / ".gitconfig");
+    std::stringstream file;
+    file << in.rdbuf();
+    failure_text = what + "\n--- the global file:\n" + file.str();
+    return false;
+  }
+
+  std::mt19937 rng_;
+  unsigned seed_;
+  fs::path home_;
+  Model model_;
+  GitTrap trap_;
+  std::vector<std::string> log_;
+  int edits_ = 0;
+  bool included_ = false;
+};
+
+unsigned env_number(const char* name, unsigned fallback) {
+  const char* v = std::getenv(name);
+  return v && *v ? static_cast<unsigned>(std::strtoul(v, nullptr, 10)) : fallback;
+}
+
+TEST(IdentityModel, EveryCommitIsMadeByTheRightPerson) {
+  const unsigned seed = env_number("OSTREL_MODEL_SEED", 20261218);
+  const unsigned steps = env_number("OSTREL_MODEL_STEPS", 120);
+  testing::TempHome home;
+  Walk walk(seed, home.home());
+  for (unsigned n = 0; n < steps; ++n) {
+    auto t0 = std::chrono::steady_clock::now();
+    bool ok = walk.step(static_cast<int>(n));
+    if (std::getenv("OSTREL_MODEL_TIMES")) std::fprintf(stderr, "TIME %lld %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(), walk.last().c_str());
+    if (!ok) {
+      FAIL() << walk.failure_text << "\n" << walk.trail();
+    }
+  }
+  std::printf("identity model: seed %u, %u steps, 0 divergences\n", seed, steps);
+}
+
+}  // namespace
+}  // namespace ostrel::git
