@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 #include <string>
@@ -183,7 +184,13 @@ fs::path activation_home(const char* name, bool bound) {
 }
 
 bool activate(const model::UpdateProfileInput& input) {
-  return git::activate_profile(input, process::system_process_runner()).ok();
+  // The stored profiles, read as the application reads them.
+  auto stored = []() -> std::optional<std::vector<model::Profile>> {
+    Result<std::vector<model::Profile>> loaded = store::load_profiles();
+    if (!loaded.ok()) return std::nullopt;
+    return std::move(loaded).value();
+  };
+  return git::activate_profile(input, stored, process::system_process_runner()).ok();
 }
 
 // The git processes one activation starts, counted by a stand-in on PATH.
