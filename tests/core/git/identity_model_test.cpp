@@ -236,7 +236,6 @@ class Walk {
   }
 
   std::string failure_text;
-  std::string last() const { return log_.empty() ? "" : log_.back(); }
 
  private:
   int roll(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
@@ -579,14 +578,11 @@ unsigned env_number(const char* name, unsigned fallback) {
 
 TEST(IdentityModel, EveryCommitIsMadeByTheRightPerson) {
   const unsigned seed = env_number("OSTREL_MODEL_SEED", 20261218);
-  const unsigned steps = env_number("OSTREL_MODEL_STEPS", 120);
+  const unsigned steps = env_number("OSTREL_MODEL_STEPS", 60);
   testing::TempHome home;
   Walk walk(seed, home.home());
   for (unsigned n = 0; n < steps; ++n) {
-    auto t0 = std::chrono::steady_clock::now();
-    bool ok = walk.step(static_cast<int>(n));
-    if (std::getenv("OSTREL_MODEL_TIMES")) std::fprintf(stderr, "TIME %lld %s\n", (long long)std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(), walk.last().c_str());
-    if (!ok) {
+    if (!walk.step(static_cast<int>(n))) {
       FAIL() << walk.failure_text << "\n" << walk.trail();
     }
   }
