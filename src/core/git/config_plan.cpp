@@ -296,9 +296,24 @@ class Planner {
 
   struct Bounds {
     Pos lo = kFirst;
-    Pos hi = kLast;
     std::optional<size_t> lo_entry;  // the user's entry that sets lo
-    std::optional<size_t> hi_entry;  // the user's entry that sets hi
+    // The user's own conditional includes of folders inside, in file order:
+    // those after the rule keep winning, those before it cannot.
+    std::vector<std::pair<Pos, size_t>> inner;
+
+    Pos hi_after(Pos at) const {
+      for (const auto& [pos, entry] : inner) {
+        if (at < pos) return pos;
+      }
+      return kLast;
+    }
+    std::optional<size_t> lost_before(Pos at) const {
+      std::optional<size_t> lost;
+      for (const auto& [pos, entry] : inner) {
+        if (pos < at) lost = entry;
+      }
+      return lost;
+    }
   };
 
   // What the user's own lines ask of a rule.
@@ -318,9 +333,8 @@ class Planner {
       if (std::optional<UserCondition> c = user_condition(e.key, in_.home, in_.ignore_case)) {
         if (covers(*c, rule.folder)) {
           raise(entry_pos(i), i);
-        } else if (inside(*c, rule.folder) && entry_pos(i) < b.hi) {
-          b.hi = entry_pos(i);
-          b.hi_entry = i;
+        } else if (inside(*c, rule.folder)) {
+          b.inner.push_back({entry_pos(i), i});
         }
       }
     }
@@ -351,7 +365,7 @@ class Planner {
         auto found = copies.find({listed_key(rules[i].key), rules[i].value});
         if (found == copies.end()) continue;
         for (size_t e : found->second) {
-          if (lo < entry_pos(e) && entry_pos(e) < user[i].hi && !used_.count(e)) {
+          if (lo < entry_pos(e) && entry_pos(e) < user[i].hi_after(lo) && !used_.count(e)) {
             kept[i] = true;
             kept_entry[i] = e;
             at[i] = entry_pos(e);
@@ -367,31 +381,22 @@ class Planner {
       for (size_t i = 0; i < rules.size() && !blocker; ++i) {
         if (kept[i]) continue;
         Pos lo = user[i].lo;
-        Pos hi = user[i].hi;
+        Pos kept_below = kLast;  // the first kept rule of a folder inside
         std::optional<size_t> kept_hi;
         for (size_t j = 0; j < rules.size(); ++j) {
           if (j == i || !at[j]) continue;
           if (j < i && same_or_outer(rules[j], rules[i], in_.ignore_case)) lo = std::max(lo, *at[j]);
-          if (j > i && kept[j] && same_or_outer(rules[i], rules[j], in_.ignore_case) && *at[j] < hi) {
-            hi = *at[j];
+          if (j > i && kept[j] && same_or_outer(rules[i], rules[j], in_.ignore_case) && *at[j] < kept_below) {
+            kept_below = *at[j];
             kept_hi = j;
           }
         }
-        std::optional<Pos> slot = latest_slot(lo, hi, ++seq);
-        // The user's own lines leave no place that satisfies both: the
-        // bound folder keeps its profile, and the user is told which of
-        // their conditional includes that overrides.
-        const bool overrides_user = !slot && user[i].hi <= lo;
-        if (overrides_user) slot = latest_slot(lo, kept_hi ? *at[*kept_hi] : kLast, seq);
+        std::optional<Pos> slot = latest_slot(lo, std::min(user[i].hi_after(lo), kept_below), ++seq);
         if (!slot && kept_hi) {
           blocker = kept_hi;
           break;
         }
         if (!slot) slot = Pos{bytes_.size(), 1, seq};
-        if (overrides_user && user[i].hi_entry) {
-          warnings_.push_back("Folder " + rules[i].folder + ": " + text_.entries[*user[i].hi_entry].key +
-                              " no longer wins inside it, since " + lo_name(user[i]) + " comes after it");
-        }
         at[i] = *slot;
         placed_.push_back({*slot, i});
       }
@@ -399,6 +404,14 @@ class Planner {
         must_move.insert(*blocker);
         used_.clear();
         continue;
+      }
+      // Where the user's own lines leave no place ahead of an include of
+      // theirs, the bound folder keeps its profile, and the user is told.
+      for (size_t i = 0; i < rules.size(); ++i) {
+        if (std::optional<size_t> lost = user[i].lost_before(*at[i])) {
+          warnings_.push_back("Folder " + rules[i].folder + ": " + text_.entries[*lost].key +
+                              " no longer wins inside it, since " + lo_name(user[i]) + " comes after it");
+        }
       }
       rules_ = &rules;
       return;

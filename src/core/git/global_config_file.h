@@ -35,8 +35,15 @@ enum class Replaced {
 // config waits or fails meanwhile), and when the target still holds
 // `expected` (none: no file), writes `bytes` there with the target's mode,
 // flushes it and renames it over the target. The lock is held only for
-// this. Fails with the system's text; the target is then as it was.
+// this. While it is held, `owner_note` names this process, so that a lock
+// left by a kill can be told from another writer's. Fails with the system's
+// text; the target is then as it was.
 Result<Replaced> replace_under_git_lock(const std::filesystem::path& target, const std::optional<std::string>& expected,
-                                        const std::string& bytes);
+                                        const std::string& bytes, const std::filesystem::path& owner_note);
+
+// Removes "<target>.lock" when `owner_note` says this application took it
+// in a process that has ended since: git never removes a lock it finds, so
+// the user's own `git config` would stay locked out for good.
+void remove_abandoned_lock(const std::filesystem::path& target, const std::filesystem::path& owner_note);
 
 }  // namespace ostrel::git

@@ -18,6 +18,7 @@
 #include "core/git/git_config.h"
 #include "core/git/global_config_file.h"
 #include "core/rules/home.h"
+#include "core/store/data_folder.h"
 #include "core/text/native_path.h"
 
 namespace ostrel::git {
@@ -119,6 +120,13 @@ Status check_draft(const std::string& bytes, const ConfigText& planned, process:
   return {};
 }
 
+// Where this process names itself while it holds git's lock of the file.
+fs::path lock_owner_note() {
+  Result<fs::path> data = store::data_folder_location();
+  std::error_code ec;
+  return (data.ok() ? data.value() : fs::temp_directory_path(ec)) / "gitconfig-lock-owner";
+}
+
 }  // namespace
 
 GlobalConfigWriteLock::GlobalConfigWriteLock() : lock_(writers()) {}
@@ -127,6 +135,8 @@ Result<std::vector<std::string>> write_global_config(const GlobalChange& change,
   Result<GlobalConfigFile> file = global_config_file();
   if (!file.ok()) return failure("Could not find the global configuration: " + file.error());
   const fs::path& target = file.value().target;
+  const fs::path note = lock_owner_note();
+  remove_abandoned_lock(target, note);
   const std::string origin = "file:" + file.value().named;
   std::string last_error = "the file kept changing";
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -160,12 +170,13 @@ Result<std::vector<std::string>> write_global_config(const GlobalChange& change,
     Result<ConfigText> reread = parse_config_text(drafted);
     if (!reread.ok()) return failure("Could not plan " + file.value().named + ": " + reread.error());
     if (Status checked = check_draft(drafted, reread.value(), runner); !checked.ok()) {
+      if (checked.error().starts_with("Failed to run git: ")) return failure(std::move(checked).error());
       return failure("Could not plan " + file.value().named + ": " + checked.error());
     }
 
     std::lock_guard<std::mutex> step(final_step());
     if (g_cut) return failure("The application is quitting");
-    Result<Replaced> replaced = replace_under_git_lock(target, bytes.value(), drafted);
+    Result<Replaced> replaced = replace_under_git_lock(target, bytes.value(), drafted, note);
     if (!replaced.ok()) return failure(std::move(replaced).error());
     if (replaced.value() == Replaced::kDone) return plan.warnings;
     last_error = replaced.value() == Replaced::kBusy ? "another program holds " + target.string() + ".lock"

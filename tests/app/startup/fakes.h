@@ -1,4 +1,6 @@
 #pragma once
+
+#include <functional>
 // Recording stand-ins for the window and the shell, for the start-up logic.
 
 #include <optional>
@@ -71,6 +73,7 @@ class QuietPlatform final : public Platform {
   std::optional<bool> visible;
   int restarts = 0;
   Status restart_outcome;  // a failure: why the new program did not start
+  std::function<void()> on_restart;
   int tray_refreshes = 0;
   std::vector<std::string> shortcuts;
 
@@ -93,6 +96,7 @@ class QuietPlatform final : public Platform {
   }
   Status restart_app() override { return {}; }
   Status restart_process() override {
+    if (on_restart) on_restart();
     ++restarts;
     return restart_outcome;
   }

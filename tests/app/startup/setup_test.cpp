@@ -3,10 +3,16 @@
 #include "app/startup/setup.h"
 
 #include <gtest/gtest.h>
+#include "app/commands/write_gate.h"
+
+#include <thread>
+
+#include <atomic>
 
 #include <algorithm>
 #include <regex>
 
+#include "app/commands/write_gate.h"
 #include "app/startup/restart.h"
 #include "app/startup/show_marker.h"
 #include "app/window/main_window.h"
@@ -274,6 +280,37 @@ TEST_F(SetupTest, AFailedRestartTakesTheMarkerBackAndSaysWhy) {
   EXPECT_EQ(restarted.error(), "Permission denied");
   EXPECT_EQ(p.restarts, 1);
   EXPECT_FALSE(std::filesystem::exists(fresh.data_dir() / "show-on-next-launch"));
+}
+
+TEST_F(SetupTest, ARestartWaitsForTheWriteUnderWayAndWritesOnWhenItComesBack) {
+  TempHome fresh;
+  QuietPlatform p;
+  p.visible = false;
+  AppState state;
+  // The write under way ends only once no new write may begin: a restart
+  // that did not close the gate would find it still running.
+  std::atomic<bool> writing{false};
+  std::atomic<bool> restarted{false};
+  std::thread writer([&] {
+    (void)commands::write_gate().run([&] {
+      writing = true;
+      while (!restarted && commands::write_gate().run([] {})) std::this_thread::yield();
+      writing = false;
+    });
+  });
+  while (!writing) std::this_thread::yield();
+  bool wrote_meanwhile = true;
+  p.on_restart = [&] {
+    wrote_meanwhile = writing;
+    restarted = true;
+  };
+  EXPECT_TRUE(restart_app_body(AppHandle{p, state}).ok());
+  writer.join();
+  EXPECT_FALSE(wrote_meanwhile);
+  // The restart came back: writes begin again.
+  bool ran = false;
+  EXPECT_TRUE(commands::write_gate().run([&] { ran = true; }));
+  EXPECT_TRUE(ran);
 }
 
 TEST(MainWindowOperations, ShowAndHideInTheirOrder) {

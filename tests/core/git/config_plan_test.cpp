@@ -163,6 +163,17 @@ TEST(ConfigPlan, WhenTheUsersLinesLeaveNoRightPlaceTheWarningNamesThem) {
             "Folder /w: includeif.gitdir:/w/inner/.path no longer wins inside it, since user.name comes after it");
 }
 
+TEST(ConfigPlan, AnOuterRuleOverridingTheUsersIncludeStillStandsAheadOfTheInnerRules) {
+  const std::string head =
+      "[user]\n\tname = G\n[includeIf \"gitdir:/w/c/\"]\n\tpath = /mine\n[include]\n\tpath = /local\n";
+  const std::string inner = block("/w/a", "a.gitconfig") + block("/w/c", "c.gitconfig");
+  Planned p = plan(head + inner, std::vector{rule("/w", "w.gitconfig"), rule("/w/a", "a.gitconfig"), rule("/w/c", "c.gitconfig")},
+                   {}, {{}, {}, {"user.email"}});
+  EXPECT_EQ(p.text, head + block("/w", "w.gitconfig") + inner);
+  ASSERT_EQ(p.warnings.size(), 1u);
+  EXPECT_EQ(p.warnings[0], "Folder /w: includeif.gitdir:/w/c/.path no longer wins inside it, since include.path comes after it");
+}
+
 TEST(ConfigPlan, RulesOfAFileThatCouldNotBeWrittenStay) {
   const std::string before = "[user]\n\tname = G\n" + block("/w", "held.gitconfig");
   EXPECT_EQ(plan(before, std::vector<WantedRule>{}, {}, {}, {kPrefix + "held.gitconfig"}).edits, 0u);

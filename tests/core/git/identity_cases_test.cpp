@@ -3,6 +3,8 @@
 // git and a real commit.
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -159,6 +161,43 @@ TEST_F(IdentityCases, AQuitCutsAWriteBeforeItsRenameSoTheFileStaysWhole) {
   EXPECT_EQ(slurp(home.git_config()), before);
   EXPECT_TRUE(apply_profile_to_git(update_input_from_profile(person("a"))).ok());
   EXPECT_EQ(author(at("free/r")), who("a"));
+}
+
+TEST_F(IdentityCases, ALockLeftByAKilledWriteOfOursIsRemovedAndNoOtherIs) {
+  ASSERT_TRUE(save({person("a", {at("w")})}).ok());
+  pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const fs::path lock = home.home() / ".gitconfig.lock";
+  const fs::path note = home.data_dir() / "gitconfig-lock-owner";
+  struct Case {
+    const char* name;
+    std::string note;  // what the owner note says; empty: no note
+    bool removed;
+  };
+  const Case cases[] = {
+      {"ours, from a process that has ended", std::to_string(ended) + "\n" + lock.string(), true},
+      {"another program's", "", false},
+      {"ours, from a process that still runs", std::to_string(::getppid()) + "\n" + lock.string(), false},
+      {"of another file", std::to_string(ended) + "\n" + lock.string() + "x", false},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(lock) << "half";
+    fs::remove(note);
+    if (!c.note.empty()) std::ofstream(note) << c.note;
+    std::optional<std::string> repaired = sync_folder_rules_from(testing::stored_list());
+    EXPECT_EQ(fs::exists(lock), !c.removed) << c.name;
+    EXPECT_EQ(repaired.has_value() && repaired->find(".lock") != std::string::npos, false) << c.name;
+    fs::remove(lock);
+  }
+  // A change while another program keeps its lock waits, then says so.
+  std::ofstream(lock) << "half";
+  Status saved = save({person("b", {at("w")})});
+  ASSERT_FALSE(saved.ok());
+  EXPECT_NE(saved.error().find("another program holds " + lock.string()), std::string::npos) << saved.error();
+  fs::remove(lock);
+  ASSERT_TRUE(save({person("b", {at("w")})}).ok());
+  EXPECT_EQ(author(at("w/r")), who("b"));
 }
 
 TEST_F(IdentityCases, AFolderThatIsALinkBindsTheFolderItLeadsTo) {
