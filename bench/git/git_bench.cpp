@@ -1,8 +1,10 @@
 // Activation and live reading against the bare git command lines they run:
 // the time of each engine operation as a ratio of its bare counterpart
-// measured in the same loop (goal: at most 1.05); and the median activation
-// with 50 of 100 profiles bound to a folder each against the median with
-// none bound (goal: at most 2), with the git runs each takes.
+// measured in the same loop (goal: at most 1.10 for the activation against
+// the script of its keys, 1.05 for the reading); the median activation with
+// 50 of 100 profiles bound to a folder each against the median with none
+// bound (goal: at most 1.3), with the git runs each takes; and the git runs
+// of a save that adds a shallow folder and of a start with 100 bound profiles.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
@@ -21,8 +23,10 @@
 #include "core/git/activation.h"
 #include "core/git/apply_profile.h"
 #include "core/git/config_entries.h"
+#include "core/git/folder_rules.h"
 #include "core/git/live_identity.h"
 #include "core/process/process_runner.h"
+#include "core/store/data_folder.h"
 #include "core/store/profile_store.h"
 #include "support/ratios.h"
 
@@ -87,6 +91,8 @@ BenchHome& bench_home() {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kGoal = 1.05;
+// An activation is one change of the file, where the script runs git once a key.
+constexpr double kScriptGoal = 1.10;
 
 double seconds_of(const std::function<void()>& fn) {
   auto start = Clock::now();
@@ -97,7 +103,7 @@ double seconds_of(const std::function<void()>& fn) {
 // Engine and bare runs alternate inside one loop, so that load from other
 // processes falls on both alike; the order flips every iteration.
 void run_paired(benchmark::State& state, const std::function<void()>& engine, const std::function<void()>& bare,
-                const char* label) {
+                const char* label, double goal = kGoal) {
   double engine_total = 0;
   double bare_total = 0;
   bool engine_first = true;
@@ -114,7 +120,7 @@ void run_paired(benchmark::State& state, const std::function<void()>& engine, co
   double n = static_cast<double>(state.iterations());
   state.counters["engine_ms"] = engine_total / n * 1e3;
   state.counters["bare_ms"] = bare_total / n * 1e3;
-  ostrel::bench::report_ratio(state, label, engine_total / bare_total, kGoal);
+  ostrel::bench::report_ratio(state, label, engine_total / bare_total, goal);
 }
 
 void BM_ApplyProfileVsScript(benchmark::State& state) {
@@ -128,7 +134,7 @@ void BM_ApplyProfileVsScript(benchmark::State& state) {
       [&] {
         if (!process::succeeded(process::run_process("sh", {home.script.string()}, process::RunMode::kWrite))) state.SkipWithError("script failed");
       },
-      "apply_profile_to_git / shell script of the same git command lines");
+      "apply_profile_to_git / shell script of the same git command lines", kScriptGoal);
 }
 
 void BM_ReadLiveVsListing(benchmark::State& state) {
@@ -158,7 +164,7 @@ void use_home(const fs::path& root) {
 
 constexpr int kStoredProfiles = 100;
 constexpr int kBoundProfiles = 50;
-constexpr double kBoundGoal = 2.0;
+constexpr double kBoundGoal = 1.3;
 
 // A home below the bench home whose store holds kStoredProfiles profiles,
 // the first kBoundProfiles of them bound to a folder each when `bound`, and
@@ -193,8 +199,8 @@ bool activate(const model::UpdateProfileInput& input) {
   return git::activate_profile(input, stored, process::system_process_runner()).ok();
 }
 
-// The git processes one activation starts, counted by a stand-in on PATH.
-int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput& input) {
+// The git processes `work` starts in `home`, counted by a stand-in on PATH.
+int git_runs_of(const fs::path& home, const std::function<void()>& work) {
   fs::path shim = bench_home().root / "shim";
   fs::create_directories(shim);
   fs::path log = shim / "runs.log";
@@ -209,10 +215,14 @@ int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput
   ::setenv("PATH", (shim.string() + ":" + old_path).c_str(), 1);
   use_home(home);
   fs::remove(log);
-  activate(input);
+  work();
   ::setenv("PATH", old_path.c_str(), 1);
   std::ifstream in(log);
   return static_cast<int>(std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n'));
+}
+
+int git_runs_of_activation(const fs::path& home, const model::UpdateProfileInput& input) {
+  return git_runs_of(home, [&] { activate(input); });
 }
 
 // The same activation in both homes, alternating so that load from other
@@ -248,6 +258,64 @@ void BM_ActivationBoundVsNone(benchmark::State& state) {
   use_home(bench_home().root);
 }
 
+// What a save and a start cost in git runs: a save that binds one shallow
+// folder above 30 bound ones, and a start of a new process with 100 bound
+// profiles, whose include files it has not seen (their bytes differ from
+// what this process wrote, not their entries).
+void BM_SaveAndStartRuns(benchmark::State& state) {
+  const fs::path root = bench_home().root / "runs";
+  fs::create_directories(root);
+  use_home(root);
+  std::vector<model::Profile> deep(2);
+  deep[0].id = "deep";
+  deep[0].name = "Deep";
+  deep[0].email = "deep@example.org";
+  std::vector<std::string> folders;
+  for (int i = 0; i < 30; ++i) folders.push_back((root / "x" / ("p" + std::to_string(i))).string());
+  deep[0].directories = folders;
+  deep[1].id = "shallow";
+  deep[1].name = "Shallow";
+  deep[1].email = "shallow@example.org";
+  auto save = [](const std::vector<model::Profile>& list) {
+    (void)store::write_profiles_file(list);
+    (void)git::sync_folder_rules(list);
+  };
+  save(deep);
+  std::vector<model::Profile> with_shallow = deep;
+  with_shallow[1].directories = std::vector<std::string>{(root / "x").string()};
+  int save_runs = 0;
+  for (auto _ : state) {
+    save(deep);
+    save_runs = git_runs_of(root, [&] { save(with_shallow); });
+  }
+  state.counters["save_shallow_folder_git_runs"] = save_runs;
+
+  std::vector<model::Profile> hundred;
+  for (int i = 0; i < kStoredProfiles; ++i) {
+    model::Profile p;
+    p.id = "p" + std::to_string(i);
+    p.name = "Developer " + std::to_string(i);
+    p.email = "dev" + std::to_string(i) + "@example.org";
+    p.editor = "code";
+    p.default_branch = "main";
+    p.directories = std::vector<std::string>{(root / "b" / p.id).string()};
+    hundred.push_back(std::move(p));
+  }
+  save(hundred);
+  Result<fs::path> data = store::data_folder_location();
+  for (const auto& e : fs::directory_iterator(data.value() / "includes")) std::ofstream(e.path(), std::ios::app) << "\n";
+  const int start_runs = git_runs_of(root, [] {
+    (void)git::sync_folder_rules_from([]() -> std::optional<std::vector<model::Profile>> {
+      Result<std::vector<model::Profile>> loaded = store::load_profiles();
+      if (!loaded.ok()) return std::nullopt;
+      return std::move(loaded).value();
+    });
+  });
+  state.counters["start_100_bound_git_runs"] = start_runs;
+  use_home(bench_home().root);
+}
+
+BENCHMARK(BM_SaveAndStartRuns)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LiveAnswerFromListing)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ApplyProfileVsScript)->Unit(benchmark::kMillisecond)->Iterations(60);
 BENCHMARK(BM_ReadLiveVsListing)->Unit(benchmark::kMillisecond)->Iterations(400);
