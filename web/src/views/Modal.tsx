@@ -1,6 +1,7 @@
 import type { ComponentChildren, RefObject } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
 import { afterNextFrame } from './afterNextFrame';
+import { nothingFocused, pageFocusPlace } from './focusPlace';
 import { useEscapeToClose } from './useEscapeToClose';
 
 export interface ModalProps {
@@ -35,13 +36,6 @@ const openModals: HTMLElement[] = [];
 // Toasts lie above every dialog; their close buttons stay usable.
 const STAYS_LIVE = '.toast-container';
 const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
-
-/** The page's own place for the keyboard when a closing dialog has none to give it back to. */
-function pageFocusPlace(): HTMLElement | null {
-  return document.querySelector<HTMLElement>('.profile-rows') ?? document.querySelector<HTMLElement>('.profile-list');
-}
-
-const nothingFocused = () => !document.activeElement || document.activeElement === document.body;
 
 // Tab, and Shift+Tab, which WebKitGTK reports by its code alone (X's ISO_Left_Tab has no key name).
 const isTab = (event: KeyboardEvent) => event.key === 'Tab' || event.code === 'Tab';

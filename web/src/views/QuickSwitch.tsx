@@ -2,6 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
+import { useDrawnCount } from './listDrawing';
 import { Modal } from './Modal';
 
 export interface QuickSwitchProps {
@@ -25,6 +26,9 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   const [highlight, setHighlight] = useState(() => firstSwitchable(shown, activeProfile));
   const searchRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
+  // A screenful first, the rest over the next frames; the arrows may go to a
+  // choice not drawn yet (Up from the first goes to the last), which is then drawn at once.
+  const drawnCount = useDrawnCount(shown, highlight + 1);
 
   // Reset in the same commit as the new list, so an Enter typed right after
   // the filter never acts on an index of the previous list.
@@ -88,7 +92,7 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
       )}
       {shown.length === 0 ? null : (
         <ul class="quick-list" ref={listRef} id="quick-switch-list" role="listbox" aria-labelledby="quick-switch-title">
-          {shown.map((profile, index) => {
+          {shown.slice(0, drawnCount).map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
             let classes = 'quick-item';
             if (active) classes += ' is-active';
@@ -100,6 +104,9 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
                   id={optionId(index)}
                   role="option"
                   aria-selected={index === highlight}
+                  // Read out as one of all the choices, also before the rest are drawn.
+                  aria-setsize={shown.length}
+                  aria-posinset={index + 1}
                   class={classes}
                   tabIndex={-1}
                   disabled={active}
