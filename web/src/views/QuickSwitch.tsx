@@ -41,6 +41,19 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
     item?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [highlight, shown]);
 
+  // The arrows scroll the choices under a resting pointer, which the engine
+  // reports as the pointer moving onto another choice: only a pointer that
+  // really moved takes the highlight from the keys. The first move is only noted.
+  const pointer = useRef<{ x: number; y: number } | null>(null);
+  const onPointerMove = (event: MouseEvent) => {
+    const last = pointer.current;
+    pointer.current = { x: event.screenX, y: event.screenY };
+    if (!last || (last.x === event.screenX && last.y === event.screenY)) return;
+    const item = (event.target as Element).closest?.('li');
+    const index = item ? Array.prototype.indexOf.call(listRef.current?.children ?? [], item) : -1;
+    if (index >= 0) setHighlight(index);
+  };
+
   const onKeyDown = (event: KeyboardEvent) => {
     if (shown.length === 0) return;
     if (event.key === 'ArrowDown') {
@@ -91,7 +104,14 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
         </>
       )}
       {shown.length === 0 ? null : (
-        <ul class="quick-list" ref={listRef} id="quick-switch-list" role="listbox" aria-labelledby="quick-switch-title">
+        <ul
+          class="quick-list"
+          ref={listRef}
+          id="quick-switch-list"
+          role="listbox"
+          aria-labelledby="quick-switch-title"
+          onMouseMove={onPointerMove}
+        >
           {shown.slice(0, drawnCount).map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
             let classes = 'quick-item';
@@ -111,7 +131,6 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
                   tabIndex={-1}
                   disabled={active}
                   onClick={() => onSelect(profile)}
-                  onMouseEnter={() => setHighlight(index)}
                 >
                   <span class="quick-name">
                     <bdi>{profile.name}</bdi>
