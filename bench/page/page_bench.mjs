@@ -5,10 +5,10 @@
 // preview (until painted, and the longest frame in the second after the
 // press), closing Edit by Escape (the longest frame in the second after the
 // key), opening the quick switcher, and an activation until its toast and the
-// Active mark are painted. Each
-// figure is taken with 10 and with 500 stored profiles, in the window driven
-// through WebKitWebDriver under a private Xvfb, and reported as the median of
-// its samples, as their ratio (500 over 10) and against its budget.
+// Active mark are painted. Each figure is taken with 10 and with 500 stored
+// profiles, in two windows side by side sampled in turn, each driven through
+// WebKitWebDriver under a private Xvfb, and reported as the median of its
+// samples, as their ratio (500 over 10) and against its budget.
 //
 // Takes the benchmark runner's --benchmark_out=FILE (Google Benchmark's JSON
 // form, read by scripts/run-benchmarks.sh); --samples=N sets the samples per figure.
@@ -132,7 +132,9 @@ async function closeForm(driver) {
   await waitFor(() => driver.executeScript(`return !document.querySelector('.form-popup')`), 'the form to close');
 }
 
-async function measure(count) {
+// Samples the page with `count` profiles into `samples`: set up at the first
+// step, one sample at each further step, ended by the generator's return.
+async function* measure(count, samples) {
   const display = await startDisplay();
   const home = makeHome(display.display);
   let app;
@@ -149,7 +151,6 @@ async function measure(count) {
     );
     await sleep(1500); // the rows' entry animations
 
-    const samples = Object.fromEntries(FIGURES.map((f) => [f.key, []]));
     const type = (text) =>
       `const input = document.querySelector('.search-input'); input.value = '${text}'; input.dispatchEvent(new Event('input', { bubbles: true }));`;
     const wholeList = async () => {
@@ -169,7 +170,8 @@ async function measure(count) {
       await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results')`), 'every row hidden');
       return timed(driver, act, filled);
     };
-    for (let i = 0; i < SAMPLES; i++) {
+    yield;
+    for (let i = 0; ; i++) {
       samples.keystroke.push(await timed(driver, type('1'), `document.querySelector('.clear-search') !== null`));
       await driver.executeScript(type(''));
       await wholeList();
@@ -230,8 +232,8 @@ async function measure(count) {
       );
       // The live identity is read again after each activation; the toasts go.
       await sleep(3200);
+      yield;
     }
-    return Object.fromEntries(FIGURES.map((f) => [f.key, median(samples[f.key])]));
   } finally {
     await app?.stop();
     await killAppProcesses(home.env);
@@ -240,8 +242,22 @@ async function measure(count) {
   }
 }
 
-const results = {};
-for (const count of SIZES) results[count] = await measure(count);
+// Both sizes run side by side and are sampled in turn, so a change in the
+// machine's load over the run weighs on both alike.
+const samplesOf = Object.fromEntries(SIZES.map((count) => [count, Object.fromEntries(FIGURES.map((f) => [f.key, []]))]));
+const runs = [];
+try {
+  for (const count of SIZES) {
+    runs.push(measure(count, samplesOf[count]));
+    await runs[runs.length - 1].next();
+  }
+  for (let i = 0; i < SAMPLES; i++) for (const run of runs) await run.next();
+} finally {
+  for (const run of runs) await run.return();
+}
+const results = Object.fromEntries(
+  SIZES.map((count) => [count, Object.fromEntries(FIGURES.map((f) => [f.key, median(samplesOf[count][f.key])]))]),
+);
 
 const [few, many] = SIZES;
 const benchmarks = [];
