@@ -1,8 +1,9 @@
 // A long profile list in the window at its smallest size: scrolled to its end
 // in one go, the list shows its last row whole, buttons included, although the
 // rows there are laid out at an assumed height until they are drawn; a cleared
-// search draws a screenful of rows first; and while an activation runs, every
-// row's Activate waits.
+// search draws a screenful of rows first, and so does the quick switcher, whose
+// arrows and filter still reach every profile; and while an activation runs,
+// every row's Activate waits.
 // Screenshot among the artifacts: long-list-activating.png.
 import { describe, test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -92,6 +93,69 @@ describe('a long list in the smallest window', () => {
       assert.equal(frames.length, 1, way);
       assert.ok(frames[0].rows < COUNT, `${way}: ${frames[0].rows} rows drawn in the first frame`);
       assert.ok(frames[0].fills, `${way}: the first frame's rows fill the list`);
+    }
+  });
+
+  test('the quick switcher draws a screenful first; its arrows and filter reach every profile', async () => {
+    const { driver } = suite;
+    const keys = (...sent) => driver.actions().sendKeys(...sent).perform();
+    // Opened as the global shortcut opens it; what its first frame shows.
+    const first = await driver.executeAsyncScript(`
+      const done = arguments[arguments.length - 1];
+      window.__OSTREL_IPC__.dispatch('quick-switch', null);
+      requestAnimationFrame(() => {
+        const list = document.querySelector('.quick-list');
+        const items = document.querySelectorAll('.quick-item');
+        done({
+          items: items.length,
+          fills: !!list && items.length > 0 && items[items.length - 1].getBoundingClientRect().bottom >= list.getBoundingClientRect().bottom,
+        });
+      });`);
+    assert.ok(first.items < COUNT, `${first.items} choices drawn in the first frame`);
+    assert.ok(first.fills, 'the first frame fills the switcher');
+    await waitFor(() => driver.executeScript(`return document.activeElement?.matches('.quick-search')`), 'the filter field');
+    // The highlighted choice: its name, and whether the list shows it whole.
+    const highlighted = () =>
+      driver.executeScript(`
+        const item = document.querySelector('.quick-item.is-highlighted');
+        const list = document.querySelector('.quick-list').getBoundingClientRect();
+        const box = item?.getBoundingClientRect();
+        const field = document.querySelector('.quick-search');
+        return item && {
+          name: item.querySelector('.quick-name').textContent,
+          inView: box.top >= list.top - 0.5 && box.bottom <= list.bottom + 0.5,
+          announced: field.getAttribute('aria-activedescendant') === item.id,
+        };`);
+    const at = (name) => ({ name, inView: true, announced: true });
+    try {
+      // The pointer rests on the list while the keys scroll it: the choices
+      // passing under it must not take the highlight from the keys.
+      await driver.actions().move({ origin: await driver.findElement(By.css('.quick-list')), duration: 0 }).perform();
+      // Up from the first choice goes round to the last, drawn or not yet.
+      await keys(Key.ARROW_UP);
+      await waitFor(async () => (await highlighted())?.inView, 'the last choice in view');
+      assert.deepEqual(await highlighted(), at('Person 199'));
+      await keys(Key.ARROW_DOWN);
+      await waitFor(async () => (await highlighted())?.inView, 'the first choice in view');
+      assert.deepEqual(await highlighted(), at('Person 000'));
+      // Filtered, the arrows go round the matches alone.
+      await keys('9', '8');
+      await waitFor(async () => (await highlighted())?.name === 'Person 098', 'the first match');
+      await keys(Key.ARROW_UP);
+      await waitFor(async () => (await highlighted())?.inView, 'the last match in view');
+      assert.deepEqual(await highlighted(), at('Person 198'));
+      await keys(Key.ENTER);
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.diff-modal')`), 'the preview');
+      assert.ok(
+        await driver.executeScript(`return document.querySelector('.diff-table').textContent.includes('Person 198')`),
+        'the preview is for the chosen profile',
+      );
+    } finally {
+      await keys(Key.ESCAPE);
+      await waitFor(
+        () => driver.executeScript(`return !document.querySelector('.diff-modal, .quick-switch')`),
+        'the dialogs to close',
+      ).catch(() => {});
     }
   });
 

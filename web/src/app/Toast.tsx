@@ -1,4 +1,6 @@
-import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { createContext } from 'preact';
+import { useContext, useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
+import { pageFocusPlace } from '../views/focusPlace';
 
 export type ToastType = 'success' | 'error' | 'info' | 'warning';
 
@@ -19,7 +21,29 @@ export interface ToastProps {
   duration?: number;
 }
 
+/** Where the keyboard was before it reached the toasts; null when nowhere. */
+const FocusBeforeToasts = createContext<{ current: HTMLElement | null }>({ current: null });
+
+/**
+ * A toast that goes, by its button or its time, while it has the keyboard
+ * gives it back to where it was before it reached the toasts, else to the list.
+ */
+function useFocusGivenBack(toast: { current: HTMLElement | null }) {
+  const before = useContext(FocusBeforeToasts);
+  useLayoutEffect(
+    () => () => {
+      // Still in the page here: the toast is taken out after this.
+      if (!toast.current?.contains(document.activeElement)) return;
+      const back = before.current?.isConnected ? before.current : null;
+      (back ?? pageFocusPlace())?.focus();
+    },
+    [],
+  );
+}
+
 export function Toast({ message, type, onClose, duration = FALLBACK_TOAST_MS }: ToastProps) {
+  const toastRef = useRef<HTMLDivElement>(null);
+  useFocusGivenBack(toastRef);
   useEffect(() => {
     const timer = setTimeout(onClose, duration);
     return () => clearTimeout(timer);
@@ -35,7 +59,7 @@ export function Toast({ message, type, onClose, duration = FALLBACK_TOAST_MS }: 
   }, [message]);
 
   return (
-    <div class={`toast toast-${type}`}>
+    <div class={`toast toast-${type}`} ref={toastRef}>
       <div
         class="toast-content"
         ref={contentRef}
@@ -58,12 +82,20 @@ export interface ToastContainerProps {
 }
 
 export function ToastContainer({ toasts, removeToast }: ToastContainerProps) {
+  const before = useRef<HTMLElement | null>(null);
+  const noteWhence = (event: FocusEvent) => {
+    const from = event.relatedTarget;
+    if (from instanceof Node && (event.currentTarget as HTMLElement).contains(from)) return;
+    before.current = from instanceof HTMLElement ? from : null;
+  };
   return (
     // Read out as each toast appears, without taking the focus.
-    <div class="toast-container" aria-live="polite" aria-atomic="false">
-      {toasts.map((t) => (
-        <Toast key={t.id} message={t.message} type={t.type} duration={t.duration} onClose={() => removeToast(t.id)} />
-      ))}
+    <div class="toast-container" aria-live="polite" aria-atomic="false" onFocusIn={noteWhence}>
+      <FocusBeforeToasts.Provider value={before}>
+        {toasts.map((t) => (
+          <Toast key={t.id} message={t.message} type={t.type} duration={t.duration} onClose={() => removeToast(t.id)} />
+        ))}
+      </FocusBeforeToasts.Provider>
     </div>
   );
 }

@@ -1,7 +1,9 @@
+import { useLayoutEffect, useRef } from 'preact/hooks';
 import { FieldHelp } from './FormField';
 import { PathField } from './PathField';
 import { trimText } from './text';
 import { PathSegments } from './isolated';
+import { nothingFocused } from './focusPlace';
 
 export interface FoldersTabProps {
   directories: string[];
@@ -13,7 +15,26 @@ export interface FoldersTabProps {
   onRemove: (folder: string) => void;
 }
 
+/**
+ * A removed folder takes its Remove button, which had the keyboard, with it:
+ * the keyboard goes to the next folder's Remove, else the previous one's,
+ * else the folder field.
+ */
+function useFocusAfterRemove(directories: string[]) {
+  const list = useRef<HTMLUListElement>(null);
+  const removedAt = useRef<number | null>(null);
+  useLayoutEffect(() => {
+    const index = removedAt.current;
+    removedAt.current = null;
+    if (index === null || !nothingFocused()) return;
+    const buttons = list.current?.querySelectorAll<HTMLElement>('.folder-remove') ?? [];
+    (buttons[index] ?? buttons[index - 1] ?? document.getElementById('folderDraft'))?.focus();
+  }, [directories]);
+  return { list, removing: (index: number) => (removedAt.current = index) };
+}
+
 export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, onBrowse, onRemove }: FoldersTabProps) {
+  const focus = useFocusAfterRemove(directories);
   return (
     <div class="form-section">
       <PathField
@@ -25,11 +46,18 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
         // Enter adds the folder; it must not save the whole form.
         onEnter={onAdd}
         actions={
-          <button type="button" class="file-browse-btn" disabled={trimText(draft) === ''} onClick={() => onAdd(draft)}>
+          <button
+            type="button"
+            class="file-browse-btn"
+            disabled={trimText(draft) === ''}
+            aria-label="Add folder"
+            onClick={() => onAdd(draft)}
+          >
             Add
           </button>
         }
         onBrowse={onBrowse}
+        browseName="Browse for folder"
       >
         {error ? (
           <p class="field-result is-error">{error}</p>
@@ -41,8 +69,8 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
         )}
       </PathField>
       {directories.length > 0 ? (
-        <ul class="folder-list">
-          {directories.map((folder) => (
+        <ul class="folder-list" ref={focus.list}>
+          {directories.map((folder, index) => (
             <li key={folder}>
               <span class="folder-path" title={folder}>
                 <code dir="ltr">
@@ -53,7 +81,10 @@ export function FoldersTab({ directories, draft, onDraftChange, error, onAdd, on
                 type="button"
                 class="folder-remove"
                 aria-label={`Remove ${folder}`}
-                onClick={() => onRemove(folder)}
+                onClick={() => {
+                  focus.removing(index);
+                  onRemove(folder);
+                }}
               >
                 Remove
               </button>

@@ -1,6 +1,6 @@
 import type { ComponentChildren, RefObject } from 'preact';
 import { useLayoutEffect, useRef } from 'preact/hooks';
-import { afterNextFrame } from './afterNextFrame';
+import { nothingFocused, pageFocusPlace } from './focusPlace';
 import { useEscapeToClose } from './useEscapeToClose';
 
 export interface ModalProps {
@@ -18,8 +18,8 @@ export interface ModalProps {
   /**
    * Set when the dialog closes by an action that the page beneath goes on to
    * show (the preview's Activate): the page stays inert until that action's
-   * outcome is shown (`takeBackHandedOverPage`), since restyling a long page
-   * as it turns live would hold the action up.
+   * outcome is shown (`takeBackHandedOverPage`), so the keyboard, given back
+   * then, lands where the outcome leaves the page (the row's Activate is gone).
    */
   handsOver?: RefObject<boolean>;
   /**
@@ -35,13 +35,6 @@ const openModals: HTMLElement[] = [];
 // Toasts lie above every dialog; their close buttons stay usable.
 const STAYS_LIVE = '.toast-container';
 const FOCUSABLE = 'a[href], button, input, select, textarea, [tabindex]';
-
-/** The page's own place for the keyboard when a closing dialog has none to give it back to. */
-function pageFocusPlace(): HTMLElement | null {
-  return document.querySelector<HTMLElement>('.profile-rows') ?? document.querySelector<HTMLElement>('.profile-list');
-}
-
-const nothingFocused = () => !document.activeElement || document.activeElement === document.body;
 
 // Tab, and Shift+Tab, which WebKitGTK reports by its code alone (X's ISO_Left_Tab has no key name).
 const isTab = (event: KeyboardEvent) => event.key === 'Tab' || event.code === 'Tab';
@@ -63,13 +56,25 @@ function focusFirst(box: HTMLElement) {
   (field ?? tabbable[0] ?? box).focus();
 }
 
+// Making an element inert restyles all that it holds, which for a long list
+// of rows costs a long frame at every opening and closing of a dialog. The
+// rows are left as they are: the backdrop takes every click, Tab is held in
+// the box, a focus that gets out anyway is brought back, and the box's
+// aria-modal has assistive technology read the dialog alone.
+const LEFT_AS_IS = '.profile-rows';
+
 /** Everything beside the topmost dialog is inert: no focus, no clicks, not read out. */
+function markInert(parent: Element, live: HTMLElement | null) {
+  for (const child of Array.from(parent.children) as HTMLElement[]) {
+    if (child.matches(LEFT_AS_IS)) continue;
+    if (child.querySelector(LEFT_AS_IS)) markInert(child, live);
+    else child.inert = live !== null && child !== live && !child.matches(STAYS_LIVE);
+  }
+}
+
 function settleInertness(parent: HTMLElement) {
   const top = openModals[openModals.length - 1];
-  const live = top?.parentElement === parent ? top : null;
-  for (const child of Array.from(parent.children) as HTMLElement[]) {
-    child.inert = live !== null && child !== live && !child.matches(STAYS_LIVE);
-  }
+  markInert(parent, top?.parentElement === parent ? top : null);
 }
 
 // A page handed over by a closing dialog (see `handsOver`) turns live again
@@ -141,16 +146,7 @@ export function Modal({
     const focused = document.activeElement;
     const opener = focused instanceof HTMLElement && focused !== document.body ? focused : null;
     openModals.push(overlay);
-    // Making the page beneath inert restyles all of it, which a long list
-    // makes slow; the backdrop already takes every click and Tab is held in
-    // the box, so that waits until the dialog's first frame is shown. Over
-    // another dialog the page is inert already, and only that dialog changes.
-    let cancelSettle = () => {};
-    if (parent && openModals.length > 1) {
-      settleInertness(parent);
-    } else if (parent) {
-      cancelSettle = afterNextFrame(() => settleInertness(parent));
-    }
+    if (parent) settleInertness(parent);
     if (initialFocus?.current) initialFocus.current.focus();
     else focusFirst(box);
 
@@ -195,7 +191,6 @@ export function Modal({
     return () => {
       window.removeEventListener('keydown', onKeyDown);
       document.removeEventListener('focusin', onFocusIn);
-      cancelSettle();
       openModals.splice(openModals.indexOf(overlay), 1);
       if (parent && handsOver?.current && openModals.length === 0) {
         handOver(() => {

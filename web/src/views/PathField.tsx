@@ -14,12 +14,26 @@ export interface PathFieldProps {
   actions?: ComponentChildren;
   /** Opens the native picker; without it there is no Browse. */
   onBrowse?: () => void;
+  /** Browse's accessible name, which says what it picks: a form may hold several. */
+  browseName?: string;
   /** The help or the result below the field. */
   children?: ComponentChildren;
 }
 
 /** A path typed in, or picked with the native dialog through Browse. */
-export function PathField({ id, label, placeholder, value, onInput, required, onEnter, actions, onBrowse, children }: PathFieldProps) {
+export function PathField({
+  id,
+  label,
+  placeholder,
+  value,
+  onInput,
+  required,
+  onEnter,
+  actions,
+  onBrowse,
+  browseName,
+  children,
+}: PathFieldProps) {
   return (
     <FormGroup id={id} label={label}>
       <div class="file-input-container">
@@ -39,7 +53,7 @@ export function PathField({ id, label, placeholder, value, onInput, required, on
         />
         {actions}
         {onBrowse ? (
-          <button type="button" class="file-browse-btn" onClick={onBrowse}>
+          <button type="button" class="file-browse-btn" aria-label={browseName} onClick={onBrowse}>
             Browse
           </button>
         ) : null}

@@ -27,6 +27,7 @@ import { SshSigningTab, type SshTestResult } from './SshSigningTab';
 import { describeFailure } from '../bridge/failureText';
 import { trimText } from './text';
 import { Modal } from './Modal';
+import { nothingFocused } from './focusPlace';
 import { useMounted } from './useMounted';
 import { useOneAtATime } from './useOneAtATime';
 
@@ -74,6 +75,7 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
   const loadedProfile = useRef(profile);
   // Set at once, not at the next render: a second submit right after the first stores nothing.
   const savingNow = useRef(false);
+  const saveButton = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (loadedProfile.current === profile) return;
@@ -189,7 +191,10 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
       .catch(() => undefined)
       .finally(() => {
         savingNow.current = false;
-        if (mounted.current) setSaving(false);
+        if (!mounted.current) return;
+        setSaving(false);
+        // Refused: the form stays, and so does the keyboard, on Save if it had wandered off.
+        if (nothingFocused()) saveButton.current?.focus();
       });
   };
 
@@ -323,7 +328,8 @@ export function ProfileForm({ profile, onSave, onCancel }: ProfileFormProps) {
             <button type="button" class="cancel-btn" onClick={onCancel}>
               Cancel
             </button>
-            <button type="submit" class="save-btn" disabled={saving}>
+            {/* Not disabled while saving: a disabled button would drop the keyboard to the page body. */}
+            <button type="submit" class="save-btn" ref={saveButton} aria-disabled={saving ? 'true' : undefined}>
               Save
             </button>
           </div>

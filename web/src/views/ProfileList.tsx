@@ -3,7 +3,7 @@ import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { afterNextFrame } from './afterNextFrame';
-import { keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
+import { drawnAfterFirstFrame, keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow, RowsActivating } from './ProfileRow';
@@ -142,7 +142,8 @@ export function ProfileList({
   }, [isActivating]);
 
   return (
-    <div class="profile-list" ref={listRef} tabIndex={-1}>
+    // Takes the keyboard when its last row goes, so it is named like the rows' list.
+    <div class="profile-list" ref={listRef} tabIndex={-1} role="group" aria-label="Profile list">
       <div class="search-shell">
         <input
           type="search"
@@ -193,7 +194,7 @@ export function ProfileList({
                 profile={profile}
                 active={isProfileActive(profile, activeProfile)}
                 deleting={deleting.has(profile.id)}
-                entryDelayMs={rowEntryDelayMs(index)}
+                entryDelayMs={drawnAfterFirstFrame(index) ? null : rowEntryDelayMs(index)}
                 onActivate={handlers.onActivate}
                 onEdit={handlers.onEdit}
                 onDelete={handlers.onDelete}

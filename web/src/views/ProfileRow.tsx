@@ -15,7 +15,8 @@ export interface ProfileRowProps {
   active: boolean;
   /** Its deletion is being stored. */
   deleting: boolean;
-  entryDelayMs: number;
+  /** When its entry animation starts; null for none. */
+  entryDelayMs: number | null;
   // Stable across renders, so a row is drawn again only when its own values change.
   onActivate: (profile: Profile) => void;
   onEdit: (profile: Profile) => void;
@@ -57,10 +58,12 @@ export const ProfileRow = memo(function ProfileRow({
   const folders = profile.directories ?? [];
   return (
     <li
-      class={active ? 'profile-row is-active' : 'profile-row'}
+      class={`profile-row${active ? ' is-active' : ''}${entryDelayMs === null ? ' enters-still' : ''}`}
       data-profile-id={profile.id}
+      // The keyboard is put here after an activation or a delete: it is read out by its profile.
+      aria-label={profile.name}
       tabIndex={-1}
-      style={{ animationDelay: `${entryDelayMs}ms` }}
+      style={entryDelayMs === null ? undefined : { animationDelay: `${entryDelayMs}ms` }}
     >
       <div class="profile-info">
         <div class="profile-title-row">

@@ -2,6 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
+import { useDrawnCount } from './listDrawing';
 import { Modal } from './Modal';
 
 export interface QuickSwitchProps {
@@ -25,6 +26,9 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   const [highlight, setHighlight] = useState(() => firstSwitchable(shown, activeProfile));
   const searchRef = useRef<HTMLInputElement>(null);
   const listRef = useRef<HTMLUListElement>(null);
+  // A screenful first, the rest over the next frames; the arrows may go to a
+  // choice not drawn yet (Up from the first goes to the last), which is then drawn at once.
+  const drawnCount = useDrawnCount(shown, highlight + 1);
 
   // Reset in the same commit as the new list, so an Enter typed right after
   // the filter never acts on an index of the previous list.
@@ -36,6 +40,19 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
     const item = listRef.current?.children[highlight] as HTMLElement | undefined;
     item?.scrollIntoView?.({ block: 'nearest', inline: 'nearest' });
   }, [highlight, shown]);
+
+  // The arrows scroll the choices under a resting pointer, which the engine
+  // reports as the pointer moving onto another choice: only a pointer that
+  // really moved takes the highlight from the keys. The first move is only noted.
+  const pointer = useRef<{ x: number; y: number } | null>(null);
+  const onPointerMove = (event: MouseEvent) => {
+    const last = pointer.current;
+    pointer.current = { x: event.screenX, y: event.screenY };
+    if (!last || (last.x === event.screenX && last.y === event.screenY)) return;
+    const item = (event.target as Element).closest?.('li');
+    const index = item ? Array.prototype.indexOf.call(listRef.current?.children ?? [], item) : -1;
+    if (index >= 0) setHighlight(index);
+  };
 
   const onKeyDown = (event: KeyboardEvent) => {
     if (shown.length === 0) return;
@@ -87,8 +104,15 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
         </>
       )}
       {shown.length === 0 ? null : (
-        <ul class="quick-list" ref={listRef} id="quick-switch-list" role="listbox" aria-labelledby="quick-switch-title">
-          {shown.map((profile, index) => {
+        <ul
+          class="quick-list"
+          ref={listRef}
+          id="quick-switch-list"
+          role="listbox"
+          aria-labelledby="quick-switch-title"
+          onMouseMove={onPointerMove}
+        >
+          {shown.slice(0, drawnCount).map((profile, index) => {
             const active = isProfileActive(profile, activeProfile);
             let classes = 'quick-item';
             if (active) classes += ' is-active';
@@ -100,11 +124,13 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
                   id={optionId(index)}
                   role="option"
                   aria-selected={index === highlight}
+                  // Read out as one of all the choices, also before the rest are drawn.
+                  aria-setsize={shown.length}
+                  aria-posinset={index + 1}
                   class={classes}
                   tabIndex={-1}
                   disabled={active}
                   onClick={() => onSelect(profile)}
-                  onMouseEnter={() => setHighlight(index)}
                 >
                   <span class="quick-name">
                     <bdi>{profile.name}</bdi>

@@ -42,6 +42,7 @@ export function SshSigningTab({
         value={values.sshKey}
         onInput={(text) => setField('sshKey', text)}
         onBrowse={() => onPickKey('sshKey')}
+        browseName="Browse for SSH key file"
       >
         <FieldHelp>Path to the SSH private key file for this profile. Leave empty to use system default.</FieldHelp>
       </PathField>
@@ -67,7 +68,14 @@ export function SshSigningTab({
               <option key={name} value={name} />
             ))}
           </datalist>
-          <button type="button" class="file-browse-btn" disabled={!canTest} onClick={onTest}>
+          <button
+            type="button"
+            class="file-browse-btn"
+            disabled={!canTest}
+            // The visible word first, so speech input finds the button by what it shows.
+            aria-label={`${testing ? 'Testing…' : 'Test'} SSH connection`}
+            onClick={onTest}
+          >
             {testing ? 'Testing…' : 'Test'}
           </button>
         </div>
@@ -98,6 +106,7 @@ export function SshSigningTab({
           value={values.signingKey}
           onInput={(text) => setField('signingKey', text)}
           onBrowse={mode === 'ssh' ? () => onPickKey('signingKey') : undefined}
+          browseName="Browse for SSH public key file"
         >
           <FieldHelp>
             {mode === 'ssh'

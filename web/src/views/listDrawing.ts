@@ -4,23 +4,29 @@
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { afterNextFrame } from './afterNextFrame';
 
-// More than a tall window's rows, so the first frame shows all that can be seen;
-// the style sheet gives the rows after these no entry animation.
+// More than a tall window's rows, so the first frame shows all that can be seen.
 const FIRST_ROWS = 30;
 // Few enough that a frame drawing them stays short on a loaded machine.
 const ROWS_PER_FRAME = 20;
+
+/**
+ * Whether the row at `index` is drawn after the first frame, out of sight: an
+ * entry animation there would only slow the frames that draw it.
+ */
+export const drawnAfterFirstFrame = (index: number) => index >= FIRST_ROWS;
 
 /**
  * How many of the list `shown` to draw: after each change of the list, the rows a
  * window can show at once, then more at every frame until all are drawn, so
  * a long list never holds the page up for one long frame. A list given again
  * after another (a cleared search gives back the very list drawn before) is a
- * change too.
+ * change too. At least `atLeast` are drawn at once (a row the keyboard went to).
  */
-export function useDrawnCount<T>(shown: T[]): number {
+export function useDrawnCount<T>(shown: T[], atLeast = 0): number {
   // Kept with the list it was counted for, as last rendered.
   const drawn = useRef({ list: shown, count: Math.min(shown.length, FIRST_ROWS) });
   if (drawn.current.list !== shown) drawn.current = { list: shown, count: Math.min(shown.length, FIRST_ROWS) };
+  drawn.current.count = Math.max(drawn.current.count, Math.min(shown.length, atLeast));
   const { count } = drawn.current;
   const [, redraw] = useState(0);
   useEffect(() => {

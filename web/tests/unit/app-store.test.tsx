@@ -300,7 +300,8 @@ describe('a second submit while the first is in flight', () => {
     const view = await renderApp();
 
     await first(view.container);
-    await waitFor(() => expect(button()).toHaveProperty('disabled', true));
+    // Save waits without being disabled, which would drop the keyboard to the page body.
+    await waitFor(() => expect(button().matches(':disabled, [aria-disabled="true"]')).toBe(true));
     again();
     gate.resolve(null);
     await waitFor(() => expect(toastTexts()).toContain(toast));

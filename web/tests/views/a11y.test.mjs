@@ -41,7 +41,7 @@ describe('the keyboard stays where the user was', () => {
       await toastSeen(page, 'Profile "Linus T" activated');
       await page.locator('.profile-row.is-active', { hasText: 'Linus T' }).waitFor();
       // The preview hands the page over to the activation, and it is live again once the outcome is shown.
-      await page.waitForFunction(() => !document.querySelector('.app-main').inert);
+      await page.waitForFunction(() => !document.querySelector('.app [inert]'));
       assert.equal(await rowFocused(page), 'Linus T');
       // Tab goes on from there, into the row's buttons.
       await page.keyboard.press('Tab');

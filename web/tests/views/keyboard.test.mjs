@@ -20,6 +20,24 @@ const focusAt = (page) =>
       .join('');
   });
 
+// Every control beneath the dialogs is inert, but the rows and what holds
+// them: restyling them all would hold up the dialog's opening. The backdrop
+// covers them and the dialog keeps the keyboard: a focus put there goes back
+// into the dialog.
+const beneathShut = (page) =>
+  page.evaluate(() => {
+    const rows = document.querySelector('.profile-rows');
+    return Array.from(document.querySelectorAll('.app :is(button, input, select, textarea, [tabindex])'))
+      .filter((element) => !element.closest('.overlay, .toast-container'))
+      .filter((element) => !element.closest('[inert]') && !rows.contains(element) && !element.contains(rows))
+      .map((element) => element.outerHTML.slice(0, 60));
+  });
+const rowFocusGoesBack = (page, box) =>
+  page.evaluate((css) => {
+    document.querySelector('.profile-row .action').focus();
+    return document.activeElement?.closest(css) != null;
+  }, box);
+
 const inBox = (page, box) => page.evaluate((css) => document.activeElement?.closest(css) != null, box);
 
 /** A name for the focused element that stays the same while the dialog is open. */
@@ -97,15 +115,14 @@ describe('dialogs hold the keyboard', () => {
           await page.keyboard.press('Shift+Tab');
           assert.equal(await stopAt(page), stop);
         }
-        // The page beneath turns inert once the dialog's first frame is shown.
-        await page.waitForFunction(() => ['.app-header', '.app-main'].every((css) => document.querySelector(css).inert), null, {
-          timeout: 2000,
-        });
+        // The page beneath is shut as the dialog shows.
+        assert.deepEqual(await beneathShut(page), []);
+        assert.equal(await rowFocusGoesBack(page, dialog.box), true);
 
         await page.keyboard.press('Escape');
         await page.waitForSelector(dialog.box, { state: 'detached' });
         assert.equal(await focusAt(page), 'opener');
-        assert.equal(await page.evaluate(() => document.querySelector('.app-main').inert), false);
+        assert.equal(await page.evaluate(() => document.querySelector('.app [inert]')), null);
         assert.deepEqual(errors, []);
       } finally {
         await page.close();

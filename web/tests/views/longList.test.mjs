@@ -163,7 +163,7 @@ describe('a long list in the smallest window', () => {
         await Promise.resolve();
         return {
           buttons: Array.from(document.querySelectorAll('.profile-row .action-primary')).map((b) => [b.textContent, b.disabled]),
-          inert: document.querySelector('.app-main').inert,
+          inert: document.querySelector('.search-input').closest('[inert]') !== null,
         };
       });
       assert.equal(first.buttons.length, profiles.length - 1);
@@ -174,7 +174,7 @@ describe('a long list in the smallest window', () => {
 
       await page.evaluate(() => window.__release());
       await page.waitForSelector('.toast-success');
-      await page.waitForFunction(() => !document.querySelector('.app-main').inert);
+      await page.waitForFunction(() => !document.querySelector('.app [inert]'));
       await nextFrames(page);
       assert.equal(
         await page.evaluate(() => Array.from(document.querySelectorAll('.profile-row .action-primary')).filter((b) => b.textContent !== 'Activate' || b.disabled).length),

@@ -153,7 +153,7 @@ describe('ProfileForm folders', () => {
   it('Enter adds the folder without saving; duplicates and bad paths are handled', () => {
     const { onSave } = open({ id: 'p', name: 'P', email: 'p@x.example' });
     expect(document.querySelector('.folder-empty')?.textContent).toBe('No folders yet.');
-    const add = screen.getByRole('button', { name: 'Add' }) as HTMLButtonElement;
+    const add = screen.getByRole('button', { name: 'Add folder' }) as HTMLButtonElement;
     type('folderDraft', '  ');
     expect(add.disabled).toBe(true);
 
@@ -248,7 +248,7 @@ describe('ProfileForm pickers', () => {
 });
 
 describe('ProfileForm SSH test', () => {
-  const testButton = () => screen.getByRole('button', { name: /^(Test|Testing…)$/ }) as HTMLButtonElement;
+  const testButton = () => screen.getByRole('button', { name: /^(Test|Testing…) SSH connection$/ }) as HTMLButtonElement;
 
   it('is enabled only with a key path and a host', () => {
     open();

@@ -82,11 +82,18 @@ describe('QuickSwitch keyboard', () => {
     expect(onSelect).toHaveBeenCalledWith(carol);
   });
 
-  it('the pointer moves the highlight; a click selects', () => {
+  it('the pointer moves the highlight, a pointer at rest does not; a click selects', () => {
     const { onSelect } = open([alice, bob, carol]);
+    const bobItem = screen.getByRole('option', { name: /Bob/ });
     const carolItem = screen.getByRole('option', { name: /Carol OSS/ });
-    fireEvent.mouseEnter(carolItem);
+    fireEvent.mouseMove(bobItem, { screenX: 10, screenY: 10 });
+    fireEvent.mouseMove(carolItem, { screenX: 10, screenY: 40 });
     expect(highlighted()).toBe('Carol OSS');
+    // The keys scroll another choice under the resting pointer: the engine
+    // reports a move to the same place, which leaves the highlight to the keys.
+    press('ArrowDown');
+    fireEvent.mouseMove(carolItem, { screenX: 10, screenY: 40 });
+    expect(highlighted()).not.toBe('Carol OSS');
     fireEvent.click(carolItem);
     expect(onSelect).toHaveBeenCalledWith(carol);
   });
