@@ -124,9 +124,9 @@ describe('exit', () => {
     };
     await waitFor(async () => (await menu())?.items.some((item) => item.label === label(profile)), 'the tray menu',
       SLOW, { app });
-    // A whole activation first, reports and all: valgrind translates code the
-    // first time it runs, which a loaded machine stretches to seconds, and
-    // the rest of the held activation below then runs at valgrind's pace.
+    // A whole activation first, reports and all, so that valgrind has
+    // translated its code (which takes seconds the first time on a loaded
+    // machine) and the rest of the held one below runs quickly once let go.
     assert.deepEqual(await suite.panel.click(label(warm)), { clicked: true });
     await waitFor(async () => (await menu())?.title === `Ostrel: ${warm.name} <${warm.email}>`,
       'the first activation to be reported', SLOW, { app });
@@ -135,9 +135,9 @@ describe('exit', () => {
     assert.deepEqual(await suite.panel.click(label(profile)), { clicked: true });
     await waitFor(git.held, 'the activation to reach the held write', SLOW, { app });
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
-    // The tray icon goes as the quit begins; the process stays for the
-    // activation, which the test lets go on at once: the application gives
-    // it a bounded time.
+    // The tray icon goes as the quit begins, and the process stays for the
+    // held activation. The test lets the write go on at once, since the
+    // application's wait for it may be bounded.
     await waitFor(() => trayIcons(env).length === 0, 'the tray icon to go', SLOW, { app });
     git.release();
     assert.equal(app.ended(), null, 'the application waits for the activation');
