@@ -180,7 +180,13 @@ describe('in-place update', () => {
     const restarted = await attachDriven(app);
     suite.running.push(restarted);
     await restarted.driver.findElement(By.css('.toolbar button:nth-child(3)')).click();
-    await (await restarted.driver.findElement(By.css('.settings-check-updates'))).click();
+    const check = await waitFor(
+      async () => (await restarted.driver.findElements(By.css('.settings-check-updates')))[0],
+      'the settings dialog',
+      20000,
+      { app },
+    );
+    await check.click();
     await takeToast(restarted.driver, 'You are on the latest version', 30000);
     assert.equal(await textOf(restarted.driver, '#update-title'), null, 'no update dialog');
     assert.equal(server.seen.filter((path) => path === '/ostrel/ostrel-new').length, 1);
