@@ -31,9 +31,9 @@ const SLOW = 300000;
 
 const trayIcons = (env) => readdirSync(env.XDG_RUNTIME_DIR).filter((name) => name.startsWith('com.tandrevik.ostrel-'));
 
-// A git that stops at the write whose arguments contain `held` until the test
-// lets it go, on PATH before the real one. Letting go never blocks, so that it
-// can be done again in any case once the test is over.
+// A git that, once armed, stops at the write whose arguments contain `held`
+// until the test lets it go, on PATH before the real one. Letting go never
+// blocks, so that it can be done again in any case once the test is over.
 function holdGitWrite(home, held) {
   const dir = join(home.home, 'held-git');
   mkdirSync(dir);
@@ -42,12 +42,13 @@ function holdGitWrite(home, held) {
   execFileSync('mkfifo', [gate]);
   writeFileSync(join(dir, 'git'), `#!/bin/sh
 case "$*" in
-  *'${held}'*) : > '${dir}/held'; read go < '${gate}' ;;
+  *'${held}'*) if [ -e '${dir}/armed' ]; then : > '${dir}/held'; read go < '${gate}'; fi ;;
 esac
 exec '${realGit}' "$@"
 `, { mode: 0o755 });
   return {
     env: { ...home.env, PATH: `${dir}:${home.env.PATH}` },
+    arm: () => writeFileSync(join(dir, 'armed'), ''),
     held: () => existsSync(join(dir, 'held')),
     release: () => {
       const fd = openSync(gate, constants.O_RDWR | constants.O_NONBLOCK);
@@ -74,7 +75,7 @@ describe('exit', () => {
     const [id] = await waitFor(async () => {
       const ids = await visibleAppWindows(env);
       return ids.length > 0 && ids;
-    }, 'the window to show', SLOW);
+    }, 'the window to show', SLOW, { app });
     await sendCloseRequest(env, id);
     await expectCleanEnd(app);
   });
@@ -84,46 +85,62 @@ describe('exit', () => {
     suite.panel = await startTrayHost(env);
     const app = startApp(env, ['--background'], { under: VALGRIND });
     suite.running.push(app);
-    // Each wait for the registration gives up after a minute; valgrind may need more.
-    await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
+    await suite.panel.registered(SLOW);
     await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === 'Quit Ostrel'),
-      'the tray menu', SLOW);
+      'the tray menu', SLOW, { app });
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
     await expectCleanEnd(app);
     assert.deepEqual(trayIcons(env), []);
   });
 
   test('"Quit Ostrel" during an activation lets its Git writes finish (valgrind)', async () => {
-    const profile = { id: 'held', name: 'Ada Held', email: 'ada@held.example', pullRebase: true,
-      defaultBranch: 'trunk', signingMode: 'off' };
-    suite.home.write('profiles.json', JSON.stringify([profile]));
-    // Held at the next-to-last write: the last one is the process's own.
+    const profiles = [
+      { id: 'warm', name: 'Bo Warm', email: 'bo@warm.example', pullRebase: false, defaultBranch: 'main',
+        signingMode: 'off' },
+      { id: 'held', name: 'Ada Held', email: 'ada@held.example', pullRebase: true, defaultBranch: 'trunk',
+        signingMode: 'off' },
+    ];
+    suite.home.write('profiles.json', JSON.stringify(profiles));
+    // Held at the next-to-last write: the last one is the process's own, so
+    // only a process that stays for the activation makes it.
     const git = holdGitWrite(suite.home, '--unset-all gpg.format');
     try {
-      await quitWhileHeld(git, profile);
+      await quitWhileHeld(git, profiles);
     } finally {
       git.release();
     }
   });
 
-  async function quitWhileHeld(git, profile) {
+  async function quitWhileHeld(git, [warm, profile]) {
     const env = valgrindEnv(git.env);
     suite.panel = await startTrayHost(env);
     const app = startApp(env, ['--background'], { under: VALGRIND });
     suite.running.push(app);
-    await waitFor(() => suite.panel.registered().then(() => true, () => false), 'the tray icon', SLOW);
-    const label = `${profile.name}  \u00b7  ${profile.email}`;
-    await waitFor(async () => (await suite.panel.menu()).items?.some((item) => item.label === label),
-      'the tray menu', SLOW);
-    assert.deepEqual(await suite.panel.click(label), { clicked: true });
-    await waitFor(git.held, 'the activation to reach the held write', SLOW);
+    await suite.panel.registered(SLOW);
+    const label = (p) => `${p.name}  \u00b7  ${p.email}`;
+    const menu = async () => {
+      const got = await suite.panel.menu();
+      return got.items?.length > 0 && got;
+    };
+    await waitFor(async () => (await menu())?.items.some((item) => item.label === label(profile)), 'the tray menu',
+      SLOW, { app });
+    // A whole activation first, reports and all, so that valgrind has
+    // translated its code (which takes seconds the first time on a loaded
+    // machine) and the rest of the held one below runs quickly once let go.
+    assert.deepEqual(await suite.panel.click(label(warm)), { clicked: true });
+    await waitFor(async () => (await menu())?.title === `Ostrel: ${warm.name} <${warm.email}>`,
+      'the first activation to be reported', SLOW, { app });
 
+    git.arm();
+    assert.deepEqual(await suite.panel.click(label(profile)), { clicked: true });
+    await waitFor(git.held, 'the activation to reach the held write', SLOW, { app });
     assert.deepEqual(await suite.panel.click('Quit Ostrel'), { clicked: true });
-    // The tray icon goes first as the application quits; the process stays for
-    // the activation (whose wait is bounded, so the activation goes on at once).
-    await waitFor(() => trayIcons(env).length === 0, 'the tray icon to go', SLOW);
-    assert.equal(app.child.exitCode, null, 'the application waits for the activation');
+    // The tray icon goes as the quit begins, and the process stays for the
+    // held activation. The test lets the write go on at once, since the
+    // application's wait for it may be bounded.
+    await waitFor(() => trayIcons(env).length === 0, 'the tray icon to go', SLOW, { app });
     git.release();
+    assert.equal(app.ended(), null, 'the application waits for the activation');
     await expectCleanEnd(app);
 
     const global = (key) =>
@@ -146,7 +163,7 @@ describe('exit', () => {
       const app = startApp(suite.home.env, ['--background']);
       suite.running.push(app);
       await suite.panel.registered();
-      await waitFor(() => trayIcons(suite.home.env).length > 0, 'the tray icon file');
+      await waitFor(() => trayIcons(suite.home.env).length > 0, 'the tray icon file', 20000, { app });
       app.child.kill(signal);
       await expectCleanEnd(app);
       assert.deepEqual(trayIcons(suite.home.env), []);

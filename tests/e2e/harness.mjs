@@ -2,9 +2,9 @@
 // HOME with the real git, the application started directly or through
 // WebKitWebDriver, and window queries through the X server.
 import { spawn, execFile } from 'node:child_process';
-import { mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
+import { chmodSync, mkdtempSync, mkdirSync, rmSync, writeFileSync, existsSync, readFileSync } from 'node:fs';
 import { createServer } from 'node:net';
-import { tmpdir } from 'node:os';
+import { constants as osConstants, tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
@@ -36,35 +36,131 @@ function tailOf(stream, limit = 65536) {
   return () => text;
 }
 
-export async function waitFor(probe, what, timeoutMs = 20000) {
+// Started applications by HOME, until stopped: a wait on behalf of a HOME's
+// application ends once every one of them has ended.
+const startedIn = new Map();
+function noteStarted(env, app) {
+  if (!startedIn.has(env.HOME)) startedIn.set(env.HOME, new Set());
+  startedIn.get(env.HOME).add(app);
+  return () => startedIn.get(env.HOME)?.delete(app);
+}
+
+// The applications a wait is for: `app` alone, or those started in `env`'s HOME.
+function watchedApps({ app, env } = {}) {
+  if (app) return [app];
+  return env ? [...(startedIn.get(env.HOME) ?? [])] : [];
+}
+
+// How an application ended, in words.
+const endWords = ({ code, signal }) => (signal ? `was killed by ${signal}` : `exited with status ${code}`);
+
+// The failure of a wait whose applications have all ended: each one's exit
+// status and the end of its standard error, and a word when the cause is that
+// the tests' own display cannot be opened.
+async function appsEnded(apps, what) {
+  // The last of the standard error may still be on its way.
+  await Promise.race([Promise.all(apps.map((app) => app.drained)), sleep(1000)]);
+  const accounts = apps.map((app) => {
+    const stderr = app.stderr().slice(-4000).trimEnd();
+    return `the application ${endWords(app.ended())} while the test waited for ${what}; ` +
+      `its standard error${stderr ? `:\n${stderr}` : ' was empty'}`;
+  });
+  const display = apps[0].env.DISPLAY;
+  const fault = display && (await displayFault(display));
+  if (fault) accounts.unshift(`the tests' own display ${display} cannot be opened (${fault})`);
+  return new Error(accounts.join('\n'));
+}
+
+const allEnded = (apps) => apps.length > 0 && apps.every((app) => app.ended());
+// One look of a probe, as {value} or {error}.
+const look = (probe) => Promise.resolve().then(probe).then((value) => ({ value }), (error) => ({ error }));
+const GONE = Symbol('the watched applications have ended');
+
+/** Polls `probe` until it answers something truthy and answers that. With
+ * `watch.app` (an answer of startApp or startDriven) or `watch.env` (every
+ * application started in that HOME and not stopped), the wait ends as soon as
+ * the application has ended: with what the probe then sees, if that will do,
+ * else with a failure that gives its exit status and standard error. */
+export async function waitFor(probe, what, timeoutMs = 20000, watch = {}) {
+  const apps = watchedApps(watch);
+  const gone = apps.length > 0 ? Promise.all(apps.map((app) => app.exited)).then(() => GONE) : new Promise(() => {});
   const deadline = Date.now() + timeoutMs;
   let last;
   while (Date.now() < deadline) {
-    last = await probe();
-    if (last) return last;
-    await sleep(100);
+    const seen = await Promise.race([look(probe), gone]);
+    if (seen === GONE) break;
+    if (seen.error) {
+      // A probe of a page or a window fails as its application goes.
+      if (apps.length > 0 && (await Promise.race([gone, sleep(2000)])) === GONE) break;
+      throw seen.error;
+    }
+    if (seen.value) return seen.value;
+    last = seen.value;
+    if ((await Promise.race([sleep(100), gone])) === GONE) break;
+  }
+  if (allEnded(apps)) {
+    // What an application leaves as it ends may be the state waited for.
+    const seen = await Promise.race([look(probe), sleep(5000)]);
+    if (seen?.value) return seen.value;
+    throw await appsEnded(apps, what);
   }
   throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)})`);
 }
 
+// Why a client cannot open `display`, or null when it can.
+async function displayFault(display) {
+  try {
+    await run('xdpyinfo', ['-display', display], { timeout: 20000 });
+    return null;
+  } catch (error) {
+    return (error.stderr?.trim() || error.message).split('\n').slice(-3).join(' ');
+  }
+}
+
 // An Xvfb of our own on the first free display number, large enough for the
-// largest window size the tests look at.
-export async function startDisplay() {
+// largest window size the tests look at, once a client can open it.
+async function startXvfb() {
   const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1200x24', '-nolisten', 'tcp'], {
-    stdio: ['ignore', 'ignore', 'ignore', 'pipe'],
+    stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
   });
+  const stderr = tailOf(xvfb.stderr, 4000);
+  let ended = null;
   const number = await new Promise((resolve, reject) => {
     let text = '';
     xvfb.stdio[3].on('data', (chunk) => {
       text += chunk;
       if (text.includes('\n')) resolve(text.trim());
     });
-    xvfb.on('exit', (code) => reject(new Error(`Xvfb ended with ${code}`)));
+    xvfb.on('exit', (code, signal) => {
+      ended = { code, signal };
+      reject(new Error(`Xvfb ${endWords(ended)}: ${stderr().trim().split('\n').slice(-3).join(' ')}`));
+    });
   });
-  return {
+  const display = {
     display: `:${number}`,
     stop: () => xvfb.kill('SIGTERM'),
+    // Why the display cannot be opened now, or null.
+    fault: async () => (ended ? `its Xvfb ${endWords(ended)}` : displayFault(`:${number}`)),
   };
+  const fault = await display.fault();
+  if (!fault) return display;
+  display.stop();
+  throw new Error(`${display.display}: ${fault}`);
+}
+
+/** The tests' display. One that cannot be opened is said so in the log and
+ * replaced by a fresh one, once. */
+export async function startDisplay() {
+  try {
+    return await startXvfb();
+  } catch (error) {
+    console.error(`the tests' own display cannot be opened (${error.message}); starting a fresh one`);
+    try {
+      return await startXvfb();
+    } catch (again) {
+      throw new Error(`the tests' own display cannot be opened, nor can a fresh one: ${error.message}; then ${again.message}`);
+    }
+  }
 }
 
 // A fresh HOME with its own config, data and Git global file.
@@ -120,14 +216,56 @@ async function freePort() {
   });
 }
 
-// The application driven by WebKitWebDriver; `args` go after "--automation".
-// `binary` runs another copy of the executable.
-export async function startDriven(env, args = [], binary = APP) {
+// WebKitWebDriver starts the application itself, so its exit status would be
+// the driver's alone: each driven start goes through a launcher of its own,
+// which writes the status to a file. The application keeps its own pid (a
+// restart replaces the image in place) and is sent SIGTERM should the
+// launcher be killed, as the driver does at the end of a session.
+const launchers = mkdtempSync(join(tmpdir(), 'ostrel-e2e-launchers-'));
+process.on('exit', () => rmSync(launchers, { recursive: true, force: true }));
+let launches = 0;
+const quoted = (text) => `'${text.replaceAll("'", "'\\''")}'`;
+
+function launcherFor(binary) {
+  launches += 1;
+  const script = join(launchers, `launch-${launches}`);
+  const status = `${script}.status`;
+  writeFileSync(script, `#!/bin/sh
+setpriv --pdeathsig TERM -- ${quoted(binary)} "$@"
+echo $? > ${quoted(`${status}.part`)} && mv ${quoted(`${status}.part`)} ${quoted(status)}
+`);
+  chmodSync(script, 0o755);
+  // The shell's status: 128 + the number of a signal that ended the program.
+  const read = () => {
+    if (!existsSync(status)) return null;
+    const code = Number(readFileSync(status, 'utf8'));
+    const signal = code > 128 ? Object.keys(osConstants.signals).find((name) => osConstants.signals[name] === code - 128) : undefined;
+    return signal ? { code: null, signal } : { code, signal: null };
+  };
+  let poll;
+  const exited = new Promise((resolve) => {
+    poll = setInterval(() => {
+      const ended = read();
+      if (!ended) return;
+      clearInterval(poll);
+      resolve(ended);
+    }, 100);
+    poll.unref();
+  });
+  return { script, exited, ended: read, forget: () => clearInterval(poll) };
+}
+
+// WebKitWebDriver on a free port with `driverArgs`, and a session of it with
+// `capabilities` for `app`, whose standard error, unless it has one, is the
+// driver's (the application the driver starts inherits it).
+async function openSession(app, driverArgs, capabilities) {
   const port = await freePort();
-  // The application inherits the driver's standard error.
-  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'ignore', 'pipe'] });
+  const driverProcess = spawn('WebKitWebDriver', [`--port=${port}`, ...driverArgs], {
+    env: app.env,
+    stdio: ['ignore', 'ignore', 'pipe'],
+  });
   const stderr = tailOf(driverProcess.stderr);
-  let driver;
+  app.stderr ??= stderr;
   try {
     await waitFor(async () => {
       try {
@@ -137,30 +275,78 @@ export async function startDriven(env, args = [], binary = APP) {
         return false;
       }
     }, 'WebKitWebDriver');
-    driver = await new Builder()
-      .usingServer(`http://127.0.0.1:${port}`)
-      .withCapabilities({
-        browserName: 'ostrel',
-        'webkitgtk:browserOptions': { binary, args: ['--automation', ...args] },
-      })
-      .build();
+    const session = new Builder().usingServer(`http://127.0.0.1:${port}`).withCapabilities(capabilities).build();
+    // The session is there once the application's window is: a limit only for a driver that hangs.
+    const driver = await waitFor(() => session, 'the driven window', 300000, { app });
+    drivenApps.set(driver, app);
+    return {
+      driver,
+      quit: () => within(driver.quit().catch(() => {}), 5000),
+      kill: () => driverProcess.kill('SIGTERM'),
+    };
   } catch (error) {
     // A driver left running would hold the whole suite open until its time limit.
     driverProcess.kill('SIGTERM');
     console.error(`WebKitWebDriver and the application said: ${stderr().slice(-2000)}`);
     throw error;
   }
+}
+
+// The application driven by WebKitWebDriver; `args` go after "--automation".
+// `binary` runs another copy of the executable.
+export async function startDriven(env, args = [], binary = APP) {
+  const launcher = launcherFor(binary);
+  const app = { env, exited: launcher.exited, ended: launcher.ended };
+  const forget = noteStarted(env, app);
+  let session;
+  try {
+    session = await openSession(app, [], {
+      browserName: 'ostrel',
+      'webkitgtk:browserOptions': { binary: launcher.script, args: ['--automation', ...args] },
+    });
+  } catch (error) {
+    forget();
+    launcher.forget();
+    throw error;
+  }
+  app.driver = session.driver;
+  app.stop = async () => {
+    forget();
+    await session.quit();
+    // Closing the session closes the window, which ends the application.
+    await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
+    launcher.forget();
+    session.kill();
+  };
+  return app;
+}
+
+/** A new session on a driven application `app` (startDriven's answer) that
+ * has restarted itself, which ended the session on the image it replaced: it
+ * goes through the inspector port the first driver gave the application. Its
+ * stop ends that session, and with it the window. */
+export async function attachDriven(app) {
+  const [id] = await appWindows(app.env);
+  const [pid] = await xdotool(app.env, 'getwindowpid', id);
+  const inspector = readFileSync(`/proc/${pid}/environ`, 'utf8')
+    .split('\0')
+    .find((entry) => entry.startsWith('WEBKIT_INSPECTOR_SERVER='));
+  if (!inspector) throw new Error(`the application ${pid} was not started by WebKitWebDriver`);
+  const session = await openSession(app, [`--target=${inspector.split('=')[1]}`], { browserName: 'ostrel' });
+  await waitForBridge(session.driver);
   return {
-    driver,
-    stderr,
+    ...app,
+    driver: session.driver,
     async stop() {
-      await within(driver.quit().catch(() => {}), 5000);
-      // Closing the session closes the window, which ends the application.
-      await waitFor(async () => (await appWindows(env)).length === 0, 'the application to end', 10000).catch(() => {});
-      driverProcess.kill('SIGTERM');
+      await session.quit();
+      session.kill();
     },
   };
 }
+
+// The application behind each driver, for waits on its page.
+const drivenApps = new WeakMap();
+const pageOf = (driver) => ({ app: drivenApps.get(driver) });
 
 // One display, one HOME and one driven application for the whole of the
 // calling suite; `seed(home)` prepares the HOME before the start. `alongside`
@@ -214,6 +400,17 @@ export function useHomePerTest(seed = () => {}) {
   });
   after(() => suite.display?.stop());
   beforeEach(async () => {
+    // A display that can no longer be opened (its Xvfb was ended, say) is
+    // said so and replaced, once.
+    const fault = await suite.display.fault();
+    if (fault) {
+      const broken = `the tests' own display ${suite.display.display} cannot be opened (${fault})`;
+      if (suite.displayReplaced) throw new Error(`${broken}, and it was a fresh one already`);
+      console.error(`${broken}; starting a fresh one`);
+      suite.display.stop();
+      suite.display = await startDisplay();
+      suite.displayReplaced = true;
+    }
     suite.home = makeHome(suite.display.display);
     suite.running = [];
     await seed(suite.home);
@@ -246,15 +443,21 @@ export function startApp(env, args = [], { under = [] } = {}) {
   let stderr = '';
   child.stderr.on('data', (chunk) => (stderr += chunk));
   const exited = new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal })));
-  return {
+  const app = {
     child,
+    env,
     exited,
+    drained: new Promise((resolve) => child.stderr.on('close', resolve)),
+    ended: () => (child.exitCode === null && child.signalCode === null ? null : { code: child.exitCode, signal: child.signalCode }),
     stderr: () => stderr,
     stop: async () => {
-      if (child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+      forget();
+      if (!app.ended()) child.kill('SIGTERM');
       await exited;
     },
   };
+  const forget = noteStarted(env, app);
+  return app;
 }
 
 async function xdotool(env, ...args) {
@@ -340,6 +543,7 @@ export async function recordFailure(t, env, apps) {
     for (const app of apps) {
       const entry = {};
       if (app.child) entry.process = { pid: app.child.pid, code: app.child.exitCode, signal: app.child.signalCode };
+      else if (app.ended) entry.process = app.ended() ?? 'running';
       if (app.driver) entry.page = await pageAnswers(app.driver);
       entry.stderr = app.stderr?.() ?? '';
       processes.push(entry);
@@ -378,7 +582,8 @@ export async function bridgeCall(driver, cmd, args) {
 
 // Waits until the page has our bridge.
 export async function waitForBridge(driver) {
-  await waitFor(() => driver.executeScript('return !!(window.__OSTREL__ && window.__OSTREL_IPC__)'), 'the bridge');
+  await waitFor(() => driver.executeScript('return !!(window.__OSTREL__ && window.__OSTREL_IPC__)'), 'the bridge', 20000,
+    pageOf(driver));
   await recordToasts(driver);
 }
 
@@ -418,6 +623,7 @@ export async function takeToast(driver, match, timeoutMs = 20000) {
     ),
     `the toast ${match}`,
     timeoutMs,
+    pageOf(driver),
   );
 }
 
@@ -474,12 +680,14 @@ export async function restartedWindow(env) {
 export async function chooseTheme(driver, theme) {
   const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
   await driver.findElement(By.css('.toolbar button:nth-child(3)')).click();
-  await waitFor(() => present('.settings-modal'), 'the settings dialog');
+  await waitFor(() => present('.settings-modal'), 'the settings dialog', 20000, pageOf(driver));
   await driver.findElement(By.css(`.settings-field select option[value="${theme}"]`)).click();
   await driver.findElement(By.css('.settings-save')).click();
-  await waitFor(async () => !(await present('.settings-modal')), 'the settings dialog to close');
+  await waitFor(async () => !(await present('.settings-modal')), 'the settings dialog to close', 20000, pageOf(driver));
   await waitFor(
     async () => (await driver.executeScript('return document.documentElement.dataset.theme')) === theme,
     `the ${theme} theme`,
+    20000,
+    pageOf(driver),
   );
 }

@@ -1,7 +1,8 @@
-// The keyboard in the real window, with real key events: every dialog keeps
-// Tab and Shift+Tab (which WebKitGTK sends as X's ISO_Left_Tab, without a key
-// name) inside itself while toasts are on screen, and the focus never falls
-// to the page body when what had it goes away.
+// The keyboard in the real window, with real key events: Tab and Shift+Tab
+// (which WebKitGTK sends as X's ISO_Left_Tab, without a key name) take the
+// focus through every stop of a dialog in turn and round, never out of it,
+// while toasts are on screen, and the focus never falls to the page body when
+// what had it goes away.
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
@@ -76,26 +77,48 @@ describe('the keyboard in the real window', () => {
       open: openSwitcher,
     },
   ];
+  // The dialog's Tab stops in document order, as the page's focus trap takes
+  // them, and the focus among them: its index, -1 on the box itself, or a
+  // description of where else it is.
+  const tabPlace = (box) =>
+    driver.executeScript(
+      `const box = document.querySelector(arguments[0]);
+       const name = (e) => [e.tagName.toLowerCase(), ...e.classList].join('.') +
+         (e.textContent.trim() ? ' "' + e.textContent.trim().slice(0, 30) + '"' : '');
+       const stops = Array.from(box.querySelectorAll('a[href], button, input, select, textarea, [tabindex]'))
+         .filter((e) => e.tabIndex >= 0 && !e.matches(':disabled') && e.checkVisibility());
+       const active = document.activeElement;
+       const at = active === box ? -1 : stops.indexOf(active);
+       return { stops: stops.map(name), at: at >= 0 || active === box ? at : (box.contains(active) ? 'inside, on ' : 'outside, on ') + name(active) };`,
+      box,
+    );
   for (const dialog of DIALOGS) {
-    test(`${dialog.name} keeps Tab and Shift+Tab inside itself beside toasts`, async () => {
+    test(`${dialog.name} takes Tab and Shift+Tab through each of its stops in turn and round, beside toasts`, async () => {
       await dialog.open();
       await waitPresent(dialog.box);
       await toast(`Beside ${dialog.name}`);
-      const stops = await driver.executeScript(
-        `return Array.from(document.querySelector(arguments[0]).querySelectorAll('a[href], button, input, select, textarea, [tabindex]'))
-           .filter((e) => e.tabIndex >= 0 && !e.disabled && e.checkVisibility()).length`,
-        dialog.box,
-      );
-      const inside = () => driver.executeScript('return !!document.activeElement.closest(arguments[0])', dialog.box);
+      let { stops, at } = await tabPlace(dialog.box);
+      const where = (place) => (typeof place !== 'number' ? place : place < 0 ? 'the dialog box' : stops[place]);
       try {
-        // Once round the dialog and one more, each way.
-        for (const [way, step] of [
-          ['Shift+Tab', shiftTab],
-          ['Tab', () => press(Key.TAB)],
+        assert.ok(stops.length > 0, `${dialog.name} has no Tab stop`);
+        assert.equal(typeof at, 'number', `${dialog.name} opened with the focus ${at}`);
+        // Once round the dialog and one more, each way: from the box itself
+        // Tab enters at the first stop and Shift+Tab at the last.
+        for (const [way, step, by] of [
+          ['Shift+Tab', shiftTab, -1],
+          ['Tab', () => press(Key.TAB), 1],
         ]) {
-          for (let n = 1; n <= stops + 1; n += 1) {
+          for (let n = 1; n <= stops.length + 1; n += 1) {
+            const before = at;
+            const expected = ((before === -1 && by < 0 ? 0 : before) + by + stops.length) % stops.length;
             await step();
-            assert.ok(await inside(), `${way} ${n} of ${stops + 1} left ${dialog.name} for ${await focused()}`);
+            ({ at } = await tabPlace(dialog.box));
+            assert.equal(
+              at,
+              expected,
+              `${way} ${n} of ${stops.length + 1} in ${dialog.name} went from ${where(before)} to ${where(at)}, ` +
+                `not to ${where(expected)}; its stops: ${JSON.stringify(stops)}`,
+            );
           }
         }
       } finally {

@@ -22,8 +22,9 @@ export const TRAY_SETTINGS = {
 };
 
 // Line-wise JSON answers of a child process, in order; registrations (which
-// come whenever the indicator re-registers) are kept apart from answers.
-function lineReader(child) {
+// come whenever the indicator re-registers) are kept apart from answers. A
+// wait for a registration ends once the applications started in `env` have.
+function lineReader(child, env) {
   const lines = [];
   const registrations = [];
   createInterface({ input: child.stdout }).on('line', (line) => {
@@ -32,20 +33,20 @@ function lineReader(child) {
   });
   // A loaded machine may take its time to start the application; an answer
   // comes within the panel's own limit on a call to it (25 s).
-  const take = async (queue, what, timeoutMs = 60000) => {
-    await waitFor(() => queue.length > 0, what, timeoutMs);
+  const take = async (queue, what, timeoutMs = 60000, watch = {}) => {
+    await waitFor(() => queue.length > 0, what, timeoutMs, watch);
     return queue.shift();
   };
   return {
     next: (what) => take(lines, what),
-    registration: (timeoutMs) => take(registrations, 'the indicator to register', timeoutMs),
+    registration: (timeoutMs) => take(registrations, 'the indicator to register', timeoutMs, { env }),
   };
 }
 
 // The panel: owns the StatusNotifierWatcher name until stopped.
 export async function startTrayHost(env) {
   const child = spawn(beside('tray_host_standin'), [], { env, stdio: ['pipe', 'pipe', 'inherit'] });
-  const reader = lineReader(child);
+  const reader = lineReader(child, env);
   const ready = await reader.next('the stand-in panel');
   if (!ready.ready) throw new Error(`panel did not start: ${JSON.stringify(ready)}`);
   const ask = async (line) => {
@@ -53,7 +54,8 @@ export async function startTrayHost(env) {
     return reader.next(line);
   };
   return {
-    registered: () => reader.registration(),
+    // A loaded machine or valgrind may need more than the minute given by default.
+    registered: (timeoutMs) => reader.registration(timeoutMs),
     // The next registration, once the application counts its icon as shown:
     // the panel tells a registration after its reply has left, and the
     // application takes that reply before it answers the menu asked after it.

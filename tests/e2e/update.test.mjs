@@ -15,13 +15,14 @@ import {
   APP,
   appWindows,
   artifact,
+  attachDriven,
   bridgeCall,
   captureWindow,
   isTagged,
   killAppProcesses,
   restartedWindow,
-  sleep,
   tagWindow,
+  takeToast,
   useHomePerTest,
   waitFor,
   within,
@@ -50,11 +51,13 @@ async function makeKey(folder) {
 // nothing newer is offered.
 async function startReleaseServer(artefact, signature, { hold = true } = {}) {
   const seen = [];
+  const answered = [];
   let delivered = false;
   let release;
   const released = new Promise((resolve) => (release = resolve));
   const server = createServer(async (request, response) => {
     seen.push(request.url);
+    response.on('finish', () => answered.push(request.url));
     const base = `http://localhost:${server.address().port}`;
     const json = (value) => {
       response.writeHead(200, { 'content-type': 'application/json' });
@@ -84,6 +87,8 @@ async function startReleaseServer(artefact, signature, { hold = true } = {}) {
   return {
     port: server.address().port,
     seen,
+    // The paths whose answers have gone out in full, in order.
+    answered,
     release,
     stop: () =>
       new Promise((resolve) => {
@@ -142,7 +147,8 @@ describe('in-place update', () => {
     const key = await makeKey(home.home);
     server = await startReleaseServer(artefact, await key.sign(artefactFile, '1.2.0'));
     const env = releaseEnv(home, server, key);
-    const { driver } = await suite.driven([], { env, binary: installed });
+    const app = await suite.driven([], { env, binary: installed });
+    const { driver } = app;
     const text = (selector) => textOf(driver, selector);
     await waitFor(async () => (await text('#update-title')) === 'Required update', 'the forced update dialog');
     assert.equal(await text('.update-eyebrow'), 'Required');
@@ -165,14 +171,24 @@ describe('in-place update', () => {
     await waitFor(() => restartedWindow(env), 'the restarted window', 30000);
     assert.ok(readFileSync(installed).equals(artefact), 'the copy now holds the new release');
     assert.equal(statSync(installed).mode & 0o777, 0o755);
-    // The restarted program checks again and is offered nothing newer.
-    // A busy machine stretches the restart, so the second check is awaited.
-    await waitFor(
-      () => server.seen.filter((path) => path === '/ostrel/latest.json').length >= 2,
-      'the restarted check',
-      30000,
+    // The restarted program checks again by itself and is offered nothing
+    // newer. A busy machine stretches the restart, so that check is awaited.
+    const latestAnswers = () => server.answered.filter((path) => path === '/ostrel/latest.json').length;
+    await waitFor(() => latestAnswers() >= 2, 'the restarted check', 30000, { app });
+    // Asked in its window, it checks once more and answers that it is up to
+    // date: it holds no offer to download, from this check or its own before.
+    const restarted = await attachDriven(app);
+    suite.running.push(restarted);
+    await restarted.driver.findElement(By.css('.toolbar button:nth-child(3)')).click();
+    const check = await waitFor(
+      async () => (await restarted.driver.findElements(By.css('.settings-check-updates')))[0],
+      'the settings dialog',
+      20000,
+      { app },
     );
-    await sleep(1000);
+    await check.click();
+    await takeToast(restarted.driver, 'You are on the latest version', 30000);
+    assert.equal(await textOf(restarted.driver, '#update-title'), null, 'no update dialog');
     assert.equal(server.seen.filter((path) => path === '/ostrel/ostrel-new').length, 1);
   });
 
