@@ -174,6 +174,17 @@ TEST(ConfigPlan, AnOuterRuleOverridingTheUsersIncludeStillStandsAheadOfTheInnerR
   EXPECT_EQ(p.warnings[0], "Folder /w: includeif.gitdir:/w/c/.path no longer wins inside it, since include.path comes after it");
 }
 
+TEST(ConfigPlan, OnlyTheUsersIncludesThatCannotStayAheadAreOverridden) {
+  // The same include of the user's stands twice: before the include that a
+  // rule must follow, and again after the rules. The later one keeps winning.
+  const std::string mine = "[includeIf \"gitdir:/w/s/\"]\n\tpath = /mine\n";
+  const std::string head = "[user]\n\tname = G\n" + mine + "[include]\n\tpath = /local\n";
+  Planned p = plan(head + mine, std::vector{rule("/w", "w.gitconfig")}, {}, {{}, {}, {"user.email"}});
+  EXPECT_EQ(p.text, head + block("/w", "w.gitconfig") + mine);
+  ASSERT_EQ(p.warnings.size(), 1u);
+  EXPECT_EQ(p.warnings[0], "Folder /w: includeif.gitdir:/w/s/.path no longer wins inside it, since include.path comes after it");
+}
+
 TEST(ConfigPlan, RulesOfAFileThatCouldNotBeWrittenStay) {
   const std::string before = "[user]\n\tname = G\n" + block("/w", "held.gitconfig");
   EXPECT_EQ(plan(before, std::vector<WantedRule>{}, {}, {}, {kPrefix + "held.gitconfig"}).edits, 0u);
