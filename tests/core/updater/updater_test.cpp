@@ -236,13 +236,15 @@ TEST_F(UpdaterTest, ASignedFileThatIsNoProgramIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    write_file(target_, "old executable");
     publish("1.2.0", key_.sign(c.content));
     server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", c.content});
     auto checked = check_for_update(config());
     ASSERT_TRUE(checked.ok()) << checked.error();
     ASSERT_TRUE(checked.value().has_value());
     Status installed = download_and_install(config(), *checked.value(), nullptr);
-    ASSERT_FALSE(installed.ok());
+    EXPECT_FALSE(installed.ok()) << "installed over the program";
+    if (installed.ok()) continue;
     EXPECT_EQ(installed.error(), "Update refused: The update is not a program for this platform");
     EXPECT_EQ(read_file(target_), "old executable");
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
