@@ -11,6 +11,7 @@
 #include "app/commands/update_channel.h"
 #include "core/net/http_get.h"
 #include "core/net/url_prefix.h"
+#include "support/late_head.h"
 
 namespace ostrel {
 namespace {
@@ -159,30 +160,23 @@ TEST(WindowsHttpGet, FailsATransferThatReceivesNothingForTheStallTime) {
 // As on Linux: the floor's windows start once the head has arrived, so a
 // late head does not fail a body that comes fast enough.
 TEST(WindowsHttpGet, TheSpeedFloorCountsFromTheHead) {
-  struct Case {
-    const char* name;
-    std::size_t piece;  // bytes every 100 ms
-    bool passes;
-  } cases[] = {
-      {"2.5 KiB/s, above the floor", 256, true},
-      {"0.5 KiB/s, below the floor", 50, false},
-  };
-  for (const Case& c : cases) {
+  using namespace ostrel::testing;
+  for (const LateHeadCase& c : kLateHeadCases) {
     SCOPED_TRACE(c.name);
-    const std::string body(30 * c.piece, 'x');
+    const std::string body(kLateHeadPieces * c.piece, 'x');
     const std::string head =
         "HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
-    LoopbackServer server(head, 1, "", {1500, body, c.piece, 100});
+    LoopbackServer server(head, 1, "", {kLateHeadDelayMs, body, c.piece, kLateHeadPieceMs});
     net::HttpGetOptions options;
-    options.speed_window_seconds = 2;
-    options.min_bytes_per_second = 1024;
+    options.speed_window_seconds = kLateHeadWindowSeconds;
+    options.min_bytes_per_second = kLateHeadFloor;
     Result<net::HttpReply> got = net::http_get(server.url("/ostrel/ostrel-new"), options);
     if (c.passes) {
       ASSERT_TRUE(got.ok()) << got.error();
       EXPECT_EQ(got.value().body, body);
     } else {
       ASSERT_FALSE(got.ok());
-      EXPECT_EQ(got.error(), "the transfer was slower than 1024 bytes a second over 2 seconds");
+      EXPECT_EQ(got.error(), kLateHeadTooSlow);
     }
   }
 }

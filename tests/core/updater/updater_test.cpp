@@ -84,6 +84,18 @@ class UpdaterTest : public ::testing::Test {
     server_.route("/ostrel/ostrel-new", artifact);
   }
 
+  // Offers `content`, signed for version 1.2.0, over the old executable and
+  // installs it.
+  Status offer_and_install(const std::string& content) {
+    write_file(target_, "old executable");
+    publish("1.2.0", key_.sign(content));
+    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", content});
+    auto checked = check_for_update(config());
+    if (!checked.ok()) return failure("the check failed: " + checked.error());
+    if (!checked.value()) return failure("nothing was offered");
+    return download_and_install(config(), *checked.value(), nullptr);
+  }
+
   TempDir dir_;
   HttpServer server_;
   MinisignKey key_;
@@ -236,13 +248,7 @@ TEST_F(UpdaterTest, ASignedFileThatIsNoProgramIsRefused) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    write_file(target_, "old executable");
-    publish("1.2.0", key_.sign(c.content));
-    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", c.content});
-    auto checked = check_for_update(config());
-    ASSERT_TRUE(checked.ok()) << checked.error();
-    ASSERT_TRUE(checked.value().has_value());
-    Status installed = download_and_install(config(), *checked.value(), nullptr);
+    Status installed = offer_and_install(c.content);
     EXPECT_FALSE(installed.ok()) << "installed over the program";
     if (installed.ok()) continue;
     EXPECT_EQ(installed.error(), "Update refused: The update is not a program for this platform");
@@ -263,13 +269,7 @@ TEST_F(UpdaterTest, AProgramForThisMachineIsInstalled) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_FALSE(c.content.empty());
-    write_file(target_, "old executable");
-    publish("1.2.0", key_.sign(c.content));
-    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", c.content});
-    auto checked = check_for_update(config());
-    ASSERT_TRUE(checked.ok()) << checked.error();
-    ASSERT_TRUE(checked.value().has_value());
-    Status installed = download_and_install(config(), *checked.value(), nullptr);
+    Status installed = offer_and_install(c.content);
     ASSERT_TRUE(installed.ok()) << installed.error();
     EXPECT_TRUE(read_file(target_) == c.content);
   }
