@@ -25,14 +25,15 @@ unsigned long owner(std::string_view file) {
   return 0;
 }
 
-// Removes each file that `it` walks to whose name `owner` reads the pid of
+// Removes each file that `it` walks to whose name `pid_of` reads the pid of
 // an ended process from.
-template <class Iterator, class Owner>
-void remove_where_ended(Iterator it, std::error_code& ec, Owner owner) {
+template <class Iterator, class PidOf>
+void remove_where_ended(Iterator it, std::error_code& ec, PidOf pid_of) {
   for (const Iterator end; !ec && it != end; it.increment(ec)) {
-    const unsigned long pid = owner(text::native_path_text(it->path().filename()));
+    const unsigned long pid = pid_of(text::native_path_text(it->path().filename()));
+    if (!pid || !process_has_ended(pid)) continue;
     std::error_code ignored;  // a folder of that name is no temporary file
-    if (pid && process_has_ended(pid) && !fs::is_directory(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
+    if (!fs::is_directory(it->symlink_status(ignored))) fs::remove(it->path(), ignored);
   }
 }
 
