@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/base/result.h"
+#include "core/store/atomic_file.h"
 #include "core/store/data_folder.h"
 #include "core/store/temp_name.h"
 #include "core/text/native_path.h"
@@ -53,7 +54,18 @@ void remove_abandoned_temp_files(const fs::path& folder) {
 
 void remove_abandoned_data_temp_files() {
   Result<fs::path> folder = data_folder_location();
-  if (folder.ok()) remove_abandoned_temp_files(folder.value());
+  if (!folder.ok()) return;
+  remove_abandoned_temp_files(folder.value());
+  // A file of the folder that is a link (a dotfiles setup) is replaced where
+  // the link leads, and its temporary files lie there, among other files.
+  std::error_code ec;
+  for (fs::directory_iterator it(folder.value(), ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    if (!it->is_symlink(ignored)) continue;
+    if (Result<fs::path> file = replaced_file(it->path()); file.ok()) {
+      remove_abandoned_temp_files(file.value().parent_path(), text::native_path_text(file.value().filename()), {});
+    }
+  }
 }
 
 }  // namespace ostrel::store

@@ -25,7 +25,9 @@ void remove_abandoned_temp_files(const std::filesystem::path& folder, std::strin
 // target of ".a.1.2.tmp" is taken to be "a", not "a.1".
 void remove_abandoned_temp_files(const std::filesystem::path& folder);
 
-// The same for the data folder, when it exists.
+// The same for the data folder, when it exists; and for each of its files
+// that is a link, the temporary files of that file beside the file it leads
+// to.
 void remove_abandoned_data_temp_files();
 
 }  // namespace ostrel::store

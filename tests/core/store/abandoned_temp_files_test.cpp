@@ -93,6 +93,21 @@ TEST(AbandonedTempFiles, AnEndedWritersFilesGoFromTheDataFolder) {
   EXPECT_EQ(names_under(data), kept);
 }
 
+// With "profiles.json" a link into a dotfiles folder, a save writes beside
+// the file the link leads to; only that file's temporary files go there.
+TEST(AbandonedTempFiles, AnEndedWritersFileGoesFromWhereTheLinkLeads) {
+  testing::TempHome home;
+  const fs::path dotfiles = testing::link_to_dotfiles(home, "profiles.json", "[]").parent_path();
+  const pid_t killed = kill_a_writer_before_its_rename(home.data_dir() / "profiles.json");
+  ASSERT_GT(killed, 0);
+  const std::string gone = std::to_string(killed);
+  ASSERT_TRUE(fs::exists(dotfiles / (".profiles.json." + gone + ".tmp"))) << "the killed writer's file";
+  testing::write_file(dotfiles / (".vimrc." + gone + ".tmp"), "another program's");
+  remove_abandoned_data_temp_files();
+  EXPECT_EQ(names_under(dotfiles), (std::set<std::string>{"profiles.json", ".vimrc." + gone + ".tmp"}));
+  EXPECT_EQ(testing::read_file(home.data_dir() / "profiles.json"), "[]");
+}
+
 TEST(AbandonedTempFiles, NoDataFolderIsMadeForTheSweep) {
   testing::TempHome home;
   remove_abandoned_data_temp_files();
