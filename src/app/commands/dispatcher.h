@@ -20,10 +20,10 @@ using CommandOutcome = Result<std::string>;
 std::string outcome_json(const CommandOutcome& outcome);
 
 // Called at most once per handled call, from a command thread, never from
-// inside dispatch_command. Two calls are never answered: restart_app that
-// works (the process restarts; one that fails is answered), and a write (an
-// activation or a save) that the quit gate refuses once the application is
-// quitting. Every other handled call is answered exactly once.
+// inside dispatch_command. Two kinds of call are never answered: a
+// restart_app that works (the process restarts; one that fails is answered)
+// and a write (an activation or a save) that the quit gate refuses once the
+// application is quitting. Every other handled call is answered exactly once.
 using Responder = std::function<void(CommandOutcome)>;
 
 // Starts the named command on the command run time and returns at once.
