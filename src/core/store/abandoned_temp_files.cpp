@@ -30,7 +30,7 @@ unsigned long owner(std::string_view file) {
 // an ended process from.
 template <class Iterator, class PidOf>
 void remove_where_ended(Iterator it, std::error_code& ec, PidOf pid_of) {
-  for (const Iterator end; !ec && it != end; it.increment(ec)) {
+  for (Iterator end; !ec && it != end; it.increment(ec)) {
     const unsigned long pid = pid_of(text::native_path_text(it->path().filename()));
     if (!pid || !process_has_ended(pid)) continue;
     std::error_code ignored;  // a folder of that name is no temporary file
