@@ -129,6 +129,10 @@ void HttpServer::handle(int fd) {
     head += "Content-Length: " + std::to_string(length) + "\r\n";
   }
   head += "Connection: close\r\n\r\n";
+  if (response.head_delay_ms > 0) {
+    pollfd pfd{fd, POLLIN, 0};
+    if (::poll(&pfd, 1, response.head_delay_ms) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+  }
   send_all(fd, head);
   if (!send_all(fd, response.body) || !send_filler(fd, response.filler_bytes, response.filler)) return;
   if (response.stall_seconds > 0) {

@@ -29,6 +29,9 @@ struct HttpResponse {
   // `trickle_ms` milliseconds, until it is all sent or the client leaves.
   int trickle_ms = 0;
   std::size_t trickle_bytes = 1;
+  // The head goes out this many milliseconds after the request has arrived
+  // (a server slow to answer), unless the client leaves first.
+  int head_delay_ms = 0;
   // After `body`, this many bytes of `filler`, made as they are sent, so a
   // test can serve gigabytes without holding them.
   unsigned long long filler_bytes = 0;

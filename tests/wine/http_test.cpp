@@ -11,17 +11,27 @@
 #include "app/commands/update_channel.h"
 #include "core/net/http_get.h"
 #include "core/net/url_prefix.h"
+#include "support/late_head.h"
 
 namespace ostrel {
 namespace {
+
+// A late and slow answer: the reply after `head_delay_ms`, then `body`,
+// `piece` bytes every `every_ms`.
+struct Pace {
+  int head_delay_ms = 0;
+  std::string body;
+  std::size_t piece = 1;
+  int every_ms = 0;
+};
 
 // Answers `count` connections on 127.0.0.1 with `reply`, keeping the last
 // request's head. `held_back`, when given, follows `reply` only after 20
 // seconds, and not at all when the client leaves before then.
 class LoopbackServer {
  public:
-  LoopbackServer(std::string reply, int count = 1, std::string held_back = "")
-      : reply_(std::move(reply)), held_back_(std::move(held_back)) {
+  LoopbackServer(std::string reply, int count = 1, std::string held_back = "", Pace pace = {})
+      : reply_(std::move(reply)), held_back_(std::move(held_back)), pace_(std::move(pace)) {
     WSADATA data;
     ::WSAStartup(MAKEWORD(2, 2), &data);
     listener_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -45,7 +55,13 @@ class LoopbackServer {
           head.append(buffer, n);
         }
         head_ = head;
+        ::Sleep(static_cast<DWORD>(pace_.head_delay_ms));
         ::send(client, reply_.data(), static_cast<int>(reply_.size()), 0);
+        for (std::size_t at = 0; at < pace_.body.size(); at += pace_.piece) {
+          ::Sleep(static_cast<DWORD>(pace_.every_ms));
+          const std::string piece = pace_.body.substr(at, pace_.piece);
+          if (::send(client, piece.data(), static_cast<int>(piece.size()), 0) <= 0) break;
+        }
         if (!held_back_.empty()) {
           fd_set readable;
           FD_ZERO(&readable);
@@ -76,6 +92,7 @@ class LoopbackServer {
  private:
   std::string reply_;
   std::string held_back_;
+  Pace pace_;
   SOCKET listener_ = INVALID_SOCKET;
   int port_ = 0;
   std::string head_;
@@ -138,6 +155,30 @@ TEST(WindowsHttpGet, FailsATransferThatReceivesNothingForTheStallTime) {
   ASSERT_FALSE(got.ok());
   EXPECT_NE(got.error(), "");
   EXPECT_LT(received, body.size());
+}
+
+// As on Linux: the floor's windows start once the head has arrived, so a
+// late head does not fail a body that comes fast enough.
+TEST(WindowsHttpGet, TheSpeedFloorCountsFromTheHead) {
+  using namespace ostrel::testing;
+  for (const LateHeadCase& c : kLateHeadCases) {
+    SCOPED_TRACE(c.name);
+    const std::string body(kLateHeadPieces * c.piece, 'x');
+    const std::string head =
+        "HTTP/1.1 200 X\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n";
+    LoopbackServer server(head, 1, "", {kLateHeadDelayMs, body, c.piece, kLateHeadPieceMs});
+    net::HttpGetOptions options;
+    options.speed_window_seconds = kLateHeadWindowSeconds;
+    options.min_bytes_per_second = kLateHeadFloor;
+    Result<net::HttpReply> got = net::http_get(server.url("/ostrel/ostrel-new"), options);
+    if (c.passes) {
+      ASSERT_TRUE(got.ok()) << got.error();
+      EXPECT_EQ(got.value().body, body);
+    } else {
+      ASSERT_FALSE(got.ok());
+      EXPECT_EQ(got.error(), kLateHeadTooSlow);
+    }
+  }
 }
 
 TEST(WindowsUrlRule, PlainHttpOnlyWhenTheHostIsLocalhost) {

@@ -19,9 +19,11 @@ using CommandOutcome = Result<std::string>;
 // string ("\"No profiles to export\"").
 std::string outcome_json(const CommandOutcome& outcome);
 
-// Called exactly once per handled call (for restart_app only when the restart
-// fails: otherwise the process restarts), from a command thread, never from
-// inside dispatch_command.
+// Called at most once per handled call, from a command thread, never from
+// inside dispatch_command. Two kinds of call are never answered: a
+// restart_app that works (the process restarts; one that fails is answered)
+// and a write (an activation or a save) that the quit gate refuses once the
+// application is quitting. Every other handled call is answered exactly once.
 using Responder = std::function<void(CommandOutcome)>;
 
 // Starts the named command on the command run time and returns at once.

@@ -14,6 +14,7 @@
 #include "core/git/git_config.h"
 #include "core/model/app_settings.h"
 #include "core/model/profile.h"
+#include "core/store/abandoned_temp_files.h"
 #include "core/store/data_folder.h"
 #include "core/store/migration.h"
 #include "core/store/profile_store.h"
@@ -77,6 +78,8 @@ void create_initial_profile() {
 
 std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
                             const std::vector<std::string>& args) {
+  // What a killed or cut-short save of an earlier run left in the data folder.
+  store::remove_abandoned_data_temp_files();
   migrate();
   create_initial_profile();
   std::future<void> repair = start_folder_rules_repair();

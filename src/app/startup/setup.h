@@ -33,9 +33,10 @@ class StartupShell {
 inline constexpr const char* kNotAppliedWarning =
     "settings.json did not read; start at login, the tray and the global shortcut were not applied";
 
-// `args`: the process's command line, the program path included. Returns
-// the folder rules' repair (start_folder_rules_repair), which goes on in the
-// background; only tests wait for it.
+// First removes what replacements of ended processes left in the data
+// folder. `args`: the process's command line, the program path included.
+// Returns the folder rules' repair (start_folder_rules_repair), which goes on
+// in the background; only tests wait for it.
 std::future<void> setup_app(AppHandle app, window::WindowHost& window, StartupShell& shell,
                             const std::vector<std::string>& args);
 

@@ -37,7 +37,10 @@ class UpdateOperations {
   // Removes what downloads of earlier runs left beside the target.
   UpdateOperations(updater::UpdaterConfig config, Post post, Deliver deliver);
   // The application is quitting: the files of downloads still under way are
-  // removed, and those downloads fail.
+  // removed at once. Those downloads are not stopped: they go on receiving
+  // into the removed file and fail only when it is to be verified and
+  // installed, so nothing reaches the target. A download that starts later
+  // fails at once.
   ~UpdateOperations();
   UpdateOperations(UpdateOperations&&) noexcept = default;
   UpdateOperations& operator=(UpdateOperations&&) = delete;

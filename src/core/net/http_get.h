@@ -19,7 +19,8 @@ struct HttpGetOptions {
   // Name lookup, connect and TLS handshake, each time a connection is made; 0 = the client's default.
   long connect_timeout_seconds = 0;
   // Fail when a window of this many seconds brings fewer than
-  // min_bytes_per_second times as many body bytes; 0 = no floor.
+  // min_bytes_per_second times as many body bytes; 0 = no floor. The windows
+  // follow one another from the arrival of the response's head (SpeedFloor).
   long speed_window_seconds = 0;
   std::uint64_t min_bytes_per_second = 0;
   // 0 = no limit. A larger body fails with a too-large failure, refused

@@ -64,4 +64,8 @@ Status write_atomic(const std::filesystem::path& target, std::string bytes);
 // replacement of it is under way.
 std::filesystem::path atomic_temp_path(const std::filesystem::path& target, std::string_view label = {});
 
+// The file a replacement of `target` replaces: `target` with its links
+// followed. Its temporary files lie beside it.
+Result<std::filesystem::path> replaced_file(const std::filesystem::path& target);
+
 }  // namespace ostrel::store

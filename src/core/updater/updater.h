@@ -35,9 +35,13 @@ struct UpdaterConfig {
   long stall_seconds = 30;
   // Name lookup, connect and TLS handshake, for each connection made.
   long connect_seconds = 30;
-  // A download that brings less than min_bytes_per_second on average over a
-  // window fails. A working link, even a throttled mobile one, stays far
-  // above 1 KiB/s; at that rate the 512 MiB limit would take six days.
+  // A download fails when a window of speed_window_seconds brings less than
+  // min_bytes_per_second on average; the first window starts once the
+  // response's head has arrived (neither the connection nor the server's
+  // first answer counts), each next one where the last ended, and the last,
+  // unfinished one is not judged. A working link, even a throttled mobile
+  // one, stays far above 1 KiB/s; at that rate the 512 MiB limit would take
+  // six days.
   long speed_window_seconds = 60;
   std::uint64_t min_bytes_per_second = 1024;
   // When set, downloads under way register their temporary files here.
@@ -66,7 +70,9 @@ struct ProgressEvent {
 // Downloads, verifies and installs; succeeds once the new executable is in
 // place. The download streams to a temporary file beside the target, so
 // memory stays flat whatever its size; nothing unverified ever takes the
-// target's place, nor anything that is not a program for this platform, nor
+// target's place, nor anything that is not a program for the machine the
+// running program is built for (Linux: an ELF file of its class, byte order
+// and machine; Windows: an executable of its PE machine, or an MSI), nor
 // anything whose signed trusted comment does not name the offered version
 // ("version:1.2.0" as one of its words), so an older build signed with the
 // same key cannot be offered as a newer one. A refused download's temporary

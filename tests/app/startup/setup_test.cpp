@@ -3,14 +3,13 @@
 #include "app/startup/setup.h"
 
 #include <gtest/gtest.h>
-#include "app/commands/write_gate.h"
-
-#include <thread>
-
-#include <atomic>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <regex>
+#include <thread>
 
 #include "app/commands/write_gate.h"
 #include "app/startup/restart.h"
@@ -103,6 +102,24 @@ TEST_F(SetupTest, NoInitialProfileWithoutBothValuesOrWithAFile) {
     }
     EXPECT_EQ(err, "");
   }
+}
+
+// A save cut short by a kill in an earlier run left its temporary file, a
+// whole copy of the list; the next start removes it, and keeps a running
+// process's file.
+TEST_F(SetupTest, StartRemovesTheTemporaryFilesOfEndedProcesses) {
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) ::_exit(0);
+  ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+  const std::string gone = std::to_string(child);
+  put(data(".profiles.json." + gone + ".tmp"), "[]");
+  put(data("includes/.work.gitconfig." + gone + ".tmp"), "");
+  put(data(".profiles.json.1.tmp"), "[]");  // pid 1 runs
+  run_setup(kPlain);
+  EXPECT_FALSE(std::filesystem::exists(data(".profiles.json." + gone + ".tmp")));
+  EXPECT_FALSE(std::filesystem::exists(data("includes/.work.gitconfig." + gone + ".tmp")));
+  EXPECT_TRUE(std::filesystem::exists(data(".profiles.json.1.tmp")));
 }
 
 TEST_F(SetupTest, ADanglingLinkIsTheUsersListNotAFirstStart) {

@@ -59,7 +59,8 @@ class UpdateOperationsTest : public ::testing::Test {
     target_ = dir_.path() / "ostrel";
     write_file(target_, "old executable");
     fs::permissions(target_, fs::perms::owner_all);
-    artifact_ = std::string("\x7f" "ELF") + std::string(200000, 'n') + "new executable";
+    // A program of this machine: the running one's first bytes.
+    artifact_ = read_file("/proc/self/exe").substr(0, 4096) + std::string(200000, 'n') + "new executable";
   }
 
   UpdateOperations operations() {

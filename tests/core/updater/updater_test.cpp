@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <future>
 #include <set>
 #include <thread>
@@ -27,6 +28,31 @@ namespace {
 using namespace ostrel::testing;
 namespace fs = std::filesystem;
 
+// The first bytes of the running program: a header of this machine's.
+std::string running_program_head() {
+  std::string head(4096, '\0');
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  in.read(head.data(), static_cast<std::streamsize>(head.size()));
+  head.resize(static_cast<std::size_t>(in.gcount()));
+  return head;
+}
+
+// A 64-byte ELF header of a shared object (as a position-independent program
+// is) for `machine`, in `byte_order` (1: little-endian, 2: big-endian), 32
+// (word_size 1) or 64 (2) bits.
+std::string elf_header(char word_size, char byte_order, std::uint16_t machine) {
+  std::string header(64, '\0');
+  header.replace(0, 7, std::string("\x7f" "ELF") + word_size + byte_order + '\x01');
+  const bool little = byte_order == 1;
+  auto put16 = [&](std::size_t at, std::uint16_t value) {
+    header[at + (little ? 0 : 1)] = static_cast<char>(value & 0xff);
+    header[at + (little ? 1 : 0)] = static_cast<char>(value >> 8);
+  };
+  put16(16, 3);  // e_type ET_DYN
+  put16(18, machine);
+  return header;
+}
+
 class UpdaterTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -34,7 +60,7 @@ class UpdaterTest : public ::testing::Test {
     fs::create_directories(target_.parent_path());
     write_file(target_, "old executable");
     fs::permissions(target_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec);
-    artifact_ = std::string("\x7f" "ELF") + std::string(300000, 'n') + "new executable";
+    artifact_ = running_program_head() + std::string(300000, 'n') + "new executable";
   }
 
   UpdaterConfig config() const {
@@ -56,6 +82,18 @@ class UpdaterTest : public ::testing::Test {
     if (artifact.body.empty()) artifact.body = artifact_;
     artifact.content_type = "application/octet-stream";
     server_.route("/ostrel/ostrel-new", artifact);
+  }
+
+  // Offers `content`, signed for version 1.2.0, over the old executable and
+  // installs it.
+  Status offer_and_install(const std::string& content) {
+    write_file(target_, "old executable");
+    publish("1.2.0", key_.sign(content));
+    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", content});
+    auto checked = check_for_update(config());
+    if (!checked.ok()) return failure("the check failed: " + checked.error());
+    if (!checked.value()) return failure("nothing was offered");
+    return download_and_install(config(), *checked.value(), nullptr);
   }
 
   TempDir dir_;
@@ -184,9 +222,16 @@ TEST_F(UpdaterTest, RefusedDownloadsLeaveTheOldFileUntouched) {
   }
 }
 
-// Signed with the right key and naming the right version, but no program:
-// put in place, it would leave nothing that can start.
+// Signed with the right key and naming the right version, but no program
+// for this machine: put in place, it would leave nothing that can start.
 TEST_F(UpdaterTest, ASignedFileThatIsNoProgramIsRefused) {
+  const std::string running = running_program_head();
+  ASSERT_EQ(running.substr(0, 6), "\x7f" "ELF\x02\x01") << "a 64-bit little-endian program runs these tests";
+  const std::string filler(4000, 'n');
+  std::string other_width = running;
+  other_width[4] = '\x01';
+  std::string other_order = running;
+  other_order[5] = '\x02';
   struct Case {
     const char* name;
     std::string content;
@@ -195,19 +240,38 @@ TEST_F(UpdaterTest, ASignedFileThatIsNoProgramIsRefused) {
       {"noise", std::string("\x13\x9a\x00\x7f\x45\x4c\x46 plain noise, not a program", 34)},
       {"shell script", "#!/bin/sh\necho replaced by it\n"},
       {"short ELF magic", "\x7f" "EL"},
+      {"AArch64 program", elf_header(2, 1, 183) + filler},
+      {"32-bit x86 program", elf_header(1, 1, 3) + filler},
+      {"this program's header, marked 32-bit", other_width},
+      {"this program's header, marked big-endian", other_order},
+      {"this program's header, cut before its machine", running.substr(0, 18)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    publish("1.2.0", key_.sign(c.content));
-    server_.route("/ostrel/ostrel-new", {200, "application/octet-stream", c.content});
-    auto checked = check_for_update(config());
-    ASSERT_TRUE(checked.ok()) << checked.error();
-    ASSERT_TRUE(checked.value().has_value());
-    Status installed = download_and_install(config(), *checked.value(), nullptr);
-    ASSERT_FALSE(installed.ok());
+    Status installed = offer_and_install(c.content);
+    EXPECT_FALSE(installed.ok()) << "installed over the program";
+    if (installed.ok()) continue;
     EXPECT_EQ(installed.error(), "Update refused: The update is not a program for this platform");
     EXPECT_EQ(read_file(target_), "old executable");
     EXPECT_EQ(std::distance(fs::directory_iterator(target_.parent_path()), fs::directory_iterator()), 1);
+  }
+}
+
+// The running program itself, and another program of this machine, install.
+TEST_F(UpdaterTest, AProgramForThisMachineIsInstalled) {
+  struct Case {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"the running program", read_file("/proc/self/exe")},
+      {"the shell", read_file("/bin/sh")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.content.empty());
+    Status installed = offer_and_install(c.content);
+    ASSERT_TRUE(installed.ok()) << installed.error();
+    EXPECT_TRUE(read_file(target_) == c.content);
   }
 }
 

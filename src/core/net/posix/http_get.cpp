@@ -2,8 +2,13 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
+#include <string_view>
+
+#include "core/net/speed_floor.h"
 
 namespace ostrel::net {
 
@@ -18,9 +23,10 @@ struct Transfer {
   bool too_large = false;
   bool too_slow = false;
   std::string write_error = {};
-  // The current window of the speed floor: when it began and what had arrived by then.
-  std::optional<std::chrono::steady_clock::time_point> window_start = std::nullopt;
-  std::uint64_t window_bytes = 0;
+  SpeedFloor floor;
+  // The head being read: its status, and whether it sends the client elsewhere.
+  int head_status = 0;
+  bool head_redirects = false;
 };
 
 void start_once(Transfer& t) {
@@ -55,26 +61,37 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+bool starts_with_word(std::string_view line, std::string_view word) {
+  if (line.size() < word.size()) return false;
+  for (std::size_t i = 0; i < word.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(line[i])) != word[i]) return false;
+  }
+  return true;
+}
+
+// Called with each line of each head: an interim answer's, a redirect's and
+// the final response's.
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto& t = *static_cast<Transfer*>(user);
+  const std::string_view line(data, size * count);
+  if (starts_with_word(line, "http/")) {  // "HTTP/1.1 301 Moved Permanently"
+    const std::size_t space = line.find(' ');
+    t.head_status = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
+    t.head_redirects = false;
+  } else if (starts_with_word(line, "location:")) {
+    t.head_redirects = t.head_status >= 300 && t.head_status <= 399;
+  } else if ((line == "\r\n" || line == "\n") && t.head_status >= 200 && !t.head_redirects) {
+    t.floor.head_arrived(std::chrono::steady_clock::now(), t.received);
+  }
+  return size * count;
+}
+
 // Called by libcurl at least once a second, also while nothing arrives.
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   auto& t = *static_cast<Transfer*>(user);
-  const auto now = std::chrono::steady_clock::now();
-  if (!t.window_start) {
-    t.window_start = now;
-    t.window_bytes = t.received;
-    return 0;
-  }
-  const auto window = std::chrono::seconds(t.options->speed_window_seconds);
-  if (now - *t.window_start < window) return 0;
-  const std::uint64_t floor =
-      t.options->min_bytes_per_second * static_cast<std::uint64_t>(t.options->speed_window_seconds);
-  if (t.received - t.window_bytes < floor) {
-    t.too_slow = true;
-    return 1;  // aborts the transfer
-  }
-  t.window_start = now;
-  t.window_bytes = t.received;
-  return 0;
+  if (t.floor.holds(std::chrono::steady_clock::now(), t.received)) return 0;
+  t.too_slow = true;
+  return 1;  // aborts the transfer
 }
 
 }  // namespace
@@ -86,7 +103,7 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
   HttpReply reply;
   CURL* curl = curl_easy_init();
   if (!curl) return failure("could not start an HTTP request");
-  Transfer t{&options, curl, &reply.body};
+  Transfer t{.options = &options, .curl = curl, .body = &reply.body, .floor = SpeedFloor(options)};
   char error_buffer[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
@@ -114,6 +131,10 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+    // A proxy's answer to CONNECT is no head of the response.
+    curl_easy_setopt(curl, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   }
   if (options.stall_seconds > 0) {
     // Below one byte a second for that long means nothing arrived at all.

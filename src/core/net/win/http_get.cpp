@@ -10,6 +10,7 @@
 
 #include "core/base/win/wide_text.h"
 #include "core/net/http_get.h"
+#include "core/net/speed_floor.h"
 
 namespace ostrel::net {
 
@@ -132,22 +133,14 @@ Result<HttpReply> http_get(const std::string& url, const HttpGetOptions& options
 
   char buffer[65536];
   std::uint64_t received = 0;
-  const bool has_floor = options.speed_window_seconds > 0 && options.min_bytes_per_second > 0;
-  Clock::time_point window_start = Clock::now();
-  std::uint64_t window_bytes = 0;
+  // WinHttpReceiveResponse has followed any redirect: this is the final head.
+  SpeedFloor floor(options);
+  floor.head_arrived(Clock::now(), received);
   while (true) {
     if (options.timeout_seconds > 0 && Clock::now() > deadline) {
       return failure("the request timed out");
     }
-    if (has_floor && Clock::now() - window_start >= std::chrono::seconds(options.speed_window_seconds)) {
-      const std::uint64_t floor =
-          options.min_bytes_per_second * static_cast<std::uint64_t>(options.speed_window_seconds);
-      if (received - window_bytes < floor) {
-        return failure(too_slow_text(options));
-      }
-      window_start = Clock::now();
-      window_bytes = received;
-    }
+    if (!floor.holds(Clock::now(), received)) return failure(too_slow_text(options));
     DWORD n = 0;
     if (!::WinHttpReadData(request.get(), buffer, sizeof buffer, &n)) {
       return failure(last_error());

@@ -177,4 +177,10 @@ fs::path atomic_temp_path(const fs::path& target, std::string_view label) {
   return split.parent / plain_temp_name(split.name, static_cast<unsigned long>(::getpid()), label);
 }
 
+Result<fs::path> replaced_file(const fs::path& target) {
+  Result<Split> resolved = resolve_target(target);
+  if (!resolved) return failure(std::move(resolved).error());
+  return resolved.value().parent / resolved.value().name;
+}
+
 }  // namespace ostrel::store

@@ -1,15 +1,13 @@
-#include <signal.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <string_view>
 
-#include "core/store/temp_name.h"
+#include "core/store/abandoned_temp_files.h"
 #include "core/updater/install_package.h"
+#include "core/updater/program_header.h"
 #include "core/updater/updater.h"
 
 namespace ostrel::updater {
@@ -41,25 +39,12 @@ Result<StagedPackage> stage_package(const UpdaterConfig& config, const UpdatePac
 }
 
 Status check_program(const UpdatePackage&, const std::filesystem::path& file) {
-  char head[4] = {};
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(head, sizeof head) || std::string_view(head, sizeof head) != "\x7f" "ELF") {
-    return failure("The update is not a program for this platform");
-  }
+  if (!elf_for_this_machine(file)) return failure("The update is not a program for this platform");
   return {};
 }
 
 void remove_abandoned_downloads(const std::filesystem::path& target) {
-  const std::string name = target.filename().string();
-  std::error_code ec;
-  std::filesystem::directory_iterator it(target.parent_path(), ec), end;
-  for (; !ec && it != end; it.increment(ec)) {
-    const auto owner = static_cast<pid_t>(store::temp_name_pid(it->path().filename().string(), name, kDownloadLabel));
-    // kill() with no signal only asks whether the process still exists.
-    if (owner <= 0 || owner == ::getpid() || ::kill(owner, 0) == 0 || errno != ESRCH) continue;
-    std::error_code ignored;
-    if (!it->is_directory(ignored)) std::filesystem::remove(it->path(), ignored);
-  }
+  store::remove_abandoned_temp_files(target.parent_path(), target.filename().string(), kDownloadLabel);
 }
 
 Status install_package(const UpdaterConfig&, const UpdatePackage&, StagedPackage staged) {

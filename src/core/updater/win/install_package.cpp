@@ -1,7 +1,6 @@
 #include <windows.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -9,6 +8,7 @@
 #include "core/process/win/command_line_run.h"
 #include "core/updater/install_package.h"
 #include "core/updater/installer_command.h"
+#include "core/updater/program_header.h"
 
 namespace ostrel::updater {
 
@@ -44,14 +44,13 @@ Result<StagedPackage> stage_package(const UpdaterConfig&, const UpdatePackage& p
 }
 
 Status check_program(const UpdatePackage& package, const std::filesystem::path& file) {
-  // An executable starts "MZ"; an MSI package is a compound file.
-  const bool msi = installer_file_name(package.url).ends_with(".msi");
-  const std::string_view magic = msi ? std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) : "MZ";
-  std::string head(magic.size(), '\0');
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(head.data(), static_cast<std::streamsize>(head.size())) || head != magic) {
-    return failure("The update is not an installer for this platform");
-  }
+  // An MSI package is a compound file; anything else must be an executable
+  // for this machine.
+  constexpr std::string_view kCompoundFile("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  const bool runs_here = installer_file_name(package.url).ends_with(".msi")
+                             ? read_file_head(file, kCompoundFile.size()) == kCompoundFile
+                             : pe_for_this_machine(file);
+  if (!runs_here) return failure("The update is not an installer for this platform");
   return {};
 }
 
