@@ -227,16 +227,20 @@ std::string quoted_config_value(std::string_view value) {
 }
 
 std::string config_section_header(std::string_view section, std::string_view subsection) {
-  std::string out = "[" + std::string(section);
+  std::string out;
+  out.reserve(section.size() + subsection.size() * 2 + 6);
+  out += '[';
+  out.append(section);
   if (!subsection.empty()) {
-    out += " \"";
+    out.append(" \"");
     for (char c : subsection) {
       if (c == '"' || c == '\\') out += '\\';
       out += c;
     }
     out += '"';
   }
-  return out + "]\n";
+  out.append("]\n");
+  return out;
 }
 
 }  // namespace ostrel::git

@@ -179,15 +179,17 @@ class GitTrap {
                                        << "fi\n"
                                        << "exec '" << which << "' \"$@\"\n";
     fs::permissions(dir_.path() / "git", fs::perms::owner_all);
-    path_ = std::make_unique<testing::ScopedEnv>("PATH", d + ":" + std::getenv("PATH"));
   }
 
+  // In PATH only while armed: the other steps run git as the application does.
   void arm(const std::string& mode, int at) {
     for (const char* f : {"count", "held", "release"}) fs::remove(dir_.path() / f);
     std::ofstream(dir_.path() / "mode") << mode;
     std::ofstream(dir_.path() / "at") << at;
+    path_.reset();
+    path_ = std::make_unique<testing::ScopedEnv>("PATH", dir_.path().string() + ":" + std::getenv("PATH"));
   }
-  void disarm() { arm("none", -1); }
+  void disarm() { path_.reset(); }
   bool held() const { return fs::exists(dir_.path() / "held"); }
   void release() const { std::ofstream(dir_.path() / "release") << ""; }
 
@@ -502,15 +504,20 @@ class Walk {
     return checked();
   }
 
+  // A real commit; who made it is read from the reflog line it writes
+  // ("<old> <new> Name <email> <time> <zone>\tcommit: step"), which saves a
+  // second git run. Name and e-mail address come from the same keys as the
+  // author's.
   Ident commit_in(const std::string& repo) {
-    const std::string path = (home_ / repo / "r").string();
-    git({"-C", path, "commit", "-q", "--allow-empty", "--no-verify", "-m", "step"});
-    std::string shown = git({"-C", path, "log", "-1", "--format=%an%n%ae"});
-    size_t nl = shown.find('\n');
-    if (nl == std::string::npos) return {};
-    std::string email = shown.substr(nl + 1);
-    while (!email.empty() && email.back() == '\n') email.pop_back();
-    return {shown.substr(0, nl), email};
+    const fs::path path = home_ / repo / "r";
+    git({"-C", path.string(), "commit", "-q", "--allow-empty", "--no-verify", "-m", "step"});
+    std::ifstream log(path / ".git" / "logs" / "HEAD");
+    std::string line, last;
+    while (std::getline(log, line)) last = line;
+    const size_t open = last.find('<');
+    const size_t close = last.find('>', open);
+    if (open == std::string::npos || close == std::string::npos || open < 83) return {};
+    return {last.substr(82, open - 83), last.substr(open + 1, close - open - 1)};
   }
 
   // Every repository a bound folder holds and one that none holds, each
@@ -585,6 +592,7 @@ TEST(IdentityModel, EveryCommitIsMadeByTheRightPerson) {
     if (!walk.step(static_cast<int>(n))) {
       FAIL() << walk.failure_text << "\n" << walk.trail();
     }
+    if ((n + 1) % 500 == 0) std::fprintf(stderr, "identity model: seed %u, %u steps so far, 0 divergences\n", seed, n + 1);
   }
   std::printf("identity model: seed %u, %u steps, 0 divergences\n", seed, steps);
 }
