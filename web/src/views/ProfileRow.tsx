@@ -25,7 +25,8 @@ export interface ProfileRowProps {
 
 /** The list's row of the profile `id`, when it is drawn. */
 export function profileRowElement(id: string): HTMLElement | null {
-  const rows = document.querySelectorAll<HTMLElement>('.profile-row');
+  // Rows leaving the list are hidden behind its mark (listDrawing.ts).
+  const rows = document.querySelectorAll<HTMLElement>('.profile-row:not(.rows-leaving ~ *)');
   return Array.from(rows).find((row) => row.dataset.profileId === id) ?? null;
 }
 
