@@ -100,14 +100,14 @@ describe('a long list in the smallest window', () => {
     const listed = () =>
       page.evaluate(() => {
         const rows = Array.from(document.querySelectorAll('.profile-row'));
-        const shown = rows.filter((r) => getComputedStyle(r).visibility !== 'hidden');
+        const shown = rows.filter((r) => getComputedStyle(r).display !== 'none');
         return { shown: shown.map((r) => r.querySelector('h3').textContent), held: rows.length };
       });
     const settled = async (expected) => {
       // Once the frames have run: every row held is shown.
       await page.waitForFunction((count) => {
         const rows = Array.from(document.querySelectorAll('.profile-row'));
-        return rows.length === count && rows.every((r) => getComputedStyle(r).visibility !== 'hidden');
+        return rows.length === count && rows.every((r) => getComputedStyle(r).display !== 'none');
       }, expected.length);
       assert.deepEqual(await listed(), { shown: expected, held: expected.length });
       const named = await page.getByRole('list', { name: 'Profiles' }).getByRole('listitem').evaluateAll((rows) => rows.map((r) => r.getAttribute('aria-label')));
@@ -133,7 +133,7 @@ describe('a long list in the smallest window', () => {
         watch.disconnect();
         // A row moved is taken out and put back in the same change.
         const moved = removed.filter((n) => n.isConnected).length;
-        const shown = Array.from(list.querySelectorAll('.profile-row')).filter((r) => getComputedStyle(r).visibility !== 'hidden');
+        const shown = Array.from(list.querySelectorAll('.profile-row')).filter((r) => getComputedStyle(r).display !== 'none');
         return { removed: removed.length - moved, moved, shown: shown.map((r) => r.querySelector('h3').textContent) };
       });
       const matches = names.filter((name) => name.startsWith('Person 1'));
