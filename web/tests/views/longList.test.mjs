@@ -1,8 +1,7 @@
 // A long profile list in a small window: the list's end is reachable, a
 // search and its clearing show the right rows without taking hundreds out of
-// the page in one keystroke, the quick switcher's field stays where it is
-// while its list shrinks, a toast with a long text stays inside the window,
-// and an activation moves nothing.
+// the page in one keystroke, the quick switcher's field stays where it is while its list shrinks, a toast with
+// a long text stays inside the window, and an activation moves nothing.
 // Screenshots among the artifacts: long-list-<theme>-<view>.png.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
