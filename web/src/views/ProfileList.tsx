@@ -3,15 +3,7 @@ import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { afterNextFrame } from './afterNextFrame';
-import {
-  drawnAfterFirstFrame,
-  drawnRowElements,
-  keepAtEnd,
-  LEAVING_MARK,
-  useDrawnCount,
-  useLateRelease,
-  useLeavingRows,
-} from './listDrawing';
+import { drawnAfterFirstFrame, keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow, RowsActivating } from './ProfileRow';
@@ -69,7 +61,7 @@ function useRowFocusKeeper(list: RefObject<HTMLDivElement>, rows: RefObject<HTML
     if (index >= 0) row.index = index;
     const focused = document.activeElement;
     if ((focused && focused !== document.body) || document.querySelector('.overlay')) return;
-    const items = drawnRowElements(rows.current);
+    const items = Array.from(rows.current?.children ?? []) as HTMLElement[];
     const target = index >= 0 ? items[index] : items[Math.min(row.index, items.length - 1)];
     (target ?? list.current)?.focus();
   };
@@ -77,7 +69,7 @@ function useRowFocusKeeper(list: RefObject<HTMLDivElement>, rows: RefObject<HTML
 
   const keep = (event: FocusEvent) => {
     const item = (event.target as Element).closest?.('.profile-row');
-    const index = item ? drawnRowElements(rows.current).indexOf(item as HTMLElement) : -1;
+    const index = item ? Array.prototype.indexOf.call(rows.current?.children ?? [], item) : -1;
     if (index >= 0) kept.current = { id: ids.current[index], index };
   };
   return { keep, refocus };
@@ -98,8 +90,6 @@ function useLatestHandlers(given: RowHandlers): RowHandlers {
     [],
   );
 }
-
-const profileId = (profile: Profile) => profile.id;
 
 const NONE_DELETING: ReadonlySet<string> = new Set();
 
@@ -139,7 +129,6 @@ export function ProfileList({
   );
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
   const drawnCount = useDrawnCount(shown);
-  const leaving = useLeavingRows(shown, drawnCount, profileId);
   const rowsActivating = useLateRelease(isActivating);
   // The preview hands the page over to the activation; it is given back with
   // the rows' buttons, once the outcome and the frame after it are shown.
@@ -151,19 +140,6 @@ export function ProfileList({
       rowFocus.refocus();
     });
   }, [isActivating]);
-
-  const rowOf = (profile: Profile, entryDelayMs: number | null) => (
-    <ProfileRow
-      key={profile.id}
-      profile={profile}
-      active={isProfileActive(profile, activeProfile)}
-      deleting={deleting.has(profile.id)}
-      entryDelayMs={entryDelayMs}
-      onActivate={handlers.onActivate}
-      onEdit={handlers.onEdit}
-      onDelete={handlers.onDelete}
-    />
-  );
 
   return (
     // Takes the keyboard when its last row goes, so it is named like the rows' list.
@@ -212,15 +188,18 @@ export function ProfileList({
           style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
         >
           <RowsActivating.Provider value={rowsActivating}>
-            {/* One array, so that a row keeps its element as it moves between the drawn and the leaving. */}
-            {[
-              ...shown
-                .slice(0, drawnCount)
-                .map((profile, index) => rowOf(profile, drawnAfterFirstFrame(index) ? null : rowEntryDelayMs(index))),
-              leaving.length > 0 ? <li key={LEAVING_MARK} class={LEAVING_MARK} aria-hidden="true" /> : null,
-              // As they were drawn, so that none is drawn again on its way out.
-              ...leaving.map((profile) => rowOf(profile, null)),
-            ]}
+            {shown.slice(0, drawnCount).map((profile, index) => (
+              <ProfileRow
+                key={profile.id}
+                profile={profile}
+                active={isProfileActive(profile, activeProfile)}
+                deleting={deleting.has(profile.id)}
+                entryDelayMs={drawnAfterFirstFrame(index) ? null : rowEntryDelayMs(index)}
+                onActivate={handlers.onActivate}
+                onEdit={handlers.onEdit}
+                onDelete={handlers.onDelete}
+              />
+            ))}
           </RowsActivating.Provider>
         </ul>
       )}

@@ -25,8 +25,7 @@ export interface ProfileRowProps {
 
 /** The list's row of the profile `id`, when it is drawn. */
 export function profileRowElement(id: string): HTMLElement | null {
-  // Rows leaving the list are hidden behind its mark (listDrawing.ts).
-  const rows = document.querySelectorAll<HTMLElement>('.profile-row:not(.rows-leaving ~ *)');
+  const rows = document.querySelectorAll<HTMLElement>('.profile-row');
   return Array.from(rows).find((row) => row.dataset.profileId === id) ?? null;
 }
 

@@ -1,6 +1,5 @@
 // How a long list is drawn without holding the page up: a screenful first and
-// the rest over the next frames, the rows that leave it past the first
-// screenful hidden at once and taken away over the next frames, a busy state let go of a frame late, and a
+// the rest over the next frames, a busy state let go of a frame late, and a
 // list scrolled to its end kept there.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { afterNextFrame } from './afterNextFrame';
@@ -39,69 +38,6 @@ export function useDrawnCount<T>(shown: T[], atLeast = 0): number {
     return () => cancelAnimationFrame(frame);
   }, [shown, count]);
   return count;
-}
-
-/** Marks where the rows leaving the list begin; the style sheet hides it and every row after it. */
-export const LEAVING_MARK = 'rows-leaving';
-
-/**
- * Rows drawn before `shown` changed, past the first screenful and not among
- * the `drawn` first of `shown`: kept after the list's rows, hidden, and taken
- * away a few at every frame. A keystroke that leaves a long list with a few
- * matches then costs no more than on a short one: taking hundreds of rows
- * out of the page at once is what held it up. A row drawn again meanwhile is
- * moved, not made again.
- */
-export function useLeavingRows<T>(shown: T[], drawn: number, key: (item: T) => string): T[] {
-  const kept = useRef<{ list: T[]; drawn: T[]; leaving: T[] }>({ list: shown, drawn: [], leaving: [] });
-  const last = kept.current;
-  // An empty list is drawn without the rows' list, which takes them all away.
-  let leaving =
-    shown.length === 0 ? [] : last.list === shown ? last.leaving : [...last.drawn.slice(FIRST_ROWS), ...last.leaving];
-  const head = shown.slice(0, drawn);
-  if (leaving.length > 0) {
-    const drawnKeys = new Set(head.map(key));
-    leaving = leaving.filter((item) => !drawnKeys.has(key(item)));
-  }
-  kept.current = { list: shown, drawn: head, leaving };
-  const [, redraw] = useState(0);
-  // One loop while any row is leaving: the drawing of rows over the same
-  // frames renders again at each, which must not put the leaving off.
-  const anyLeaving = leaving.length > 0;
-  useEffect(() => {
-    if (!anyLeaving) return undefined;
-    let frame = 0;
-    const takeSome = () => {
-      const now = kept.current;
-      // Rows still in the list stay until drawn in their places, so they are moved, not made again.
-      const listed = new Set(now.list.map(key));
-      const leaving = [...now.leaving];
-      let gone = 0;
-      for (let i = leaving.length - 1; i >= 0 && gone < ROWS_PER_FRAME; i--) {
-        if (listed.has(key(leaving[i]))) continue;
-        leaving.splice(i, 1);
-        gone += 1;
-      }
-      if (gone > 0) {
-        kept.current = { ...now, leaving };
-        redraw((n) => n + 1);
-      }
-      if (leaving.length > 0) frame = requestAnimationFrame(takeSome);
-    };
-    frame = requestAnimationFrame(takeSome);
-    return () => cancelAnimationFrame(frame);
-  }, [anyLeaving]);
-  return leaving;
-}
-
-/** The list's drawn rows, without those leaving it. */
-export function drawnRowElements(list: Element | null): HTMLElement[] {
-  const rows: HTMLElement[] = [];
-  for (const row of Array.from(list?.children ?? [])) {
-    if (row.classList.contains(LEAVING_MARK)) break;
-    rows.push(row as HTMLElement);
-  }
-  return rows;
 }
 
 /**
