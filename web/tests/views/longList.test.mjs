@@ -1,6 +1,7 @@
-// A long profile list in a small window: the list's end is reachable, the
-// quick switcher's field stays where it is while its list shrinks, a toast with
-// a long text stays inside the window, and an activation moves nothing.
+// A long profile list in a small window: the list's end is reachable, a
+// search and its clearing show the right rows, the quick switcher's field
+// stays where it is while its list shrinks, a toast with a long text stays
+// inside the window, and an activation moves nothing.
 // Screenshots among the artifacts: long-list-<theme>-<view>.png.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
@@ -89,6 +90,54 @@ describe('a long list in the smallest window', () => {
       }
     });
   }
+
+  it('a search on a long list shows its matches in order and a clear the whole list', async () => {
+    const profiles = manyProfiles(200);
+    const names = profiles.map((p) => p.name);
+    const { page, errors } = await openPage({ shell: shellWith(profiles), viewport: SMALL });
+    // The list's rows as shown, and how many rows the page holds, shown or not.
+    const listed = () =>
+      page.evaluate(() => {
+        const rows = Array.from(document.querySelectorAll('.profile-row'));
+        const shown = rows.filter((r) => getComputedStyle(r).display !== 'none');
+        return { shown: shown.map((r) => r.querySelector('h3').textContent), held: rows.length };
+      });
+    const settled = async (expected) => {
+      // Once the frames have run: every row held is shown.
+      await page.waitForFunction((count) => {
+        const rows = Array.from(document.querySelectorAll('.profile-row'));
+        return rows.length === count && rows.every((r) => getComputedStyle(r).display !== 'none');
+      }, expected.length);
+      assert.deepEqual(await listed(), { shown: expected, held: expected.length });
+      const named = await page.getByRole('list', { name: 'Profiles' }).getByRole('listitem').evaluateAll((rows) => rows.map((r) => r.getAttribute('aria-label')));
+      assert.deepEqual(named, expected);
+    };
+    try {
+      await page.waitForFunction((count) => document.querySelectorAll('.profile-row').length === count, profiles.length);
+      const field = page.locator('.search-input');
+      await field.fill('Person ');
+      await settled(names);
+
+      // One keystroke leaving half the list.
+      await field.press('1');
+      const matches = names.filter((name) => name.startsWith('Person 1'));
+      await settled(matches);
+
+      // By the keyboard: Clear, then more keys and a Backspace.
+      await field.focus();
+      await page.keyboard.press('Tab');
+      assert.equal(await page.evaluate(() => document.activeElement?.getAttribute('aria-label')), 'Clear search');
+      await page.keyboard.press('Enter');
+      await settled(names);
+      await page.keyboard.type('Person 19');
+      await settled(names.filter((name) => name.startsWith('Person 19')));
+      await page.keyboard.press('Backspace');
+      await settled(matches);
+      assert.deepEqual(errors, []);
+    } finally {
+      await page.close();
+    }
+  });
 
   it('the quick switcher keeps its field in place while the list below it shrinks', async () => {
     const { page, errors } = await openPage({ shell: shellWith(manyProfiles(40)), viewport: SMALL });
