@@ -4,6 +4,8 @@
 #include <map>
 #include <tuple>
 
+#include "core/text/wildcard.h"
+
 namespace ostrel::git {
 namespace {
 
@@ -37,27 +39,6 @@ bool holds(std::string_view outer, std::string_view inner) {
   if (outer == inner) return true;
   if (outer == "/") return inner.starts_with('/');
   return inner.size() > outer.size() && inner.starts_with(outer) && inner[outer.size()] == '/';
-}
-
-// "*" matches any run, "**" too, "?" one character; enough to tell whether
-// a glob of the user's could reach a folder.
-bool wildcard_match(std::string_view pattern, std::string_view text) {
-  size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-      ++p, ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      mark = t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++mark;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
 }
 
 // The user's own conditional include on a "gitdir" condition.
@@ -98,7 +79,7 @@ std::optional<UserCondition> user_condition(std::string_view key, const std::str
 bool covers(const UserCondition& c, std::string folder) {
   if (c.ignore_case) folder = ascii_lower(folder);
   if (!c.glob) return holds(c.folder, folder);
-  return wildcard_match(c.folder, folder) || wildcard_match(c.folder + "/*", folder);
+  return text::wildcard_match(c.folder, folder) || text::wildcard_match(c.folder + "/*", folder);
 }
 
 // The user's condition names a folder strictly inside `folder`.

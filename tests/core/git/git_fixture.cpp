@@ -1,12 +1,11 @@
 #include "git_fixture.h"
 
-#include "core/store/profile_store.h"
-
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
-#include <algorithm>
 
 #include "core/process/process_runner.h"
+#include "core/store/profile_store.h"
 
 namespace ostrel::testing {
 
@@ -17,7 +16,6 @@ git::ProfilesLoader stored_list() {
     return std::move(loaded).value();
   };
 }
-namespace {
 
 std::string real_git_path() {
   static const std::string path = [] {
@@ -27,6 +25,8 @@ std::string real_git_path() {
   }();
   return path;
 }
+
+namespace {
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

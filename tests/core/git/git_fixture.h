@@ -17,6 +17,9 @@ namespace ostrel::testing {
 // Writes a file, creating its missing parent folders.
 void make_file(const std::filesystem::path& path, const std::string& content = "key");
 
+// Where the real git is, found once, before any stand-in is put in PATH.
+std::string real_git_path();
+
 // Runs the real git with the given arguments (no shell) and returns its
 // standard output; *exit_code receives its exit status.
 std::string git(const std::vector<std::string>& args, int* exit_code = nullptr);

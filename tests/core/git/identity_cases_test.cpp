@@ -249,13 +249,12 @@ TEST_F(IdentityCases, AStartReadsEachIncludeFileOnceAndWritesNothingUnchanged) {
 class HeldGit {
  public:
   explicit HeldGit(int at) {
-    (void)git({"--version"});
     const std::string d = dir_.path().string();
     std::ofstream(dir_.path() / "git") << "#!/bin/sh\nD='" << d << "'\n"
                                        << "n=$(( $(cat \"$D/n\" 2>/dev/null || echo 0) + 1 )); echo $n > \"$D/n\"\n"
                                        << "if [ $n = " << at << " ]; then : > \"$D/held\"; "
                                        << "while [ ! -e \"$D/go\" ]; do sleep 0.01; done; fi\n"
-                                       << "exec " << real_git() << " \"$@\"\n";
+                                       << "exec " << testing::real_git_path() << " \"$@\"\n";
     fs::permissions(dir_.path() / "git", fs::perms::owner_all);
     path_ = std::make_unique<testing::ScopedEnv>("PATH", d + ":" + std::getenv("PATH"));
   }
@@ -270,16 +269,6 @@ class HeldGit {
   void release() const { std::ofstream(dir_.path() / "go") << ""; }
 
  private:
-  static std::string real_git() {
-    std::string which;
-    if (FILE* p = ::popen("command -v git", "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, p)) which += buf;
-      ::pclose(p);
-    }
-    while (!which.empty() && which.back() == '\n') which.pop_back();
-    return which;
-  }
   testing::TempDir dir_;
   std::unique_ptr<testing::ScopedEnv> path_;
 };

@@ -158,14 +158,7 @@ struct Model {
 class GitTrap {
  public:
   GitTrap() {
-    (void)git({"--version"});  // the tests' own runs find the real git before the trap is in PATH
-    std::string which;
-    if (FILE* p = ::popen("command -v git", "r")) {
-      char buf[512];
-      while (std::fgets(buf, sizeof buf, p)) which += buf;
-      ::pclose(p);
-    }
-    while (!which.empty() && which.back() == '\n') which.pop_back();
+    const std::string which = testing::real_git_path();
     const std::string d = dir_.path().string();
     std::ofstream(dir_.path() / "git") << "#!/bin/sh\n"
                                        << "D='" << d << "'\n"
@@ -216,7 +209,7 @@ class Walk {
   }
 
   // False once a commit diverged from the model.
-  bool step(int n) {
+  bool step() {
     const int pick = roll(100);
     if (pick < 20) return bind();
     if (pick < 28) return unbind();
@@ -226,8 +219,8 @@ class Walk {
     if (pick < 50) return edit();
     if (pick < 66) return activate(/*disturbed=*/false);
     if (pick < 80) return outside_edit();
-    if (pick < 88) return killed(n);
-    return held(n);
+    if (pick < 88) return killed();
+    return held();
   }
 
   std::string trail() const {
@@ -392,40 +385,48 @@ class Walk {
     return checked();
   }
 
+  // What an interrupted step changes: an activation, or a folder bound or
+  // unbound. The model takes it; the answer says it.
+  std::string interrupted_change(bool activation, std::string& id) {
+    if (activation) {
+      id = any(present_ids());
+      model_.activate(model_.profile(id)->ident());
+      return "activate " + id;
+    }
+    const std::string& folder = any(kFolders);
+    if (model_.bound.count(folder) || present_ids().empty()) {
+      model_.bound.erase(folder);
+      return "unbind " + folder;
+    }
+    model_.bound[folder] = any(present_ids());
+    return "bind " + folder + " to " + model_.bound[folder];
+  }
+
+  // What the application does for it.
+  static void run_change(const std::vector<model::Profile>& list, bool activation, const std::string& id) {
+    if (!activation) {
+      (void)store::write_profiles_file(list);
+      (void)sync_folder_rules(list);
+      return;
+    }
+    for (const model::Profile& p : list) {
+      if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
+    }
+  }
+
   // A save or an activation killed at one of its git runs, then a start.
-  bool killed(int) {
+  bool killed() {
     const bool activation = roll(2) == 0 && !present_ids().empty();
     const Model before = model_;
-    std::string what;
-    if (activation) {
-      const Prof& p = *model_.profile(any(present_ids()));
-      what = "activate " + p.id;
-      model_.activate(p.ident());
-    } else {
-      const std::string& folder = any(kFolders);
-      if (model_.bound.count(folder) || present_ids().empty()) {
-        model_.bound.erase(folder);
-        what = "unbind " + folder;
-      } else {
-        model_.bound[folder] = any(present_ids());
-        what = "bind " + folder + " to " + model_.bound[folder];
-      }
-    }
+    std::string id;
+    const std::string what = interrupted_change(activation, id);
     const int at = 1 + roll(4);
     note(what + ", killed at git run " + std::to_string(at) + ", then a start");
     trap_.arm("kill", at);
     const std::vector<model::Profile> list = model_.stored(home_);
-    const std::string id = activation ? what.substr(9) : "";
     pid_t child = ::fork();
     if (child == 0) {
-      if (activation) {
-        for (const model::Profile& p : list) {
-          if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
-        }
-      } else {
-        (void)store::write_profiles_file(list);
-        (void)sync_folder_rules(list);
-      }
+      run_change(list, activation, id);
       ::_exit(0);
     }
     int status = 0;
@@ -440,36 +441,18 @@ class Walk {
 
   // A write held at one of its git runs: every commit made meanwhile is
   // made by the identity of before or of after.
-  bool held(int) {
+  bool held() {
     const bool activation = roll(2) == 0 && !present_ids().empty();
     const Model before = model_;
     std::string id;
-    if (activation) {
-      id = any(present_ids());
-      model_.activate(model_.profile(id)->ident());
-    } else {
-      const std::string& folder = any(kFolders);
-      if (model_.bound.count(folder) || present_ids().empty()) {
-        model_.bound.erase(folder);
-      } else {
-        model_.bound[folder] = any(present_ids());
-      }
-    }
+    const std::string what = interrupted_change(activation, id);
     const int at = 1 + roll(3);
-    note(std::string(activation ? "activate " + id : "a save") + ", held at git run " + std::to_string(at) +
-         ", with commits meanwhile");
+    note(what + ", held at git run " + std::to_string(at) + ", with commits meanwhile");
     trap_.arm("hold", at);
     const std::vector<model::Profile> list = model_.stored(home_);
     std::atomic<bool> done{false};
     std::thread writer([&] {
-      if (activation) {
-        for (const model::Profile& p : list) {
-          if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
-        }
-      } else {
-        (void)store::write_profiles_file(list);
-        (void)sync_folder_rules(list);
-      }
+      run_change(list, activation, id);
       done = true;
     });
     while (!trap_.held() && !done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -589,7 +572,7 @@ TEST(IdentityModel, EveryCommitIsMadeByTheRightPerson) {
   testing::TempHome home;
   Walk walk(seed, home.home());
   for (unsigned n = 0; n < steps; ++n) {
-    if (!walk.step(static_cast<int>(n))) {
+    if (!walk.step()) {
       FAIL() << walk.failure_text << "\n" << walk.trail();
     }
     if ((n + 1) % 500 == 0) std::fprintf(stderr, "identity model: seed %u, %u steps so far, 0 divergences\n", seed, n + 1);
