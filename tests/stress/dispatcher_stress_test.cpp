@@ -23,16 +23,18 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// Marks an activation as running from its first write (user.name) to its
-// last (commit.gpgsign); a second one starting meanwhile is an overlap.
+// Marks an activation's write as running from the check of its draft to the
+// listing that follows its rename; a second one starting meanwhile is an
+// overlap. Saves here bind no folder, so only activations write.
 constexpr const char* kGitStandIn = R"(#!/bin/sh
-if [ "$1 $2 $3" = "config --global user.name" ]; then
-  echo x >> "$HOME/activations"
-  mkdir "$HOME/activation" 2>/dev/null || echo x >> "$HOME/overlaps"
-fi
+case "$1 $2 $3" in
+  "config --file "*ostrel-gitconfig-*)
+    echo x >> "$HOME/activations"
+    mkdir "$HOME/activation" 2>/dev/null || echo x >> "$HOME/overlaps";;
+esac
 /usr/bin/git "$@"
 rc=$?
-if [ "$1 $2 $3" = "config --global commit.gpgsign" ]; then rmdir "$HOME/activation"; fi
+if [ "$4" = "--show-origin" ]; then rmdir "$HOME/activation" 2>/dev/null; fi
 exit $rc
 )";
 
@@ -185,8 +187,10 @@ TEST(DispatcherStress, ConcurrentProfileCommandsKeepFilesAndActivationsWhole) {
   EXPECT_GT(counts.activated.load(), 0);
   EXPECT_EQ(lines_in(home.home() / "overlaps"), 0u);
   EXPECT_FALSE(fs::exists(home.home() / "activation"));  // the last one ended
-  // Every activation that started a git write is one that answered success.
-  EXPECT_EQ(lines_in(home.home() / "activations") - activations_before,
+  // Every activation that wrote is one that answered success; one that found
+  // its profile in force already writes nothing.
+  EXPECT_GT(lines_in(home.home() / "activations") - activations_before, 0u);
+  EXPECT_LE(lines_in(home.home() / "activations") - activations_before,
             static_cast<std::size_t>(counts.activated.load()));
   EXPECT_FALSE(state.is_busy());
 

@@ -232,10 +232,20 @@ auto guarded(Fn&& fn) -> decltype(fn()) {
   }
 }
 
+// The warnings joined, each once: a git that cannot start fails every
+// file's write with the same text.
+std::string joined_once(const std::vector<std::string>& warnings) {
+  std::vector<std::string> once;
+  for (const std::string& w : warnings) {
+    if (std::find(once.begin(), once.end(), w) == once.end()) once.push_back(w);
+  }
+  return text::join_messages(once);
+}
+
 Status as_status(const Result<std::vector<std::string>>& done) {
   if (!done.ok()) return failure(done.error());
   if (done.value().empty()) return {};
-  return failure(text::join_messages(done.value()));
+  return failure(joined_once(done.value()));
 }
 
 }  // namespace
@@ -264,7 +274,7 @@ Result<std::optional<std::string>> write_settings_and_rules(const std::vector<Co
   Result<std::vector<std::string>> done = guarded([&] { return change_locked(settings, profiles, runner); });
   if (!done.ok()) return failure(std::move(done).error());
   if (done.value().empty()) return std::optional<std::string>();
-  std::string text = text::join_messages(done.value());
+  std::string text = joined_once(done.value());
   std::fprintf(stderr, "Folder rules warning: %s\n", text.c_str());
   return std::optional<std::string>(std::move(text));
 }

@@ -14,15 +14,18 @@ using namespace ostrel::testing;
 using nlohmann::json;
 namespace fs = std::filesystem;
 
-// Logs every call, can hold "config --global user.name" until released, and
-// can fail "--add"; everything else goes to the real git.
+// Logs every call, can hold an activation's first run (its listing of the
+// global file) until released, and can fail the check of a draft of the
+// global file; everything else goes to the real git.
 constexpr const char* kGitStandIn = R"(#!/bin/sh
 printf '%s\n' "$*" >> "$HOME/git-calls"
-if [ -e "$HOME/gate" ] && [ "$1 $2 $3" = "config --global user.name" ]; then
+if [ -e "$HOME/gate" ] && [ "$1 $2 $3 $4" = "config --global --includes --show-origin" ]; then
   touch "$HOME/gate-entered"
   while [ -e "$HOME/gate" ]; do sleep 0.01; done
 fi
-if [ -e "$HOME/fail-add" ] && [ "$3" = "--add" ]; then echo "cannot add" >&2; exit 1; fi
+case "$1 $2 $3" in
+  "config --file "*ostrel-gitconfig-*) if [ -e "$HOME/fail-write" ]; then echo "cannot write" >&2; exit 1; fi;;
+esac
 exec /usr/bin/git "$@"
 )";
 
@@ -98,7 +101,7 @@ TEST_F(ProfileTest, SaveRefusalsLeaveTheFileAlone) {
 TEST_F(ProfileTest, FolderRuleWarningIsToastedBeforeTheTrayRebuild) {
   fs::path work = home.home() / "work";
   fs::create_directories(work);
-  write_file(home.home() / "fail-add", "");
+  write_file(home.home() / "fail-write", "");
   json p = profile("w", "Wendy", "wendy@example.org");
   p["directories"] = json::array({work.string()});
   CommandOutcome outcome = call(app, "save_profiles", {{"profiles", json::array({p})}});

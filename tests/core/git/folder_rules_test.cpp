@@ -178,9 +178,9 @@ TEST(SyncFolderRules, GitFailuresBecomeWarnings) {
   }
   EXPECT_EQ(folder_rules(), rules);
   testing::NoGitOnPath no_git;
-  // The include file and then the global file.
+  // The include file and then the global file fail alike: said once.
   EXPECT_EQ(reported(sync_folder_rules({bound("w", "changed@x.org", {"/srv/w"})})),
-            "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory");
+            "Failed to run git: No such file or directory");
 }
 
 // Everything a sync may change: the global file and every include file.
@@ -440,7 +440,6 @@ TEST(SyncFolderRules, WhenIncludesCannotBeWrittenTheEarlierFilesAndRulesStay) {
   };
   const Case cases[] = {
       {"no git on PATH", [] { return std::make_shared<testing::NoGitOnPath>(); },
-       "Failed to run git: No such file or directory \xC2\xB7 Failed to run git: No such file or directory \xC2\xB7 "
        "Failed to run git: No such file or directory"},
       {"git cannot write an entry", [] { return std::make_shared<GitStandIn>("user.email", 4); },
        "Could not write user.email for \"Name of w\" \xC2\xB7 Could not write user.email for \"Name of o\""},

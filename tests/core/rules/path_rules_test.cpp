@@ -135,7 +135,10 @@ TEST(NormalizeFolderPath, NormalFormsAndMessages) {
       {"~/x/../y", "~/y", ""},
       {"~/./x", "~/x", ""},
       {"~/a/./b/../../c/.", "~/c", ""},
+#ifdef _WIN32
       {"C:\\Work\\..\\Repos\\.\\", "C:/Repos", ""},
+#endif
+      {"C:/Work/../Repos/./", "C:/Repos", ""},
       {"//server/share/../other", "//server/other", ""},
       {"/../srv/./git", "/srv/git", ""},
       {"/srv/...", "/srv/...", ""},
