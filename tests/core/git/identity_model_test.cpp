@@ -517,13 +517,20 @@ class Walk {
     return in_bound;
   }
 
-  // The repositories whose commit differs from `want`; empty when all agree.
+  // The first repository whose commit does not fit, as "<repo> committed as
+  // <who>"; empty when all fit. Repositories are committed to at once, but
+  // one reached by two paths ("lnk", "t/deep") one path after the other.
   std::string diverging(const std::vector<std::string>& repos, const std::function<bool(const std::string&, const Ident&)>& fits) {
+    std::map<std::string, std::vector<std::string>> by_real;
+    for (const std::string& repo : repos) by_real[real_of(repo)].push_back(repo);
     std::vector<std::future<std::string>> commits;
-    for (const std::string& repo : repos) {
-      commits.push_back(std::async(std::launch::async, [this, repo, &fits] {
-        Ident seen = commit_in(repo);
-        return fits(real_of(repo), seen) ? std::string() : repo + " committed as " + shown(seen);
+    for (const auto& [real, paths] : by_real) {
+      commits.push_back(std::async(std::launch::async, [this, real = real, paths = paths, &fits] {
+        for (const std::string& repo : paths) {
+          Ident seen = commit_in(repo);
+          if (!fits(real, seen)) return repo + " committed as " + shown(seen);
+        }
+        return std::string();
       }));
     }
     std::string out;
