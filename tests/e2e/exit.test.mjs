@@ -101,9 +101,10 @@ describe('exit', () => {
         signingMode: 'off' },
     ];
     suite.home.write('profiles.json', JSON.stringify(profiles));
-    // Held at the next-to-last write: the last one is the process's own, so
-    // only a process that stays for the activation makes it.
-    const git = holdGitWrite(suite.home, '--unset-all gpg.format');
+    // Held at git's check of the draft of the global file, the last run
+    // before the rename that writes the whole activation: only a process
+    // that stays for the activation makes that rename.
+    const git = holdGitWrite(suite.home, 'ostrel-gitconfig-');
     try {
       await quitWhileHeld(git, profiles);
     } finally {
