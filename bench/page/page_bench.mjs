@@ -153,8 +153,13 @@ async function* measure(count, samples) {
 
     const type = (text) =>
       `const input = document.querySelector('.search-input'); input.value = '${text}'; input.dispatchEvent(new Event('input', { bubbles: true }));`;
+    // The rows of the list in sight; the rows a search hid leave the page over a few frames.
+    const settled = `!document.querySelector('.profile-rows.is-leaving')`;
     const wholeList = async () => {
-      await waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${count}`), 'the whole list');
+      await waitFor(
+        () => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${count} && ${settled}`),
+        'the whole list',
+      );
       await sleep(400); // the rows' entry animations
     };
     // Cleared once the rows fill the list's visible area: the page may draw the rows below later.
@@ -167,7 +172,7 @@ async function* measure(count, samples) {
     // A search that hides every row, then its clearing by `act`.
     const cleared = async (act) => {
       await driver.executeScript(type('zz'));
-      await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results')`), 'every row hidden');
+      await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results') && ${settled}`), 'every row hidden');
       return timed(driver, act, filled);
     };
     yield;

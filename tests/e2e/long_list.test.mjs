@@ -1,7 +1,8 @@
 // A long profile list in the window at its smallest size: scrolled to its end
 // in one go, the list shows its last row whole, buttons included, although the
-// rows there are laid out at an assumed height until they are drawn; a cleared
-// search draws a screenful of rows first, and so does the quick switcher, whose
+// rows there are laid out at an assumed height until they are drawn; the rows a
+// search hides go out of sight at once, and a cleared search draws a screenful
+// of rows first, and so does the quick switcher, whose
 // arrows and filter still reach every profile; and while an activation runs,
 // every row's Activate waits.
 // Screenshot among the artifacts: long-list-activating.png.
@@ -31,7 +32,7 @@ describe('a long list in the smallest window', () => {
     const { driver } = suite;
     await driver.manage().window().setRect({ width: 720, height: 520 });
     await waitFor(
-      () => driver.executeScript(`return innerWidth === 720 && document.querySelectorAll('.profile-row').length === ${COUNT}`),
+      () => driver.executeScript(`return innerWidth === 720 && document.querySelectorAll('.profile-row').length === ${COUNT} && !document.querySelector('.is-leaving')`),
       'the whole list in the small window',
     );
     // Measured once the rows' entry animations have ended, however long a
@@ -60,19 +61,28 @@ describe('a long list in the smallest window', () => {
 
   test('clearing a search that hid every row draws a screenful first, by Clear and by deleting the text', async () => {
     const { driver } = suite;
+    // The rows a search hides leave the page over a few frames, in a list of
+    // their own that is out of sight meanwhile; the rows in sight are the others.
+    const LIVE = `.profile-rows:not(.is-leaving)`;
     const allDrawn = () =>
-      waitFor(() => driver.executeScript(`return document.querySelectorAll('.profile-row').length === ${COUNT}`), 'every row');
-    // In the frame after each input and click: how many rows are drawn, and
-    // whether the last of them reaches the list's visible bottom.
+      waitFor(
+        () => driver.executeScript(`return document.querySelectorAll('${LIVE} .profile-row').length === ${COUNT} && !document.querySelector('.is-leaving')`),
+        'every row',
+      );
+    // In the frame after each input and click: how many rows are drawn, whether
+    // the last of them reaches the list's visible bottom, and how many rows
+    // that are still in the page can be seen, or reached by the keyboard.
     await driver.executeScript(`
       window.drawnAfter = [];
       const note = () => requestAnimationFrame(() => {
-        const list = document.querySelector('.profile-rows');
-        const rows = document.querySelectorAll('.profile-row');
+        const list = document.querySelector('${LIVE}');
+        const rows = document.querySelectorAll('${LIVE} .profile-row');
+        const leaving = Array.from(document.querySelectorAll('.profile-rows.is-leaving'));
         window.drawnAfter.push({
           search: document.querySelector('.search-input').value,
           rows: rows.length,
           fills: !!list && rows.length > 0 && rows[rows.length - 1].getBoundingClientRect().bottom >= list.getBoundingClientRect().bottom,
+          leavingInSight: leaving.filter((ul) => ul.getBoundingClientRect().height > 0 || getComputedStyle(ul).opacity !== '0' || ul.tabIndex >= 0 || ul.getAttribute('aria-hidden') !== 'true').length,
         });
       });
       document.addEventListener('input', note, true);
@@ -84,8 +94,13 @@ describe('a long list in the smallest window', () => {
       ['deleting the text', () => keys(Key.BACK_SPACE, Key.BACK_SPACE)],
     ]) {
       await driver.findElement(By.css('.search-input')).click();
+      await driver.executeScript('window.drawnAfter = []');
       await keys('zz');
       await waitFor(() => driver.executeScript(`return !!document.querySelector('.no-results')`), 'every row hidden');
+      // The hidden rows are out of sight at once and out of the page soon after.
+      await waitFor(() => driver.executeScript(`return !document.querySelector('.is-leaving')`), 'the hidden rows to leave the page', 5000);
+      const hiding = await driver.executeScript('return window.drawnAfter');
+      assert.deepEqual(hiding.map((frame) => [frame.rows, frame.leavingInSight]), [[0, 0], [0, 0]], way);
       await driver.executeScript('window.drawnAfter = []');
       await clear();
       await allDrawn();

@@ -3,7 +3,7 @@ import type { RefObject } from 'preact';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { afterNextFrame } from './afterNextFrame';
-import { drawnAfterFirstFrame, keepAtEnd, useDrawnCount, useLateRelease } from './listDrawing';
+import { keepAtEnd, RowsInSight, useDrawnCount, useLateRelease, useLeftLists } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow, RowsActivating } from './ProfileRow';
@@ -13,16 +13,24 @@ export function rowEntryDelayMs(index: number): number {
   return Math.min(index, 8) * 30;
 }
 
-/** The height of the list's first row, followed as the window and the texts change. */
-function useFirstRowHeight(list: RefObject<HTMLUListElement>, firstId: string | undefined): number | null {
+/**
+ * The height of the list's first row, followed as the window and the texts
+ * change, and as another row, or another list, comes first.
+ */
+function useFirstRowHeight(list: RefObject<HTMLUListElement>): number | null {
   const [height, setHeight] = useState<number | null>(null);
+  const watched = useRef<{ row: Element | null; observer: ResizeObserver | null }>({ row: null, observer: null });
   useLayoutEffect(() => {
-    const row = list.current?.firstElementChild;
-    if (!(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return undefined;
+    const row = list.current?.firstElementChild ?? null;
+    if (watched.current.row === row) return;
+    watched.current.observer?.disconnect();
+    watched.current = { row, observer: null };
+    if (!(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(() => setHeight(row.offsetHeight));
     observer.observe(row);
-    return () => observer.disconnect();
-  }, [firstId]);
+    watched.current.observer = observer;
+  });
+  useEffect(() => () => watched.current.observer?.disconnect(), []);
   return height;
 }
 
@@ -121,15 +129,31 @@ export function ProfileList({
   const rowsRef = useRef<HTMLUListElement>(null);
   const listRef = useRef<HTMLDivElement>(null);
   const searchRef = useRef<HTMLInputElement>(null);
-  const firstRowHeight = useFirstRowHeight(rowsRef, shown[0]?.id);
   const rowFocus = useRowFocusKeeper(
     listRef,
     rowsRef,
     shown.map((profile) => profile.id),
   );
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
-  const drawnCount = useDrawnCount(shown);
+  const [inSight] = useState(() => new RowsInSight(() => rowsRef.current));
+  const drawn = useDrawnCount(shown, search, inSight);
   const rowsActivating = useLateRelease(isActivating);
+  const rows = shown.slice(0, drawn.count).map((profile, index) => (
+    <ProfileRow
+      key={profile.id}
+      profile={profile}
+      active={isProfileActive(profile, activeProfile)}
+      deleting={deleting.has(profile.id)}
+      // Rows drawn after the first frame come out of sight: no entry for them.
+      entryDelayMs={index >= drawn.first ? null : rowEntryDelayMs(index)}
+      onActivate={handlers.onActivate}
+      onEdit={handlers.onEdit}
+      onDelete={handlers.onDelete}
+    />
+  ));
+  const firstRowHeight = useFirstRowHeight(rowsRef);
+  const look = firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` };
+  const { key: rowsKey, left } = useLeftLists(search, rows, look);
   // The preview hands the page over to the activation; it is given back with
   // the rows' buttons, once the outcome and the frame after it are shown.
   useEffect(() => {
@@ -170,39 +194,36 @@ export function ProfileList({
           </button>
         ) : null}
       </div>
-      {shown.length === 0 ? (
-        <p class="no-results">
-          {profiles.length > 0
-            ? 'No profiles match your search.'
-            : (loadFailure ?? 'No profiles yet. Create one to get started.')}
-        </p>
-      ) : (
-        <ul
-          class="profile-rows"
-          ref={rowsRef}
-          // A scrolling region: a stop of its own so the keys can scroll it.
-          tabIndex={0}
-          aria-label="Profiles"
-          onFocusIn={rowFocus.keep}
-          onScroll={keepAtEnd}
-          style={firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` }}
-        >
-          <RowsActivating.Provider value={rowsActivating}>
-            {shown.slice(0, drawnCount).map((profile, index) => (
-              <ProfileRow
-                key={profile.id}
-                profile={profile}
-                active={isProfileActive(profile, activeProfile)}
-                deleting={deleting.has(profile.id)}
-                entryDelayMs={drawnAfterFirstFrame(index) ? null : rowEntryDelayMs(index)}
-                onActivate={handlers.onActivate}
-                onEdit={handlers.onEdit}
-                onDelete={handlers.onDelete}
-              />
-            ))}
-          </RowsActivating.Provider>
-        </ul>
-      )}
+      {[
+        // One array with the lists a search left, so that the list becoming one of them keeps its element.
+        shown.length === 0 ? (
+          <p key="none" class="no-results">
+            {profiles.length > 0
+              ? 'No profiles match your search.'
+              : (loadFailure ?? 'No profiles yet. Create one to get started.')}
+          </p>
+        ) : (
+          <ul
+            key={rowsKey}
+            class="profile-rows"
+            ref={rowsRef}
+            // A scrolling region: a stop of its own so the keys can scroll it.
+            tabIndex={0}
+            aria-label="Profiles"
+            onFocusIn={rowFocus.keep}
+            onScroll={keepAtEnd}
+            style={look}
+          >
+            <RowsActivating.Provider value={rowsActivating}>{rows}</RowsActivating.Provider>
+          </ul>
+        ),
+        ...left.map((list) => (
+          // Drawn as it was, so that only this element of it changes.
+          <ul key={list.key} class="profile-rows is-leaving" aria-hidden="true" tabIndex={-1} style={list.look}>
+            <RowsActivating.Provider value={rowsActivating}>{list.rows}</RowsActivating.Provider>
+          </ul>
+        )),
+      ]}
     </div>
   );
 }

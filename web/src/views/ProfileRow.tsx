@@ -3,6 +3,7 @@ import { memo } from 'preact/compat';
 import { useContext } from 'preact/hooks';
 import type { Profile } from '../bridge/types';
 import { actionName, PathSegments } from './isolated';
+import { LIVE_ROWS } from './listDrawing';
 
 /**
  * True while an activation runs. Only the Activate buttons read it, so its
@@ -25,7 +26,7 @@ export interface ProfileRowProps {
 
 /** The list's row of the profile `id`, when it is drawn. */
 export function profileRowElement(id: string): HTMLElement | null {
-  const rows = document.querySelectorAll<HTMLElement>('.profile-row');
+  const rows = document.querySelectorAll<HTMLElement>(`${LIVE_ROWS} .profile-row`);
   return Array.from(rows).find((row) => row.dataset.profileId === id) ?? null;
 }
 

@@ -2,7 +2,7 @@ import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/ho
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { filterProfiles } from './profileFilter';
-import { useDrawnCount } from './listDrawing';
+import { RowsInSight, useDrawnCount } from './listDrawing';
 import { Modal } from './Modal';
 
 export interface QuickSwitchProps {
@@ -20,6 +20,15 @@ function firstSwitchable(shown: Profile[], active: ActiveProfileAnswer | null): 
 
 const optionId = (index: number) => `quick-switch-option-${index}`;
 
+// Learnt from the switcher's list as it closes, for the next one, whose first
+// frame is drawn before its list is laid out; the list grows with its choices
+// up to the switcher's own limit.
+let shownList: HTMLUListElement | null = null;
+const switcherInSight = new RowsInSight(
+  () => (shownList?.isConnected ? shownList : null),
+  (list) => parseFloat(getComputedStyle(list.closest('.quick-switch') ?? list).maxHeight) || list.clientHeight,
+);
+
 export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: QuickSwitchProps) {
   const [filter, setFilter] = useState('');
   const shown = useMemo(() => filterProfiles(profiles, filter), [profiles, filter]);
@@ -28,7 +37,17 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   const listRef = useRef<HTMLUListElement>(null);
   // A screenful first, the rest over the next frames; the arrows may go to a
   // choice not drawn yet (Up from the first goes to the last), which is then drawn at once.
-  const drawnCount = useDrawnCount(shown, highlight + 1);
+  const { count: drawnCount } = useDrawnCount(shown, filter, switcherInSight, highlight + 1);
+  useEffect(() => {
+    shownList = listRef.current;
+  });
+  useEffect(
+    () => () => {
+      switcherInSight.count();
+      shownList = null;
+    },
+    [],
+  );
 
   // Reset in the same commit as the new list, so an Enter typed right after
   // the filter never acts on an index of the previous list.

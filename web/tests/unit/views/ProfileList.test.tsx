@@ -1,4 +1,4 @@
-import { fireEvent, render, screen, within } from '@testing-library/preact';
+import { fireEvent, render, screen, waitFor, within } from '@testing-library/preact';
 import { options } from 'preact';
 import { describe, expect, it, vi } from 'vitest';
 import type { Profile } from '../../../src/bridge/types';
@@ -23,7 +23,9 @@ function setup(profiles: Profile[], options: { activeId?: string | null; isActiv
   return { onActivate, onEdit, onDelete, view };
 }
 
-const shownNames = () => Array.from(document.querySelectorAll('.profile-row h3')).map((h) => h.textContent);
+// The rows in sight: a list a search replaced stays in the page, hidden, until its rows are taken out.
+const shownNames = () =>
+  Array.from(document.querySelectorAll('.profile-rows:not(.is-leaving) .profile-row h3')).map((h) => h.textContent);
 const search = (text: string) =>
   fireEvent.input(screen.getByPlaceholderText('Search name, email, description…'), { target: { value: text } });
 
@@ -47,6 +49,39 @@ describe('ProfileList search', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Clear search' }));
     expect((screen.getByRole('searchbox') as HTMLInputElement).value).toBe('');
     expect(screen.queryByRole('button', { name: 'Clear search' })).toBeNull();
+  });
+
+  it('draws its matches as a list of their own, and takes the rows of the list before out over the next frames without drawing them again', async () => {
+    const drawn: unknown[] = [];
+    const before = options.diffed;
+    options.diffed = (vnode) => {
+      if (vnode.type === 'li') drawn.push((vnode.props as Record<string, unknown>)['data-profile-id']);
+      before?.(vnode);
+    };
+    try {
+      setup([alice, bob, carol]);
+      const [first] = Array.from(document.querySelectorAll('.profile-rows'));
+      drawn.length = 0;
+      search('bob');
+      const [live, leaving] = Array.from(document.querySelectorAll<HTMLElement>('.profile-rows'));
+      expect(shownNames()).toEqual(['Bob Home']);
+      // Only the new list's row is drawn; the list before is set apart as it stands.
+      expect(leaving).toBe(first);
+      expect(drawn).toEqual([bob.id]);
+      expect(leaving.className).toBe('profile-rows is-leaving');
+      expect(leaving.getAttribute('aria-hidden')).toBe('true');
+      expect(leaving.tabIndex).toBe(-1);
+      expect(leaving.querySelectorAll('.profile-row')).toHaveLength(3);
+      expect(live.tabIndex).toBe(0);
+      // A search without hits leaves its list too, beside the message.
+      search('zzz');
+      expect(document.querySelectorAll('.profile-rows.is-leaving')).toHaveLength(2);
+      await waitFor(() => expect(document.querySelector('.profile-rows')).toBeNull());
+      expect(drawn).toHaveLength(1);
+      expect(document.querySelector('.no-results')?.textContent).toBe('No profiles match your search.');
+    } finally {
+      options.diffed = before;
+    }
   });
 
   it('tells an empty store from a search without hits, and keeps the search across new lists', () => {
