@@ -191,12 +191,7 @@ fs::path activation_home(const char* name, bool bound) {
 
 bool activate(const model::UpdateProfileInput& input) {
   // The stored profiles, read as the application reads them.
-  auto stored = []() -> std::optional<std::vector<model::Profile>> {
-    Result<std::vector<model::Profile>> loaded = store::load_profiles();
-    if (!loaded.ok()) return std::nullopt;
-    return std::move(loaded).value();
-  };
-  return git::activate_profile(input, stored, process::system_process_runner()).ok();
+  return git::activate_profile(input, store::load_profiles_if_readable, process::system_process_runner()).ok();
 }
 
 // The git processes `work` starts in `home`, counted by a stand-in on PATH.
@@ -305,11 +300,7 @@ void BM_SaveAndStartRuns(benchmark::State& state) {
   Result<fs::path> data = store::data_folder_location();
   for (const auto& e : fs::directory_iterator(data.value() / "includes")) std::ofstream(e.path(), std::ios::app) << "\n";
   const int start_runs = git_runs_of(root, [] {
-    (void)git::sync_folder_rules_from([]() -> std::optional<std::vector<model::Profile>> {
-      Result<std::vector<model::Profile>> loaded = store::load_profiles();
-      if (!loaded.ok()) return std::nullopt;
-      return std::move(loaded).value();
-    });
+    (void)git::sync_folder_rules_from(store::load_profiles_if_readable);
   });
   state.counters["start_100_bound_git_runs"] = start_runs;
   use_home(bench_home().root);

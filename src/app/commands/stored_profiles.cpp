@@ -5,11 +5,7 @@
 namespace ostrel::commands {
 
 git::ProfilesLoader stored_profiles() {
-  return []() -> std::optional<std::vector<model::Profile>> {
-    Result<std::vector<model::Profile>> loaded = store::load_profiles();
-    if (!loaded.ok()) return std::nullopt;
-    return std::move(loaded).value();
-  };
+  return store::load_profiles_if_readable;
 }
 
 }  // namespace ostrel::commands

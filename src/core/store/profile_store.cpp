@@ -72,6 +72,12 @@ Result<std::vector<model::Profile>> load_profiles() {
   return profiles;
 }
 
+std::optional<std::vector<model::Profile>> load_profiles_if_readable() {
+  Result<std::vector<model::Profile>> loaded = load_profiles();
+  if (!loaded.ok()) return std::nullopt;
+  return std::move(loaded).value();
+}
+
 Status validate_profile(const model::Profile& p) {
   if (text::trim(p.id).empty()) return failure("Profile id is required");
   if (p.id.size() > kFieldLimit) return failure("Profile id is too long");

@@ -6,6 +6,7 @@
 // the whole new list (write_atomic), and of two writers the later one wins.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ inline constexpr std::size_t kMaxStoredProfiles = 500;
 // only, the same at every reading; the next save stores it), said once on
 // standard error.
 Result<std::vector<model::Profile>> load_profiles();
+
+// load_profiles, with nothing when the list cannot be read: what the folder
+// rules are worked out from, since an unreadable list must leave them as they are.
+std::optional<std::vector<model::Profile>> load_profiles_if_readable();
 
 // Checks the list (count, every profile, folder collisions) and only then
 // replaces the file; on any failure the old file stays as it was.

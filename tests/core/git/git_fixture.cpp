@@ -10,11 +10,7 @@
 namespace ostrel::testing {
 
 git::ProfilesLoader stored_list() {
-  return []() -> std::optional<std::vector<model::Profile>> {
-    Result<std::vector<model::Profile>> loaded = store::load_profiles();
-    if (!loaded.ok()) return std::nullopt;
-    return std::move(loaded).value();
-  };
+  return store::load_profiles_if_readable;
 }
 
 std::string real_git_path() {
