@@ -8,7 +8,7 @@ import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { By, Key } from 'selenium-webdriver';
-import { artifact, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, captureWindow, chooseTheme, pageHelpers, useDrivenApp, waitFor } from './harness.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const AXE = readFileSync(createRequire(join(here, '..', '..', 'web', 'package.json')).resolve('axe-core/axe.min.js'), 'utf8');
@@ -20,16 +20,11 @@ const PROFILES = [
 
 describe('accessibility rules in the real window', () => {
   let driver;
-  const $ = (css) => driver.findElement(By.css(css));
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
-  const waitPresent = (css) => waitFor(() => present(css), css);
-  const waitGone = (css) => waitFor(async () => !(await present(css)), `${css} to close`);
-  const press = (...keys) => driver.actions().sendKeys(...keys).perform();
+  const page = pageHelpers(() => driver);
+  const { $, waitPresent, waitGone, press } = page;
   // Scrolled into the list's view first: at this size the list shows little more than a row.
   const rowButton = async (name, label) => {
-    const button = await driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
-    );
+    const button = await page.rowButton(name, label);
     await driver.executeScript("arguments[0].scrollIntoView({ block: 'center' })", button);
     return button;
   };

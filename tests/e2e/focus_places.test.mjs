@@ -4,7 +4,7 @@
 import { afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { takeToast, useDrivenApp, waitFor } from './harness.mjs';
+import { pageHelpers, takeToast, useDrivenApp, waitFor } from './harness.mjs';
 
 const FOLDERS = ['/srv/one', '/srv/two', '/srv/three'];
 const PROFILES = [
@@ -23,11 +23,7 @@ describe('the keyboard keeps a named place', () => {
     await home.git('config', '--global', 'user.email', 'ada@example.org');
   });
 
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
-  const waitPresent = (css) => waitFor(() => present(css), css);
-  const waitGone = (css) => waitFor(async () => !(await present(css)), `${css} to close`);
-  const press = (...keys) => driver.actions().sendKeys(...keys).perform();
-  const shiftTab = () => driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+  const { present, waitPresent, waitGone, press, shiftTab, rowButton } = pageHelpers(() => driver);
   // The focused element as a screen reader names it: its labelling, its label
   // or its text, after its tag and classes; the body when nothing has it.
   const focused = () =>
@@ -41,10 +37,6 @@ describe('the keyboard keeps a named place', () => {
         ?? (e.matches('button') ? e.textContent : '');
       return [e.tagName.toLowerCase(), ...e.classList].join('.') + ' "' + name.trim() + '"';`);
   const focusOn = async (element) => driver.executeScript('arguments[0].focus()', await element);
-  const rowButton = (name, label) =>
-    driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
-    );
   // Notes, in every frame and at every focus change while it runs, whether the
   // keyboard has fallen to the page body; `fallsSeen` reads the count. The
   // classes of the elements that took the keyboard meanwhile are kept in order.

@@ -8,7 +8,7 @@ import { constants as osConstants, tmpdir } from 'node:os';
 import { basename, join } from 'node:path';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { promisify } from 'node:util';
-import { Builder, By } from 'selenium-webdriver';
+import { Builder, By, Key } from 'selenium-webdriver';
 
 const run = promisify(execFile);
 
@@ -690,4 +690,28 @@ export async function chooseTheme(driver, theme) {
     20000,
     pageOf(driver),
   );
+}
+
+/**
+ * What the tests ask of a driven page, for the driver `driverOf` gives (set
+ * once the application has started). A row's button is one of the list in
+ * sight: the rows a search hides may stay in the page for a few frames.
+ */
+export function pageHelpers(driverOf) {
+  const present = (css) => driverOf().executeScript('return !!document.querySelector(arguments[0])', css);
+  return {
+    $: (css) => driverOf().findElement(By.css(css)),
+    present,
+    waitPresent: (css, what = css) => waitFor(() => present(css), what),
+    waitGone: (css, what = `${css} to close`) => waitFor(async () => !(await present(css)), what),
+    press: (...keys) => driverOf().actions().sendKeys(...keys).perform(),
+    shiftTab: () => driverOf().actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform(),
+    rowButton: (name, label) =>
+      driverOf().findElement(
+        By.xpath(
+          `//ul[contains(@class,'profile-rows') and not(contains(@class,'is-leaving'))]` +
+            `/li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`,
+        ),
+      ),
+  };
 }

@@ -18,6 +18,7 @@ import {
   artifact,
   captureWindow,
   killAppProcesses,
+  pageHelpers,
   sendCloseRequest,
   startApp,
   takeToast,
@@ -58,20 +59,12 @@ describe('a first session', () => {
   const gitGlobal = async () => (await suite.home.git('config', '--global', '--list')).stdout.trim().split('\n');
   const storedProfiles = () => JSON.parse(suite.home.read('profiles.json'));
 
-  const $ = (css) => driver.findElement(By.css(css));
+  const { $, waitPresent, waitGone, rowButton } = pageHelpers(() => driver);
   const click = async (css) => (await $(css)).click();
   const texts = (css) =>
     driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`, css);
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
-  const waitPresent = (css, what = css) => waitFor(() => present(css), what);
-  const waitGone = (css, what = `${css} to close`) => waitFor(async () => !(await present(css)), what);
   const rowNames = () => texts('.profile-row h3');
   const activeRowName = async () => (await texts('.profile-row.is-active h3'))[0];
-  // A button inside the list row of the named profile.
-  const rowButton = (name, label) =>
-    driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
-    );
   // Toasts sit over the header's right end; the user closes them to reach its buttons.
   async function dismissToasts() {
     for (const close of await driver.findElements(By.css('.toast-close'))) {

@@ -6,7 +6,7 @@
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By, Key } from 'selenium-webdriver';
-import { useDrivenApp, waitFor } from './harness.mjs';
+import { pageHelpers, useDrivenApp, waitFor } from './harness.mjs';
 
 const PROFILES = [
   { id: 'p-ada', name: 'Ada', email: 'ada@example.org' },
@@ -23,21 +23,13 @@ describe('the keyboard in the real window', () => {
     await home.git('config', '--global', 'user.email', 'ada@example.org');
   });
 
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
-  const waitPresent = (css) => waitFor(() => present(css), css);
-  const waitGone = (css) => waitFor(async () => !(await present(css)), `${css} to close`);
-  const press = (...keys) => driver.actions().sendKeys(...keys).perform();
-  const shiftTab = () => driver.actions().keyDown(Key.SHIFT).sendKeys(Key.TAB).keyUp(Key.SHIFT).perform();
+  const { waitPresent, waitGone, press, shiftTab, rowButton } = pageHelpers(() => driver);
   const focused = () =>
     driver.executeScript(`
       const e = document.activeElement;
       if (!e || e === document.body) return 'the page body';
       return [e.tagName.toLowerCase(), ...e.classList].join('.');`);
   const click = async (css) => (await driver.findElement(By.css(css))).click();
-  const rowButton = (name, label) =>
-    driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
-    );
   // A toast from the native side, as the tray sends one, through the page's own listener.
   const toast = async (text) => {
     await driver.executeScript("window.__OSTREL_IPC__.dispatch('tray-toast', arguments[0])", text);

@@ -11,7 +11,7 @@ import { mkdirSync, writeFileSync } from 'node:fs';
 import { dirname } from 'node:path';
 import { promisify } from 'node:util';
 import { By, Key } from 'selenium-webdriver';
-import { artifact, bridgeCall, captureWindow, chooseTheme, useDrivenApp, waitFor } from './harness.mjs';
+import { artifact, bridgeCall, captureWindow, chooseTheme, pageHelpers, useDrivenApp, waitFor } from './harness.mjs';
 import { cardWhole, wholeRowShown, layoutFaults } from '../../web/tests/views/layoutProbe.mjs';
 import { LONG_ACTIVE, LONG_OTHER, LONG_PROFILES } from '../../web/tests/views/longProfiles.mjs';
 
@@ -25,19 +25,11 @@ const SIZES = [
 describe('the page in the real window', () => {
   let driver;
 
-  const $ = (css) => driver.findElement(By.css(css));
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
-  const waitPresent = (css) => waitFor(() => present(css), css);
-  const waitGone = (css) => waitFor(async () => !(await present(css)), `${css} to close`);
+  const { $, present, waitPresent, waitGone, press, rowButton } = pageHelpers(() => driver);
   const settle = () =>
     waitFor(
       () => driver.executeScript("return document.getAnimations().every((a) => a.playState !== 'running')"),
       'the animations to end',
-    );
-  const press = (...keys) => driver.actions().sendKeys(...keys).perform();
-  const rowButton = (name, label) =>
-    driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
     );
   const rect = (css) =>
     driver.executeScript(

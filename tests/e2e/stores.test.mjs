@@ -4,7 +4,7 @@
 import { before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { By } from 'selenium-webdriver';
-import { bridgeCall, seenToasts, takeToast, useDrivenApp, waitFor, waitForBridge } from './harness.mjs';
+import { bridgeCall, pageHelpers, seenToasts, takeToast, useDrivenApp, waitFor, waitForBridge } from './harness.mjs';
 
 const ADA = { id: 'p-ada', name: 'Ada Work', email: 'ada@work.example' };
 const BOB = { id: 'p-bob', name: 'Bob Home', email: 'bob@home.example' };
@@ -20,7 +20,7 @@ describe('stores from the window', () => {
   const storedNames = () => JSON.parse(suite.home.read('profiles.json')).map((p) => p.name);
   const texts = (css) =>
     driver.executeScript(`return [...document.querySelectorAll(arguments[0])].map((e) => e.textContent.trim())`, css);
-  const present = (css) => driver.executeScript('return !!document.querySelector(arguments[0])', css);
+  const { present, rowButton } = pageHelpers(() => driver);
   const rowNames = () => texts('.profile-row h3');
   const waitToast = (text) => takeToast(driver, text);
   // Toasts sit over the header's right end; the user closes them to reach its buttons.
@@ -40,10 +40,6 @@ describe('stores from the window', () => {
     await button.click();
     await waitFor(() => present('.form-popup'), 'the form');
   }
-  const rowButton = (name, label) =>
-    driver.findElement(
-      By.xpath(`//li[contains(@class,'profile-row')][.//h3[normalize-space()='${name}']]//button[normalize-space()='${label}']`),
-    );
 
   // Each test starts from a page loaded over a file of its own.
   async function loadPageOver(text) {
