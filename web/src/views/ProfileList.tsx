@@ -1,5 +1,6 @@
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'preact/hooks';
-import type { RefObject } from 'preact';
+import type { RefObject, VNode } from 'preact';
+import { memo } from 'preact/compat';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { afterNextFrame } from './afterNextFrame';
@@ -82,6 +83,15 @@ function useRowFocusKeeper(list: RefObject<HTMLDivElement>, rows: RefObject<HTML
   };
   return { keep, refocus };
 }
+
+/**
+ * The rows of one list. A list a search left is given the very rows it last
+ * drew, so that setting it apart, and every frame after, does not go through
+ * its rows again.
+ */
+const Rows = memo(function Rows({ rows, activating }: { rows: VNode[]; activating: boolean }) {
+  return <RowsActivating.Provider value={activating}>{rows}</RowsActivating.Provider>;
+});
 
 type RowHandlers = Pick<ProfileListProps, 'onActivate' | 'onEdit' | 'onDelete'>;
 
@@ -214,13 +224,13 @@ export function ProfileList({
             onScroll={keepAtEnd}
             style={look}
           >
-            <RowsActivating.Provider value={rowsActivating}>{rows}</RowsActivating.Provider>
+            <Rows rows={rows} activating={rowsActivating} />
           </ul>
         ),
         ...left.map((list) => (
           // Drawn as it was, so that only this element of it changes.
           <ul key={list.key} class="profile-rows is-leaving" aria-hidden="true" tabIndex={-1} style={list.look}>
-            <RowsActivating.Provider value={rowsActivating}>{list.rows}</RowsActivating.Provider>
+            <Rows rows={list.rows} activating={rowsActivating} />
           </ul>
         )),
       ]}
