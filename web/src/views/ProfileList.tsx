@@ -16,19 +16,25 @@ export function rowEntryDelayMs(index: number): number {
 
 /**
  * The height of the list's first row, followed as the window and the texts
- * change, and as another row, or another list, comes first.
+ * change, and as another row, or another list, comes first; and the rows the
+ * list shows at once, learnt as it is laid out.
  */
-function useFirstRowHeight(list: RefObject<HTMLUListElement>): number | null {
+function useListMeasures(list: RefObject<HTMLUListElement>, inSight: RowsInSight): number | null {
   const [height, setHeight] = useState<number | null>(null);
   const watched = useRef<{ row: Element | null; observer: ResizeObserver | null }>({ row: null, observer: null });
   useLayoutEffect(() => {
-    const row = list.current?.firstElementChild ?? null;
+    const rows = list.current;
+    const row = rows?.firstElementChild ?? null;
     if (watched.current.row === row) return;
     watched.current.observer?.disconnect();
     watched.current = { row, observer: null };
-    if (!(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return;
-    const observer = new ResizeObserver(() => setHeight(row.offsetHeight));
+    if (!rows || !(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      setHeight(row.offsetHeight);
+      inSight.learn();
+    });
     observer.observe(row);
+    observer.observe(rows);
     watched.current.observer = observer;
   });
   useEffect(() => () => watched.current.observer?.disconnect(), []);
@@ -161,7 +167,7 @@ export function ProfileList({
       onDelete={handlers.onDelete}
     />
   ));
-  const firstRowHeight = useFirstRowHeight(rowsRef);
+  const firstRowHeight = useListMeasures(rowsRef, inSight);
   const look = firstRowHeight === null ? undefined : { '--first-row-height': `${firstRowHeight}px` };
   const { key: rowsKey, left } = useLeftLists(search, rows, look);
   // The preview hands the page over to the activation; it is given back with

@@ -43,7 +43,7 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   });
   useEffect(
     () => () => {
-      switcherInSight.count();
+      switcherInSight.learn();
       shownList = null;
     },
     [],

@@ -45,10 +45,15 @@ export class RowsInSight {
     private readonly list: () => HTMLElement | null,
     private readonly height?: (list: HTMLElement) => number,
   ) {}
-  /** Learns from the list as it stands, and answers. */
-  count(): number {
+  /**
+   * Learns from the list as it stands. Called once it is laid out (a resize
+   * observer's call), since reading a list waiting for its layout lays out the page.
+   */
+  learn() {
     const list = this.list();
     this.rows = rowsFilling(list, list && this.height ? this.height(list) : undefined) ?? this.rows;
+  }
+  count(): number {
     return this.rows;
   }
 }
