@@ -31,7 +31,7 @@ function useListMeasures(list: RefObject<HTMLUListElement>, inSight: RowsInSight
     if (!rows || !(row instanceof HTMLElement) || typeof ResizeObserver === 'undefined') return;
     const observer = new ResizeObserver(() => {
       setHeight(row.offsetHeight);
-      inSight.learn();
+      inSight.learn(rows);
     });
     observer.observe(row);
     observer.observe(rows);
@@ -151,7 +151,7 @@ export function ProfileList({
     shown.map((profile) => profile.id),
   );
   const handlers = useLatestHandlers({ onActivate, onEdit, onDelete });
-  const [inSight] = useState(() => new RowsInSight(() => rowsRef.current));
+  const [inSight] = useState(() => new RowsInSight());
   const drawn = useDrawnCount(shown, search, inSight);
   const rowsActivating = useLateRelease(isActivating);
   const rows = shown.slice(0, drawn.count).map((profile, index) => (

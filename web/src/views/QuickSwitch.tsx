@@ -23,9 +23,7 @@ const optionId = (index: number) => `quick-switch-option-${index}`;
 // Learnt from the switcher's list as it closes, for the next one, whose first
 // frame is drawn before its list is laid out; the list grows with its choices
 // up to the switcher's own limit.
-let shownList: HTMLUListElement | null = null;
 const switcherInSight = new RowsInSight(
-  () => (shownList?.isConnected ? shownList : null),
   (list) => parseFloat(getComputedStyle(list.closest('.quick-switch') ?? list).maxHeight) || list.clientHeight,
 );
 
@@ -38,16 +36,8 @@ export function QuickSwitch({ profiles, activeProfile, onSelect, onClose }: Quic
   // A screenful first, the rest over the next frames; the arrows may go to a
   // choice not drawn yet (Up from the first goes to the last), which is then drawn at once.
   const { count: drawnCount } = useDrawnCount(shown, filter, switcherInSight, highlight + 1);
-  useEffect(() => {
-    shownList = listRef.current;
-  });
-  useEffect(
-    () => () => {
-      switcherInSight.learn();
-      shownList = null;
-    },
-    [],
-  );
+  // The list is still in the page when this runs, before its element goes.
+  useEffect(() => () => switcherInSight.learn(listRef.current), []);
 
   // Reset in the same commit as the new list, so an Enter typed right after
   // the filter never acts on an index of the previous list.

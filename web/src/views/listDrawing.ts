@@ -41,16 +41,12 @@ export function rowsFilling(list: HTMLElement | null, height = list?.clientHeigh
  */
 export class RowsInSight {
   private rows = FIRST_ROWS;
-  constructor(
-    private readonly list: () => HTMLElement | null,
-    private readonly height?: (list: HTMLElement) => number,
-  ) {}
+  constructor(private readonly height?: (list: HTMLElement) => number) {}
   /**
-   * Learns from the list as it stands. Called once it is laid out (a resize
+   * Learns from `list` as it stands. Called once it is laid out (a resize
    * observer's call), since reading a list waiting for its layout lays out the page.
    */
-  learn() {
-    const list = this.list();
+  learn(list: HTMLElement | null) {
     this.rows = rowsFilling(list, list && this.height ? this.height(list) : undefined) ?? this.rows;
   }
   count(): number {
