@@ -166,6 +166,16 @@ constexpr int kStoredProfiles = 100;
 constexpr int kBoundProfiles = 50;
 constexpr double kBoundGoal = 1.3;
 
+// The stored profile number `i`, its id made with `id_prefix`.
+model::Profile developer(const std::string& id_prefix, int i) {
+  model::Profile p;
+  p.id = id_prefix + std::to_string(i);
+  p.name = "Developer " + std::to_string(i);
+  p.email = "dev" + std::to_string(i) + "@example.org";
+  p.editor = "code";
+  return p;
+}
+
 // A home below the bench home whose store holds kStoredProfiles profiles,
 // the first kBoundProfiles of them bound to a folder each when `bound`, and
 // the activation's key file.
@@ -176,11 +186,7 @@ fs::path activation_home(const char* name, bool bound) {
   use_home(root);
   std::vector<model::Profile> profiles;
   for (int i = 0; i < kStoredProfiles; ++i) {
-    model::Profile p;
-    p.id = "profile-" + std::to_string(i);
-    p.name = "Developer " + std::to_string(i);
-    p.email = "dev" + std::to_string(i) + "@example.org";
-    p.editor = "code";
+    model::Profile p = developer("profile-", i);
     p.signing_mode = "off";
     if (bound && i < kBoundProfiles) p.directories = std::vector<std::string>{(root / "work" / p.id).string()};
     profiles.push_back(std::move(p));
@@ -287,11 +293,7 @@ void BM_SaveAndStartRuns(benchmark::State& state) {
 
   std::vector<model::Profile> hundred;
   for (int i = 0; i < kStoredProfiles; ++i) {
-    model::Profile p;
-    p.id = "p" + std::to_string(i);
-    p.name = "Developer " + std::to_string(i);
-    p.email = "dev" + std::to_string(i) + "@example.org";
-    p.editor = "code";
+    model::Profile p = developer("p", i);
     p.default_branch = "main";
     p.directories = std::vector<std::string>{(root / "b" / p.id).string()};
     hundred.push_back(std::move(p));

@@ -414,19 +414,34 @@ class Walk {
     }
   }
 
+  // An interrupted step as set up: its change, which the model has taken, the
+  // model of before it, and the list the application is to store.
+  struct Interrupted {
+    bool activation;
+    Model before;
+    std::string id;
+    std::vector<model::Profile> list;
+  };
+  // Takes an interrupted change and arms the trap `trap` at one of its first
+  // `runs` git runs; the note says it was `done` there, then `after`.
+  Interrupted interrupt(const char* trap, int runs, const char* done, const char* after) {
+    Interrupted step{roll(2) == 0 && !present_ids().empty(), model_, {}, {}};
+    const std::string what = interrupted_change(step.activation, step.id);
+    const int at = 1 + roll(runs);
+    note(what + ", " + done + " at git run " + std::to_string(at) + after);
+    trap_.arm(trap, at);
+    step.list = model_.stored(home_);
+    return step;
+  }
+
   // A save or an activation killed at one of its git runs, then a start.
   bool killed() {
-    const bool activation = roll(2) == 0 && !present_ids().empty();
-    const Model before = model_;
-    std::string id;
-    const std::string what = interrupted_change(activation, id);
-    const int at = 1 + roll(4);
-    note(what + ", killed at git run " + std::to_string(at) + ", then a start");
-    trap_.arm("kill", at);
-    const std::vector<model::Profile> list = model_.stored(home_);
+    const Interrupted step = interrupt("kill", 4, "killed", ", then a start");
+    const bool activation = step.activation;
+    const Model& before = step.before;
     pid_t child = ::fork();
     if (child == 0) {
-      run_change(list, activation, id);
+      run_change(step.list, activation, step.id);
       ::_exit(0);
     }
     int status = 0;
@@ -442,17 +457,12 @@ class Walk {
   // A write held at one of its git runs: every commit made meanwhile is
   // made by the identity of before or of after.
   bool held() {
-    const bool activation = roll(2) == 0 && !present_ids().empty();
-    const Model before = model_;
-    std::string id;
-    const std::string what = interrupted_change(activation, id);
-    const int at = 1 + roll(3);
-    note(what + ", held at git run " + std::to_string(at) + ", with commits meanwhile");
-    trap_.arm("hold", at);
-    const std::vector<model::Profile> list = model_.stored(home_);
+    const Interrupted step = interrupt("hold", 3, "held", ", with commits meanwhile");
+    const bool activation = step.activation;
+    const Model& before = step.before;
     std::atomic<bool> done{false};
     std::thread writer([&] {
-      run_change(list, activation, id);
+      run_change(step.list, activation, step.id);
       done = true;
     });
     while (!trap_.held() && !done) std::this_thread::sleep_for(std::chrono::milliseconds(2));
