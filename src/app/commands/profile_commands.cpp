@@ -3,7 +3,6 @@
 #include "app/commands/command_args.h"
 #include "app/commands/commands.h"
 #include "app/commands/record_args.h"
-#include "app/commands/stored_profiles.h"
 #include "app/commands/task_pool.h"
 #include "core/git/activation.h"
 #include "core/git/folder_rules.h"
@@ -50,7 +49,7 @@ CommandOutcome update_profile(const nlohmann::json& args, AppHandle app) {
       return resolve_json(model::update_profile_answer_to_json(answer));
     }
     auto worker = spawn_blocking([in = std::move(input).value()] {
-      return git::activate_profile(in, stored_profiles(), process::system_process_runner());
+      return git::activate_profile(in, store::load_profiles_if_readable, process::system_process_runner());
     });
     Result<std::optional<std::string>> joined = join_worker(worker);
     answer.success = joined.ok();

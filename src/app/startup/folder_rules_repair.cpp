@@ -8,9 +8,9 @@
 #include <unistd.h>
 #endif
 
-#include "app/commands/stored_profiles.h"
 #include "app/commands/write_gate.h"
 #include "core/git/folder_rules.h"
+#include "core/store/profile_store.h"
 
 namespace ostrel::startup {
 
@@ -21,7 +21,7 @@ std::future<void> start_folder_rules_repair() {
     // first, and so it does before the git runs, which inherit the priority.
     setpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)), 10);
 #endif
-    (void)commands::write_gate().run([] { git::sync_folder_rules_from(commands::stored_profiles()); });
+    (void)commands::write_gate().run([] { git::sync_folder_rules_from(store::load_profiles_if_readable); });
   });
   std::future<void> done = repair.get_future();
   std::thread(std::move(repair)).detach();

@@ -6,7 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/commands/stored_profiles.h"
 #include "app/commands/task_pool.h"
 #include "app/commands/write_gate.h"
 #include "app/tray/tray_menu.h"
@@ -72,7 +71,7 @@ void activate_profile_from_tray(model::UpdateProfileInput input, std::string nam
   {
     BusyGuard held = std::move(busy);
     try {
-      applied = git::activate_profile(input, commands::stored_profiles(), process::system_process_runner());
+      applied = git::activate_profile(input, store::load_profiles_if_readable, process::system_process_runner());
     } catch (...) {
       // Only allocation can throw here; the activation failed without a text.
       applied = failure("");

@@ -24,7 +24,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/commands/stored_profiles.h"
 #include "core/git/activation.h"
 #include "core/git/folder_rules.h"
 #include "core/process/process_runner.h"
@@ -262,7 +261,7 @@ TEST_F(FolderRulesRepair, FirstActivationsKilledAtRandomMoments) {
   const std::string before = testing::read_file(home.git_config());
   kill_and_repair(
       "first activation", [&] { testing::write_file(home.git_config(), before); },
-      [] { (void)git::activate_profile(global_identity(), commands::stored_profiles(), process::system_process_runner()); });
+      [] { (void)git::activate_profile(global_identity(), store::load_profiles_if_readable, process::system_process_runner()); });
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(ActivateProfile, ABoundProfileWhoseKeyFileIsGoneKeepsItsFolders) {
   work.directories = std::vector<std::string>{"~/work"};
   const model::Profile personal = profile("home", "Home", "me@home.example");
   ASSERT_TRUE(store::write_profiles_file({work, personal}).ok());
-  Result<std::optional<std::string>> first = activate_profile(update_input_from_profile(work), testing::stored_list(), system_runner());
+  Result<std::optional<std::string>> first = activate_profile(update_input_from_profile(work), store::load_profiles_if_readable, system_runner());
   ASSERT_TRUE(first.ok()) << first.error();
   EXPECT_EQ(first.value(), std::nullopt);
   const fs::path repo = home.home() / "work" / "repo";
@@ -66,7 +66,7 @@ TEST(ActivateProfile, ABoundProfileWhoseKeyFileIsGoneKeepsItsFolders) {
   const std::string before = folder_rules_and_includes(home);
 
   fs::rename(key, key.string() + ".moved");
-  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(personal), testing::stored_list(), system_runner());
+  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(personal), store::load_profiles_if_readable, system_runner());
   ASSERT_TRUE(activated.ok()) << activated.error();
   EXPECT_EQ(activated.value(), "Folder rules: SSH key file does not exist");
   EXPECT_EQ(trimmed_line(git({"config", "--global", "user.email"})), "me@home.example");
@@ -84,7 +84,7 @@ TEST(ActivateProfile, ValuesAnIncludedFileOverridesAreNamedWithTheFile) {
   work.name = "Work";
   work.email = "me@corp.example";
   work.autocrlf = "input";
-  Result<std::optional<std::string>> activated = activate_profile(work, testing::stored_list(), system_runner());
+  Result<std::optional<std::string>> activated = activate_profile(work, store::load_profiles_if_readable, system_runner());
   ASSERT_TRUE(activated.ok()) << activated.error();
   // core.editor was unset by the activation, and the included file sets it.
   EXPECT_EQ(activated.value(), "user.name is overridden by " + local.string() + " \xC2\xB7 user.email is overridden by " +
@@ -99,7 +99,7 @@ TEST(ActivateProfile, ValuesAnIncludedFileOverridesAreNamedWithTheFile) {
   // Values the global file itself decides give no warning.
   testing::write_file(home.git_config(), "[include]\n\tpath = ~/.gitconfig.local\n");
   work.editor = "vim";
-  activated = activate_profile(work, testing::stored_list(), system_runner());
+  activated = activate_profile(work, store::load_profiles_if_readable, system_runner());
   ASSERT_TRUE(activated.ok()) << activated.error();
   EXPECT_EQ(activated.value(), std::nullopt);
 }
@@ -123,7 +123,7 @@ TEST(ActivateProfile, EveryRunGoesThroughTheGivenRunner) {
   ASSERT_TRUE(store::write_profiles_file({work}).ok());
   testing::GitStandIn every_git_run;
   PassingRunner runner;
-  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(work), testing::stored_list(), runner);
+  Result<std::optional<std::string>> activated = activate_profile(update_input_from_profile(work), store::load_profiles_if_readable, runner);
   ASSERT_TRUE(activated.ok()) << activated.error();
   EXPECT_EQ(activated.value(), std::nullopt);
   EXPECT_EQ(runner.calls, every_git_run.calls());
@@ -174,7 +174,7 @@ TEST(ActivateProfile, WritesOfTheGlobalConfigurationAtOnceAllSucceed) {
   constexpr int kRounds = 40;
   std::thread activations([&] {
     for (int i = 0; i < kRounds; ++i) {
-      Result<std::optional<std::string>> activated = activate_profile(inputs[i % 2], testing::stored_list(), system_runner());
+      Result<std::optional<std::string>> activated = activate_profile(inputs[i % 2], store::load_profiles_if_readable, system_runner());
       if (!activated.ok()) record("activation: " + activated.error());
       else if (activated.value()) record("activation: " + *activated.value());
     }
@@ -197,7 +197,7 @@ TEST(ReadLiveGitConfig, ShowsTheGlobalIdentityFromInsideABoundRepository) {
   model::Profile work = profile("work", "Work", "me@corp.example");
   work.directories = std::vector<std::string>{"~/work"};
   ASSERT_TRUE(store::write_profiles_file({work, profile("home", "Home", "me@home.example")}).ok());
-  ASSERT_TRUE(activate_profile(update_input_from_profile(profile("home", "Home", "me@home.example")), testing::stored_list(), system_runner()).ok());
+  ASSERT_TRUE(activate_profile(update_input_from_profile(profile("home", "Home", "me@home.example")), store::load_profiles_if_readable, system_runner()).ok());
   const fs::path repo = home.home() / "work" / "repo";
   ASSERT_EQ(repo_email(repo), "me@corp.example");
 

@@ -76,7 +76,7 @@ void save_and_activate(const fs::path& home, int version) {
   global.name = version == 0 ? "Global A" : "Global B";
   global.email = version == 0 ? "a@global.org" : "b@global.org";
   global.editor = version == 0 ? "vim" : "";
-  (void)activate_profile(global, testing::stored_list(), process::system_process_runner());
+  (void)activate_profile(global, store::load_profiles_if_readable, process::system_process_runner());
 }
 
 std::string config_value(const fs::path& repo, const std::string& key) {

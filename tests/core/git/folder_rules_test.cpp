@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+#include "core/store/profile_store.h"
 #include "git_fixture.h"
 
 namespace ostrel::git {
@@ -581,7 +582,7 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
   fs::create_directories(home.data_dir());
   testing::write_file(home.data_dir() / "profiles.json", "[{\"id\": broken");
   ::testing::internal::CaptureStderr();
-  sync_folder_rules_from(testing::stored_list());
+  sync_folder_rules_from(store::load_profiles_if_readable);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   EXPECT_EQ(folder_rules(), Lines{});
 
@@ -590,7 +591,7 @@ TEST(SyncFolderRulesFromStore, SyncsStoredProfilesAndIgnoresAnUnreadableStore) {
                       "[{\"id\": \"w\", \"name\": \"W\", \"email\": \"w@x.org\", \"directories\": [\"" + work.string() +
                           "\", \"relative\"]}]");
   ::testing::internal::CaptureStderr();
-  sync_folder_rules_from(testing::stored_list());
+  sync_folder_rules_from(store::load_profiles_if_readable);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Folder rules warning: Folder path must be absolute: relative\n");
   EXPECT_EQ(repo_email(work / "r"), "w@x.org");
 
@@ -621,7 +622,7 @@ TEST(SyncFolderRulesFromStore, ClearsRulesTheStoredListNoLongerHas) {
     } else {
       fs::remove(home.data_dir() / "profiles.json");
     }
-    EXPECT_EQ(sync_folder_rules_from(testing::stored_list()), std::nullopt);
+    EXPECT_EQ(sync_folder_rules_from(store::load_profiles_if_readable), std::nullopt);
     EXPECT_EQ(testing::commit_author(work / "r"), "Global <global@x.org>");
     EXPECT_EQ(folder_rules(), Lines{});
     EXPECT_FALSE(fs::exists(home.data_dir() / "includes"));

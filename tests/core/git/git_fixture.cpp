@@ -5,13 +5,8 @@
 #include <sstream>
 
 #include "core/process/process_runner.h"
-#include "core/store/profile_store.h"
 
 namespace ostrel::testing {
-
-git::ProfilesLoader stored_list() {
-  return store::load_profiles_if_readable;
-}
 
 std::string real_git_path() {
   static const std::string path = [] {

@@ -30,9 +30,6 @@ std::vector<std::string> global_config_lines();
 // The e-mail address a new repository at `repo` sees (created when missing).
 std::string repo_email(const std::filesystem::path& repo);
 
-// The stored profiles, read through the store as the application reads them.
-git::ProfilesLoader stored_list();
-
 // A profile with only its id, name and e-mail address.
 model::Profile profile(std::string id, std::string name, std::string email);
 

@@ -70,7 +70,7 @@ Status save(const std::vector<model::Profile>& list) {
 }
 
 Result<std::optional<std::string>> activate(const model::Profile& p) {
-  return activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
+  return activate_profile(update_input_from_profile(p), store::load_profiles_if_readable, process::system_process_runner());
 }
 
 class IdentityCases : public ::testing::Test {
@@ -185,7 +185,7 @@ TEST_F(IdentityCases, ALockLeftByAKilledWriteOfOursIsRemovedAndNoOtherIs) {
     std::ofstream(lock) << "half";
     fs::remove(note);
     if (!c.note.empty()) std::ofstream(note) << c.note;
-    std::optional<std::string> repaired = sync_folder_rules_from(testing::stored_list());
+    std::optional<std::string> repaired = sync_folder_rules_from(store::load_profiles_if_readable);
     EXPECT_EQ(fs::exists(lock), !c.removed) << c.name;
     EXPECT_EQ(repaired.has_value() && repaired->find(".lock") != std::string::npos, false) << c.name;
     fs::remove(lock);
@@ -237,7 +237,7 @@ TEST_F(IdentityCases, AStartReadsEachIncludeFileOnceAndWritesNothingUnchanged) {
   for (const auto& e : fs::directory_iterator(includes)) append(e.path(), "\n");
   const std::string before = slurp(home.git_config());
   testing::GitStandIn standin;
-  EXPECT_EQ(sync_folder_rules_from(testing::stored_list()), std::nullopt);
+  EXPECT_EQ(sync_folder_rules_from(store::load_profiles_if_readable), std::nullopt);
   std::vector<std::string> runs = standin.calls();
   EXPECT_EQ(runs.size(), 101u);  // one reading run per include file, one listing
   for (const std::string& run : runs) EXPECT_TRUE(run.find("[--list]") != std::string::npos) << run;

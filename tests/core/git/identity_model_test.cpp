@@ -256,7 +256,7 @@ class Walk {
     (void)store::write_profiles_file(model_.stored(home_));
     (void)sync_folder_rules(model_.stored(home_));
   }
-  void start() { (void)sync_folder_rules_from(testing::stored_list()); }
+  void start() { (void)sync_folder_rules_from(store::load_profiles_if_readable); }
 
   bool bind() {
     std::vector<std::string> ids = present_ids();
@@ -309,7 +309,7 @@ class Walk {
     const Prof& p = *model_.profile(any(ids));
     note(std::string("activate ") + p.id + (disturbed ? " (beside a second writer)" : ""));
     Result<std::optional<std::string>> done =
-        activate_profile(update_input_from_profile(model_.stored(home_)[index_of(p.id)]), testing::stored_list(),
+        activate_profile(update_input_from_profile(model_.stored(home_)[index_of(p.id)]), store::load_profiles_if_readable,
                          process::system_process_runner());
     if (!done.ok()) return fail("activation failed: " + done.error());
     model_.activate(p.ident());
@@ -410,7 +410,7 @@ class Walk {
       return;
     }
     for (const model::Profile& p : list) {
-      if (p.id == id) (void)activate_profile(update_input_from_profile(p), testing::stored_list(), process::system_process_runner());
+      if (p.id == id) (void)activate_profile(update_input_from_profile(p), store::load_profiles_if_readable, process::system_process_runner());
     }
   }
 
