@@ -1,6 +1,6 @@
 // A long profile list in the window at its smallest size: scrolled to its end
-// in one go, the list shows its last row whole, buttons included, although the
-// rows there are laid out at an assumed height until they are drawn; the rows a
+// in one go, the list shows its last row whole, buttons included, although its
+// rows are of several heights and drawn over several frames; the rows a
 // search hides go out of sight at once, and a cleared search draws a screenful
 // of rows first, and so does the quick switcher, whose
 // arrows and filter still reach every profile; and while an activation runs,
@@ -19,7 +19,7 @@ const COUNT = 200;
 const PROFILES = Array.from({ length: COUNT }, (_, i) => {
   const n = String(i).padStart(3, '0');
   const profile = { id: `p-${n}`, name: `Person ${n}`, email: `person${n}@example.com` };
-  // Rows taller than the assumed height: a description and a folder.
+  // Rows taller than the others: a description and a folder.
   if (i % 3 === 0) profile.description = `Team ${i % 7}: a description long enough to take a second line in a narrow window`;
   if (i % 5 === 0) profile.directories = [`/home/person/work-${n}`];
   return profile;

@@ -4,7 +4,7 @@ import { memo } from 'preact/compat';
 import type { ActiveProfileAnswer, Profile } from '../bridge/types';
 import { isProfileActive } from './isProfileActive';
 import { afterNextFrame } from './afterNextFrame';
-import { keepAtEnd, RowsInSight, useDrawnCount, useLateRelease, useLeftLists } from './listDrawing';
+import { RowsInSight, useDrawnCount, useLateRelease, useLeftLists } from './listDrawing';
 import { filterProfiles } from './profileFilter';
 import { takeBackHandedOverPage } from './Modal';
 import { ProfileRow, RowsActivating } from './ProfileRow';
@@ -227,7 +227,6 @@ export function ProfileList({
             tabIndex={0}
             aria-label="Profiles"
             onFocusIn={rowFocus.keep}
-            onScroll={keepAtEnd}
             style={look}
           >
             <Rows rows={rows} activating={rowsActivating} />

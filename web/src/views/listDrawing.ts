@@ -1,7 +1,6 @@
 // How a long list is drawn without holding the page up: a screenful first and
 // the rest over the next frames, the rows a search hides taken out over the
-// next frames too, a busy state let go of a frame late, and a list scrolled to
-// its end kept there.
+// next frames too, and a busy state let go of a frame late.
 import { useEffect, useRef, useState } from 'preact/hooks';
 import { afterNextFrame } from './afterNextFrame';
 
@@ -107,23 +106,6 @@ export function useLateRelease(on: boolean): boolean {
     return afterNextFrame(() => setHeld(false));
   }, [on, held]);
   return on || held;
-}
-
-/**
- * Rows out of sight are laid out at an assumed height until drawn, so a list
- * scrolled to its end grows as the rows there are drawn; this keeps such a
- * list at its end, so its last row is reached at once.
- */
-export function keepAtEnd(event: Event) {
-  const list = event.currentTarget as HTMLElement;
-  const top = list.scrollTop;
-  if (top + list.clientHeight < list.scrollHeight - 1) return;
-  // The rows come into sight in the next frame and have their heights in the one after.
-  requestAnimationFrame(() =>
-    requestAnimationFrame(() => {
-      if (list.scrollTop === top && top + list.clientHeight < list.scrollHeight - 1) list.scrollTop = list.scrollHeight;
-    }),
-  );
 }
 
 /** A list a search left behind: its key and what was last drawn in it. */
