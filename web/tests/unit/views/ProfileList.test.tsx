@@ -84,6 +84,20 @@ describe('ProfileList search', () => {
     }
   });
 
+  it('keeps every drawn row when a save or a delete changes the list under the same search', async () => {
+    const many = Array.from({ length: 100 }, (_, i) => ({ ...alice, id: `p-${i}`, name: `Person ${i}` }));
+    const { view } = setup(many);
+    await waitFor(() => expect(shownNames()).toHaveLength(100));
+    const saved = { ...many[50], name: 'Renamed' };
+    const stored = [...many.slice(1, 50), saved, ...many.slice(51)];
+    view.rerender(
+      <ProfileList profiles={stored} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
+    );
+    // In the same frame: the list is not drawn again from its first screenful.
+    expect(shownNames()).toEqual(stored.map((profile) => profile.name));
+    expect(document.querySelector('.profile-rows.is-leaving')).toBeNull();
+  });
+
   it('tells an empty store from a search without hits, and keeps the search across new lists', () => {
     const { view } = setup([]);
     expect(document.querySelector('.no-results')?.textContent).toBe('No profiles yet. Create one to get started.');
