@@ -10,17 +10,20 @@ function setup(profiles: Profile[], options: { activeId?: string | null; isActiv
   const onEdit = vi.fn();
   const onDelete = vi.fn();
   const active = options.activeId === undefined ? null : { name: '', email: '', matchedProfileId: options.activeId };
-  const view = render(
+  const listOf = (stored: Profile[]) => (
     <ProfileList
-      profiles={profiles}
+      profiles={stored}
       activeProfile={active}
       onActivate={onActivate}
       onEdit={onEdit}
       onDelete={onDelete}
       isActivating={options.isActivating ?? false}
-    />,
+    />
   );
-  return { onActivate, onEdit, onDelete, view };
+  const view = render(listOf(profiles));
+  // The same list given another stored list, as after a save, a delete or a load.
+  const relist = (stored: Profile[]) => view.rerender(listOf(stored));
+  return { onActivate, onEdit, onDelete, view, relist };
 }
 
 // The rows in sight: a list a search replaced stays in the page, hidden, until its rows are taken out.
@@ -86,29 +89,23 @@ describe('ProfileList search', () => {
 
   it('keeps every drawn row when a save or a delete changes the list under the same search', async () => {
     const many = Array.from({ length: 100 }, (_, i) => ({ ...alice, id: `p-${i}`, name: `Person ${i}` }));
-    const { view } = setup(many);
+    const { relist } = setup(many);
     await waitFor(() => expect(shownNames()).toHaveLength(100));
     const saved = { ...many[50], name: 'Renamed' };
     const stored = [...many.slice(1, 50), saved, ...many.slice(51)];
-    view.rerender(
-      <ProfileList profiles={stored} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
-    );
+    relist(stored);
     // In the same frame: the list is not drawn again from its first screenful.
     expect(shownNames()).toEqual(stored.map((profile) => profile.name));
     expect(document.querySelector('.profile-rows.is-leaving')).toBeNull();
   });
 
   it('tells an empty store from a search without hits, and keeps the search across new lists', () => {
-    const { view } = setup([]);
+    const { relist } = setup([]);
     expect(document.querySelector('.no-results')?.textContent).toBe('No profiles yet. Create one to get started.');
-    view.rerender(
-      <ProfileList profiles={[alice]} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
-    );
+    relist([alice]);
     search('zzz');
     expect(document.querySelector('.no-results')?.textContent).toBe('No profiles match your search.');
-    view.rerender(
-      <ProfileList profiles={[alice, bob]} activeProfile={null} onActivate={vi.fn()} onEdit={vi.fn()} onDelete={vi.fn()} isActivating={false} />,
-    );
+    relist([alice, bob]);
     expect(document.querySelector('.no-results')?.textContent).toBe('No profiles match your search.');
   });
 });
